@@ -1,0 +1,36 @@
+// The system's ANSI code page (Shift_JIS, code page 932) and UTF-8, converted
+// the way the Windows conversions do it, on top of glibc iconv.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tovali::codepage {
+
+// Lead bytes of a double-byte character in code page 932: 0x81-0x9F, 0xE0-0xFC.
+bool IsLeadByte(unsigned char c);
+
+// MultiByteToWideChar(932, 0): never fails. Single bytes 0x80, 0xA0, 0xFD,
+// 0xFE, 0xFF give U+0080, U+F8F0..U+F8F3; an undefined or cut double-byte pair
+// gives U+30FB. NUL bytes are converted like any other byte.
+std::u16string SjisToUtf16(std::string_view sjis);
+
+// WideCharToMultiByte(932, 0): a character the code page lacks becomes '?'.
+// When usedDefault is given it tells whether that happened.
+std::string Utf16ToSjis(std::u16string_view text, bool* usedDefault = nullptr);
+
+// Code page 65001 with flags 0: an invalid UTF-8 sequence gives U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view text);
+
+// Shortcuts for the windows, which hold Qt strings (UTF-16/UTF-8) on screen
+// and Shift_JIS bytes in their texts.
+std::string Utf8ToSjis(std::string_view utf8, bool* usedDefault = nullptr);
+std::string SjisToUtf8(std::string_view sjis);
+
+// CharUpperBuffA on code page 932: ASCII letters, and double-byte letters whose
+// upper case is again a double-byte character (full-width Latin, Greek,
+// Cyrillic); a trail byte is never touched.
+void UpperCaseInPlace(std::string& sjis);
+
+}  // namespace tovali::codepage
