@@ -10,6 +10,14 @@ namespace tovali::codepage {
 // Lead bytes of a double-byte character in code page 932: 0x81-0x9F, 0xE0-0xFC.
 bool IsLeadByte(unsigned char c);
 
+// Bytes that can follow a lead byte as its second byte: 0x40-0x7E, 0x80-0xFC.
+// A lead byte followed by any other byte stands alone (as U+30FB) and the
+// other byte is read on its own.
+bool IsTrailByte(unsigned char c);
+
+// The length of the leading run of ASCII bytes (below 0x80).
+std::size_t AsciiRunLength(const char* text, std::size_t n);
+
 // MultiByteToWideChar(932, 0): never fails. Single bytes 0x80, 0xA0, 0xFD,
 // 0xFE, 0xFF give U+0080, U+F8F0..U+F8F3; an undefined or cut double-byte pair
 // gives U+30FB. NUL bytes are converted like any other byte.
@@ -27,6 +35,16 @@ std::string Utf16ToUtf8(std::u16string_view text);
 // and Shift_JIS bytes in their texts.
 std::string Utf8ToSjis(std::string_view utf8, bool* usedDefault = nullptr);
 std::string SjisToUtf8(std::string_view sjis);
+
+// The same, appending to out, so that a loop over many lines reuses one buffer.
+// The input must not be a view of out.
+void Utf8ToSjisAppend(std::string_view utf8, std::string& out, bool* usedDefault = nullptr);
+void SjisToUtf8Append(std::string_view sjis, std::string& out);
+
+// Utf8ToSjis over the bytes themselves, which it never makes longer; the new
+// length. Readable (at least length) is how many bytes from text may be read;
+// more lets the conversion scan whole words.
+std::size_t Utf8ToSjisInPlace(char* text, std::size_t length, std::size_t readable, bool* usedDefault = nullptr);
 
 // CharUpperBuffA on code page 932: ASCII letters, and double-byte letters whose
 // upper case is again a double-byte character (full-width Latin, Greek,

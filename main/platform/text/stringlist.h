@@ -26,18 +26,58 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+namespace detail {
+
+// A block of bytes for the line list. Large blocks are mapped in huge pages
+// and filled in ahead of use, since faulting in a big text page by page costs
+// more than reading it; they grow by remapping, without a copy. Past its room
+// lie kSlack more readable bytes, so a scan may read whole words.
+class ByteBlock {
+public:
+    static constexpr std::size_t kSlack = 64;
+
+    ByteBlock() = default;
+    ByteBlock(const ByteBlock& other);
+    ByteBlock& operator=(const ByteBlock& other);
+    ByteBlock(ByteBlock&& other) noexcept;
+    ByteBlock& operator=(ByteBlock&& other) noexcept;
+    ~ByteBlock();
+
+    char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    // The size becomes n, the contents up to the old size stay; bytes beyond
+    // it are not set. Room grows geometrically.
+    void Resize(std::size_t n);
+    void Reserve(std::size_t n);
+    void Release();
+
+private:
+    void Grow(std::size_t capacity);
+    void Populate(std::size_t n);
+
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+    std::size_t populated_ = 0;
+    bool mapped_ = false;
+};
+
+}  // namespace detail
+
 // A compact line list: every line's bytes in one buffer, so a text of millions
 // of lines costs little more than its size.
 class StringList : public LineSource {
 public:
-    std::size_t LineCount() const override { return spans_.size(); }
+    std::size_t LineCount() const override { return count_; }
     std::string_view Line(std::size_t index) const override;
-    std::size_t size() const { return spans_.size(); }
+    std::size_t size() const { return count_; }
     std::string_view operator[](std::size_t index) const { return Line(index); }
-    bool empty() const { return spans_.empty(); }
+    bool empty() const { return count_ == 0; }
 
     void Append(std::string_view line);
     // Replaces one line; a line that is not longer is overwritten in place.
+    // Appending or growing a line may move the buffer: views of lines taken
+    // before are then no longer valid. Line may be a view of this list.
     void Set(std::size_t index, std::string_view line);
     void Clear();
     void Reserve(std::size_t lines, std::size_t bytes);
@@ -47,20 +87,40 @@ public:
 
     std::vector<std::string> ToVector() const;
 
+    // Rewrites every line in place, first to last, through a conversion that
+    // never makes a line longer. It gets the line's bytes, their count and how
+    // many bytes from the line's start may be read (the line and at least
+    // kReadSlack more), and returns the line's new length. What it throws is
+    // passed on; the lines before stay rewritten.
+    static constexpr std::size_t kReadSlack = 64;
+    using LineRewriter = std::size_t (*)(char* line, std::size_t length, std::size_t readable);
+    void RewriteLines(LineRewriter rewrite);
+
 private:
     struct Span {
         std::uint64_t offset;
         std::uint32_t length;
     };
-    std::string bytes_;
-    std::vector<Span> spans_;
+    friend void LoadStringListFromFile(const std::string& path, StringList& list);
+
+    void AssignBytes(detail::ByteBlock bytes);
+    void SplitLines();
+    Span* Spans() const { return reinterpret_cast<Span*>(spans_.data()); }
+    void ResizeSpans(std::size_t count);
+    std::uint64_t AppendBytes(std::string_view line);
+    void Compact();
+
+    detail::ByteBlock bytes_;
+    detail::ByteBlock spans_;
+    std::size_t count_ = 0;
+    std::size_t wasted_ = 0;  // bytes of the buffer that no line uses
 };
 
 // Loads a file into the list, replacing its contents: lines end at CR LF, a
 // lone CR or a lone LF; a last line without line end is kept; a line end at
 // the very end adds no empty line; the first NUL byte ends the text. The file
-// is opened so that others may read it but not write it. On failure the list
-// keeps what it held and FileError is thrown.
+// is read whole. A folder, a missing or unreadable file: the list keeps what
+// it held and FileError is thrown.
 void LoadStringListFromFile(const std::string& path, StringList& list);
 
 // Every line followed by CR LF.

@@ -1,0 +1,24 @@
+// Whole-file reading and writing for the result and report files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tovali::fileio {
+
+// An existing path that is not a folder.
+bool IsExistingFile(const std::string& path);
+
+// Reads the whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+// Writes the bytes into a new file beside path and then puts it in path's
+// place, so that path holds either its old contents or all of the new ones.
+// An existing file keeps its permissions. False, with the reason, on failure.
+bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* reason);
+
+// Empties the file (creating it when missing) and writes the bytes in one go.
+// The file stays the same file: a caller that watches or links it keeps it.
+bool RewriteFile(const std::string& path, std::string_view bytes, std::string* reason);
+
+}  // namespace tovali::fileio

@@ -1,0 +1,113 @@
+// Normalisation and grouping: the first pass, the only one that reads texts.
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "engine/comparesteps.h"
+#include "platform/text/codepage.h"
+
+namespace tovali::compare {
+namespace {
+
+// Kept lines go to the interner in batches, which lets it overlap the memory
+// accesses of a batch.
+constexpr std::size_t kInternBatch = 256;
+
+bool IsBlankByte(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+// Whether upper-casing can change the line: only ASCII lower-case letters and
+// double-byte characters are ever mapped.
+bool MayChangeCase(std::string_view s) {
+    for (const char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80 || (u >= 'a' && u <= 'z'))
+            return true;
+    }
+    return false;
+}
+
+// The text a line is compared by, or false when the options leave it out.
+// The text is a view of the line wherever normalisation only trims it.
+bool NormaliseLine(std::string_view& s, const CheckOptions& options, std::string& scratch,
+                   TextArena& arena) {
+    bool upperCased = false;
+    if (options.Text && MayChangeCase(s)) {
+        scratch.assign(s);
+        codepage::UpperCaseInPlace(scratch);
+        if (scratch != s) {
+            s = scratch;
+            upperCased = true;
+        }
+    }
+    std::size_t end = s.size();
+    while (end > 0 && IsBlankByte(s[end - 1]))
+        --end;
+    const bool blank = end == 0;
+    if (blank && (options.Blank || options.TrimLR || options.TrimR))
+        return false;
+    if (options.TrimLR) {
+        std::size_t begin = 0;
+        while (IsBlankByte(s[begin]))
+            ++begin;
+        s = s.substr(begin, end - begin);
+    } else if (options.TrimR) {
+        s = s.substr(0, end);
+    }
+    if (upperCased)
+        s = arena.Store(s);
+    return true;
+}
+
+void AppendBatch(const std::string_view* texts, const std::int32_t* lineNos, std::size_t count,
+                 TextTable& table, WorkLines& side) {
+    const std::size_t at = side.TextId.size();
+    side.TextId.resize(at + count);
+    table.InternBatch(texts, count, side.TextId.data() + at);
+    side.LineNo.insert(side.LineNo.end(), lineNos, lineNos + count);
+}
+
+}  // namespace
+
+void NormaliseSide(const LineSource& lines, const CheckOptions& options, TextTable& texts,
+                   TextArena& arena, WorkLines& side) {
+    const std::size_t count = lines.LineCount();
+    if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        throw std::length_error("too many lines to compare");
+    side.LineNo.reserve(count);
+    side.TextId.reserve(count);
+    std::string_view batch[kInternBatch];
+    std::int32_t lineNos[kInternBatch];
+    std::size_t pending = 0;
+    std::string scratch;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string_view s = lines.Line(i);
+        if (s.size() > std::numeric_limits<std::uint32_t>::max())
+            throw std::length_error("line too long to compare");
+        if (!NormaliseLine(s, options, scratch, arena))
+            continue;
+        batch[pending] = s;
+        lineNos[pending] = static_cast<std::int32_t>(i);
+        if (++pending == kInternBatch) {
+            AppendBatch(batch, lineNos, pending, texts, side);
+            pending = 0;
+        }
+    }
+    AppendBatch(batch, lineNos, pending, texts, side);
+    side.PartnerSeq.assign(side.size(), -1);
+    side.State.assign(side.size(), kWorkMatched);
+}
+
+void CountTextsA(const WorkLines& a, TextTable& texts) {
+    for (std::size_t seq = 0; seq < a.size(); ++seq) {
+        TextEntry& f = texts[a.TextId[seq]];
+        if (f.InA++ == 0)
+            f.FirstA = static_cast<std::int32_t>(seq);
+    }
+}
+
+void CountTextsB(const WorkLines& b, TextTable& texts) {
+    for (const std::int32_t id : b.TextId)
+        ++texts[id].InB;
+}
+
+}  // namespace tovali::compare

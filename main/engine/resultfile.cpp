@@ -1,0 +1,124 @@
+// The result file of a batch pair, and the comparison of two files by path.
+#include <charconv>
+#include <string>
+#include <string_view>
+
+#include "engine/diffengine.h"
+#include "engine/enginetexts.h"
+#include "engine/fileio.h"
+#include "textcodes/loadtextlines.h"
+
+namespace tovali {
+namespace {
+
+constexpr std::string_view kHeaderA = "[TextA]";
+constexpr std::string_view kHeaderB = "[TextB]";
+constexpr std::string_view kLineEnd = "\r\n";
+
+void AppendNumber(std::string& out, std::int32_t value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+void AppendEntries(std::string& out, const DiffList& diffs) {
+    for (const DiffEntry& e : diffs) {
+        AppendNumber(out, e.LineNo);
+        out += ',';
+        AppendNumber(out, e.PartnerLineNo);
+        out += ',';
+        AppendNumber(out, e.Kind);
+        out += kLineEnd;
+    }
+}
+
+std::string ResultFileText(const DiffList& diffsA, const DiffList& diffsB) {
+    std::string out;
+    out.reserve(16 * (diffsA.size() + diffsB.size()) + 32);
+    out.append(kHeaderA).append(kLineEnd);
+    AppendEntries(out, diffsA);
+    out.append(kHeaderB).append(kLineEnd);
+    AppendEntries(out, diffsB);
+    return out;
+}
+
+// A decimal 32-bit integer, with an optional sign.
+bool ParseInt32(std::string_view field, std::int32_t& value) {
+    if (!field.empty() && field.front() == '+')
+        field.remove_prefix(1);
+    if (field.empty() || field.front() == '+')
+        return false;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    return error == std::errc() && end == field.data() + field.size();
+}
+
+// One data line: at least three integer fields, of which the first three count.
+bool ParseEntry(std::string_view line, DiffEntry& entry) {
+    const std::vector<std::string> fields = SplitCommaText(line);
+    return fields.size() >= 3 && ParseInt32(fields[0], entry.LineNo) &&
+           ParseInt32(fields[1], entry.PartnerLineNo) && ParseInt32(fields[2], entry.Kind);
+}
+
+// Splits at LF, dropping the CR of a CR LF; a line end at the very end adds
+// no empty line. Stops at the first line that does not parse.
+bool ParseResultText(std::string_view text, DiffList& diffsA, DiffList& diffsB) {
+    DiffList* side = &diffsA;
+    while (!text.empty()) {
+        const std::size_t lf = text.find('\n');
+        std::string_view line = text.substr(0, lf);
+        text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line == kHeaderA) {
+            side = &diffsA;
+        } else if (line == kHeaderB) {
+            side = &diffsB;
+        } else {
+            DiffEntry entry;
+            if (!ParseEntry(line, entry))
+                return false;
+            side->push_back(entry);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void DiffEngine::CompareFiles(const std::string& PathA, const std::string& PathB, std::string& Msg) {
+    Msg.clear();
+    for (const std::string* path : {&PathA, &PathB}) {
+        if (!fileio::IsExistingFile(*path)) {
+            Msg = texts::kFileMissing + *path;
+            return;
+        }
+    }
+    StringList linesA;
+    StringList linesB;
+    LoadTextLines(CodeType, linesA, PathA);
+    LoadTextLines(CodeType, linesB, PathB);
+    Msg = CompareLines(linesA, linesB, PathA, PathB, false);
+}
+
+void DiffEngine::WriteResultFile(const std::string& FileName, std::string& Msg) {
+    Msg.clear();
+    if (!fileio::ReplaceFile(CheckDir + FileName, ResultFileText(DiffsA, DiffsB), nullptr))
+        Msg = texts::kResultWriteFailed;
+}
+
+void DiffEngine::ReadResultFile(const std::string& FileName, std::string& Msg) {
+    Msg.clear();
+    ClearResults();
+    const std::string path = CheckDir + FileName;
+    if (!fileio::IsExistingFile(path)) {
+        Msg = texts::kResultMissing;
+        return;
+    }
+    std::string text;
+    if (!fileio::ReadWholeFile(path, text) || !ParseResultText(text, DiffsA, DiffsB))
+        Msg = texts::kResultDamaged;
+    Window.SetStatusText(kPanelCountA, texts::LineCount(DiffsA.size()));
+    Window.SetStatusText(kPanelCountB, texts::LineCount(DiffsB.size()));
+}
+
+}  // namespace tovali

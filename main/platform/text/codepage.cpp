@@ -1,0 +1,560 @@
+#include "platform/text/codepage.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tovali::codepage {
+namespace {
+
+// What Windows gives for a double-byte pair its table does not define, or for
+// a lead byte with nothing after it.
+constexpr char16_t kUndefinedPair = u'\u30FB';
+// In the pair table: the second byte cannot be a trail byte, so the lead byte
+// stands alone (as kUndefinedPair) and the next byte is read on its own. This
+// keeps an ASCII byte after a stray lead byte visible.
+constexpr char16_t kLeadAlone = 0;
+// In the encode table: the code page has no bytes for this character.
+constexpr std::uint16_t kNoBytes = 0xFFFF;
+constexpr char kDefaultChar = '?';
+constexpr char16_t kReplacement = u'\uFFFD';
+
+// Windows' code page 932 maps these single bytes, which iconv rejects.
+struct SingleByteExtra {
+    unsigned char byte;
+    char16_t unit;
+};
+constexpr SingleByteExtra kSingleByteExtras[] = {
+    {0x80, u'\u0080'}, {0xA0, u'\uF8F0'}, {0xFD, u'\uF8F1'}, {0xFE, u'\uF8F2'}, {0xFF, u'\uF8F3'},
+};
+
+// Simple upper-case mapping of the scripts code page 932 holds as double-byte
+// letters: full-width Latin, Greek and Cyrillic.
+char16_t UpperOfDoubleByteLetter(char16_t u) {
+    if (u >= 0xFF41 && u <= 0xFF5A) return u - 0x20;
+    if (u >= 0x03B1 && u <= 0x03C9 && u != 0x03C2) return u - 0x20;
+    if (u >= 0x0430 && u <= 0x044F) return u - 0x20;
+    if (u >= 0x0450 && u <= 0x045F) return u - 0x50;
+    return u;
+}
+
+class Iconv {
+public:
+    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+            throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
+        }
+    }
+    ~Iconv() { iconv_close(cd_); }
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
+
+    // Converts one whole character; the output's length, or 0 when iconv
+    // rejects the input or leaves part of it.
+    std::size_t Convert(const char* in, std::size_t inLength, char* out, std::size_t outSize) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* ip = const_cast<char*>(in);
+        char* op = out;
+        std::size_t il = inLength;
+        std::size_t ol = outSize;
+        if (iconv(cd_, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1) || il != 0) return 0;
+        return outSize - ol;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+struct Tables {
+    std::array<char16_t, 256> single{};          // bytes that are no lead byte
+    std::array<char16_t, 65536> pair{};          // lead << 8 | trail
+    std::array<std::uint16_t, 65536> encode{};   // UTF-16 unit -> byte or lead << 8 | trail
+    std::array<std::uint16_t, 65536> upperPair{};  // pair -> its upper-case pair, or 0
+};
+
+void BuildDecodeTables(Tables& t) {
+    Iconv toUtf16("UTF-16LE", "CP932");
+    char out[8];
+    for (unsigned b = 0; b < 256; ++b) {
+        if (IsLeadByte(static_cast<unsigned char>(b))) continue;
+        const char in = static_cast<char>(b);
+        if (toUtf16.Convert(&in, 1, out, sizeof out) == 2) {
+            t.single[b] = static_cast<char16_t>(static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8);
+        } else {
+            t.single[b] = kReplacement;
+        }
+    }
+    for (const SingleByteExtra& e : kSingleByteExtras) t.single[e.byte] = e.unit;
+
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
+        for (unsigned trail = 0; trail < 256; ++trail) {
+            char16_t& slot = t.pair[lead << 8 | trail];
+            if (!IsTrailByte(static_cast<unsigned char>(trail))) {
+                slot = kLeadAlone;
+                continue;
+            }
+            const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            if (toUtf16.Convert(in, 2, out, sizeof out) == 2) {
+                slot = static_cast<char16_t>(static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8);
+            } else {
+                slot = kUndefinedPair;
+            }
+        }
+    }
+}
+
+// iconv's own choice among duplicates (NEC row 13 before the IBM rows, JIS
+// X 0208 before both, the IBM rows before the NEC-selected ones) is the one
+// Windows makes, and its compatibility mappings (U+00A5 to 0x5C, U+301C to
+// 0x8160...) stand in for Windows' best-fit conversion under flags 0.
+void BuildEncodeTable(Tables& t) {
+    t.encode.fill(kNoBytes);
+    Iconv fromUtf16("CP932", "UTF-16LE");
+    char out[8];
+    for (unsigned u = 0; u < 0x10000; ++u) {
+        if (u >= 0xD800 && u < 0xE000) continue;
+        const char in[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+        const std::size_t n = fromUtf16.Convert(in, 2, out, sizeof out);
+        if (n == 1) {
+            t.encode[u] = static_cast<unsigned char>(out[0]);
+        } else if (n == 2) {
+            t.encode[u] = static_cast<std::uint16_t>(static_cast<unsigned char>(out[0]) << 8 | static_cast<unsigned char>(out[1]));
+        }
+    }
+    for (const SingleByteExtra& e : kSingleByteExtras) t.encode[e.unit] = e.byte;
+}
+
+void BuildUpperTable(Tables& t) {
+    for (unsigned index = 0x8100; index < 0x10000; ++index) {
+        const char16_t u = t.pair[index];
+        if (!IsLeadByte(static_cast<unsigned char>(index >> 8)) || u == kLeadAlone) continue;
+        const char16_t upper = UpperOfDoubleByteLetter(u);
+        if (upper == u) continue;
+        const std::uint16_t bytes = t.encode[upper];
+        if (bytes != kNoBytes && bytes > 0xFF) t.upperPair[index] = bytes;
+    }
+}
+
+std::unique_ptr<Tables> BuildTables() {
+    auto t = std::make_unique<Tables>();
+    BuildDecodeTables(*t);
+    BuildEncodeTable(*t);
+    BuildUpperTable(*t);
+    return t;
+}
+
+const Tables& GetTables() {
+    static const std::unique_ptr<Tables> tables = BuildTables();
+    return *tables;
+}
+
+std::size_t AsciiRunLength(const unsigned char* p, std::size_t n) {
+    return codepage::AsciiRunLength(reinterpret_cast<const char*>(p), n);
+}
+
+// Decodes the Shift_JIS character at p[i] and advances i past it.
+char16_t DecodeSjisChar(const Tables& t, const unsigned char* p, std::size_t n, std::size_t& i) {
+    const unsigned c = p[i];
+    if (c < 0x80) {
+        ++i;
+        return static_cast<char16_t>(c);
+    }
+    if (!IsLeadByte(static_cast<unsigned char>(c))) {
+        ++i;
+        return t.single[c];
+    }
+    if (i + 1 < n) {
+        const char16_t u = t.pair[c << 8 | p[i + 1]];
+        if (u != kLeadAlone) {
+            i += 2;
+            return u;
+        }
+    }
+    ++i;
+    return kUndefinedPair;
+}
+
+bool InRange(unsigned char c, unsigned lo, unsigned hi) { return c >= lo && c <= hi; }
+
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Lead bytes of three-byte sequences whose second byte may be any
+// continuation byte (0xE0 and 0xED restrict it).
+[[maybe_unused]] bool IsPlainThreeByteLead(unsigned c) { return c >= 0xE1 && c <= 0xEF && c != 0xED; }
+
+// Decodes the UTF-8 sequence at p[i] and advances i past it. An ill-formed
+// sequence gives U+FFFD for each maximal part that could have begun a
+// well-formed one, as the Windows conversion does.
+char32_t DecodeUtf8Char(const unsigned char* p, std::size_t n, std::size_t& i) {
+    const unsigned char c = p[i++];
+    if (c < 0x80) return c;
+    std::size_t more;
+    unsigned lo = 0x80;
+    unsigned hi = 0xBF;
+    char32_t cp;
+    if (InRange(c, 0xC2, 0xDF)) {
+        more = 1;
+        cp = c & 0x1F;
+    } else if (InRange(c, 0xE0, 0xEF)) {
+        more = 2;
+        cp = c & 0x0F;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (InRange(c, 0xF0, 0xF4)) {
+        more = 3;
+        cp = c & 0x07;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        return kReplacement;
+    }
+    for (std::size_t k = 0; k < more; ++k) {
+        if (i >= n || !InRange(p[i], lo, hi)) return kReplacement;
+        cp = cp << 6 | (p[i++] & 0x3F);
+        lo = 0x80;
+        hi = 0xBF;
+    }
+    return cp;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        const char b[2] = {static_cast<char>(0xC0 | cp >> 6), static_cast<char>(0x80 | (cp & 0x3F))};
+        out.append(b, 2);
+    } else if (cp < 0x10000) {
+        const char b[3] = {static_cast<char>(0xE0 | cp >> 12), static_cast<char>(0x80 | (cp >> 6 & 0x3F)),
+                           static_cast<char>(0x80 | (cp & 0x3F))};
+        out.append(b, 3);
+    } else {
+        const char b[4] = {static_cast<char>(0xF0 | cp >> 18), static_cast<char>(0x80 | (cp >> 12 & 0x3F)),
+                           static_cast<char>(0x80 | (cp >> 6 & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
+        out.append(b, 4);
+    }
+}
+
+void AppendUtf16(std::u16string& out, char32_t cp) {
+    if (cp < 0x10000) {
+        out.push_back(static_cast<char16_t>(cp));
+    } else {
+        cp -= 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 | cp >> 10));
+        out.push_back(static_cast<char16_t>(0xDC00 | (cp & 0x3FF)));
+    }
+}
+
+// Writes the code page's bytes for one character, or the default character
+// when it has none; the position after them.
+char* PutSjisChar(const Tables& t, char* out, char32_t cp, bool& usedDefault) {
+    const std::uint16_t bytes = cp < 0x10000 ? t.encode[cp] : kNoBytes;
+    if (bytes == kNoBytes) {
+        *out++ = kDefaultChar;
+        usedDefault = true;
+    } else if (bytes <= 0xFF) {
+        *out++ = static_cast<char>(bytes);
+    } else {
+        *out++ = static_cast<char>(bytes >> 8);
+        *out++ = static_cast<char>(bytes & 0xFF);
+    }
+    return out;
+}
+
+void AppendSjisChar(const Tables& t, std::string& out, char32_t cp, bool& usedDefault) {
+    char bytes[2];
+    out.append(bytes, PutSjisChar(t, bytes, cp, usedDefault) - bytes);
+}
+
+// One character the slow way, at in[i] of n bytes; the new output position.
+char* Utf8CharToSjis(const Tables& t, const unsigned char* in, std::size_t n, std::size_t& i, char* out,
+                     bool& usedDefault) {
+    if (in[i] < 0x80) {
+        *out = static_cast<char>(in[i++]);
+        return out + 1;
+    }
+    return PutSjisChar(t, out, DecodeUtf8Char(in, n, i), usedDefault);
+}
+
+constexpr std::size_t kChunk = 64;
+// A three-byte character that starts in a chunk's last two bytes ends in the
+// next two.
+constexpr std::size_t kChunkOverhang = 2;
+
+struct Utf8Masks {
+    std::uint64_t ascii = 0;
+    std::uint64_t continuation = 0;
+    std::uint64_t plainLead = 0;  // 0xE1..0xEF but 0xED: any two continuation bytes follow
+};
+
+Utf8Masks MasksOf(const unsigned char* bytes) {
+    Utf8Masks m;
+    for (int part = 0; part < 4; ++part) {
+        unsigned ascii = 0, continuation = 0, plainLead = 0;
+#if defined(__SSE2__)
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+        ascii = ~static_cast<unsigned>(_mm_movemask_epi8(v));
+        continuation = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(char(0xC0))), _mm_set1_epi8(char(0x80)))));
+        const __m128i lead = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(char(0xF0))), _mm_set1_epi8(char(0xE0)));
+        const __m128i special =
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xE0))), _mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xED))));
+        plainLead = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, lead)));
+#else
+        for (unsigned k = 0; k < 16; ++k) {
+            const unsigned c = bytes[16 * part + k];
+            ascii |= unsigned(c < 0x80) << k;
+            continuation |= unsigned((c & 0xC0) == 0x80) << k;
+            plainLead |= unsigned(IsPlainThreeByteLead(c)) << k;
+        }
+#endif
+        m.ascii |= static_cast<std::uint64_t>(ascii & 0xFFFF) << (16 * part);
+        m.continuation |= static_cast<std::uint64_t>(continuation & 0xFFFF) << (16 * part);
+        m.plainLead |= static_cast<std::uint64_t>(plainLead & 0xFFFF) << (16 * part);
+    }
+    return m;
+}
+
+// Converts the ASCII or plain three-byte character at at[0]. A one-byte
+// result writes at[1] back as its second byte, so converting in place never
+// changes a byte not yet read. Masks rather than conditions: the compiler
+// would turn those into branches, which mixed text defeats.
+inline void SimpleUtf8Char(const Tables& t, const unsigned char* at, char*& out, unsigned& defaulted) {
+    const unsigned c = at[0];
+    const unsigned b1 = at[1];
+    const unsigned b2 = at[2];
+    const unsigned isAscii = 0u - unsigned(c < 0x80);
+    const unsigned threeByte = (c & 0x0F) << 12 | (b1 & 0x3F) << 6 | (b2 & 0x3F);
+    const unsigned bytes = t.encode[(c & isAscii) | (threeByte & ~isAscii)];
+    const unsigned missing = 0u - unsigned(bytes == kNoBytes);
+    defaulted |= missing;
+    const unsigned value = (bytes & ~missing) | (static_cast<unsigned char>(kDefaultChar) & missing);
+    const unsigned two = value > 0xFF;
+    const unsigned isTwo = 0u - two;
+    out[0] = static_cast<char>(((value >> 8) & isTwo) | (value & ~isTwo));
+    out[1] = static_cast<char>((value & isTwo) | (b1 & ~isTwo));
+    out += 1 + two;
+}
+
+// The bytes of one chunk and its overhang: the text itself where they may be
+// read there, else a copy padded with NUL bytes. Bytes past the text are
+// looked at but never decide anything.
+class Utf8Chunk {
+public:
+    Utf8Chunk(const unsigned char* in, std::size_t i, std::size_t n, std::size_t readable) {
+        length_ = std::min(kChunk, n - i);
+        if (readable - i >= kChunk + kChunkOverhang) {
+            bytes_ = in + i;
+        } else {
+            const std::size_t copied = std::min(n - i, kChunk + kChunkOverhang);
+            std::memcpy(copy_, in + i, copied);
+            std::memset(copy_ + copied, 0, sizeof copy_ - copied);
+            bytes_ = copy_;
+        }
+    }
+    const unsigned char* bytes() const { return bytes_; }
+    std::size_t length() const { return length_; }
+    std::uint64_t valid() const { return length_ == kChunk ? ~0ull : (1ull << length_) - 1; }
+
+private:
+    const unsigned char* bytes_;
+    std::size_t length_;
+    unsigned char copy_[kChunk + 16];
+};
+
+// How many bytes past the chunk its last character takes (0 to 2), or -1
+// when the chunk holds anything but ASCII and well-formed plain three-byte
+// characters, which the simple conversion handles.
+int SimpleChunkOverhang(const Utf8Chunk& chunk, const Utf8Masks& m, std::size_t bytesAfter) {
+    const std::uint64_t valid = chunk.valid();
+    const std::uint64_t leads = m.plainLead & valid;
+    const std::uint64_t starts = ~m.continuation & valid;
+    if (starts & ~(m.ascii | leads)) return -1;
+    if ((m.continuation & valid) != (((leads << 1) | (leads << 2)) & valid)) return -1;
+    const std::size_t len = chunk.length();
+    int overhang = 0;
+    if ((leads >> (len - 1)) & 1) overhang = 2;
+    if (len >= 2 && ((leads >> (len - 2)) & 1)) overhang = 1;
+    if (static_cast<std::size_t>(overhang) > bytesAfter) return -1;
+    for (int k = 0; k < overhang; ++k) {
+        if (!IsContinuation(chunk.bytes()[len + k])) return -1;
+    }
+    return overhang;
+}
+
+// UTF-8 to the code page from in to out, which has room for n bytes and may
+// be in itself: no character takes more bytes in the code page than in UTF-8
+// (an ill-formed part takes one '?'), so out never overtakes in. Chunks of
+// ASCII and plain three-byte characters, nearly all of Japanese text, find
+// their characters with bit operations and convert each without a branch;
+// anything else goes character by character.
+char* Utf8ToSjisRaw(const Tables& t, const unsigned char* in, std::size_t n, std::size_t readable, char* out,
+                    bool& usedDefault) {
+    unsigned defaulted = 0;
+    for (std::size_t i = 0; i < n;) {
+        const Utf8Chunk chunk(in, i, n, readable);
+        const Utf8Masks masks = MasksOf(chunk.bytes());
+        const int overhang = SimpleChunkOverhang(chunk, masks, n - i - chunk.length());
+        if (overhang < 0) {
+            for (const std::size_t end = i + chunk.length(); i < end;) {
+                out = Utf8CharToSjis(t, in, n, i, out, usedDefault);
+            }
+            continue;
+        }
+        std::uint64_t starts = ~masks.continuation & chunk.valid();
+        if (out == reinterpret_cast<const char*>(in + i)) {
+            // Leading ASCII stays where it is.
+            const std::uint64_t moved = starts & ~masks.ascii;
+            const std::size_t skip = moved ? static_cast<std::size_t>(__builtin_ctzll(moved)) : chunk.length();
+            out += skip;
+            starts &= moved ? ~0ull << skip : 0;
+        }
+        for (; starts; starts &= starts - 1) SimpleUtf8Char(t, chunk.bytes() + __builtin_ctzll(starts), out, defaulted);
+        i += chunk.length() + static_cast<std::size_t>(overhang);
+    }
+    usedDefault = usedDefault || defaulted;
+    return out;
+}
+
+bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// The code point at text[i], advancing i; a lone surrogate gives U+FFFD.
+char32_t DecodeUtf16Char(std::u16string_view text, std::size_t& i) {
+    const char16_t u = text[i++];
+    if (IsHighSurrogate(u) && i < text.size() && IsLowSurrogate(text[i])) {
+        return 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (text[i++] - 0xDC00);
+    }
+    if (IsHighSurrogate(u) || IsLowSurrogate(u)) return kReplacement;
+    return u;
+}
+
+const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+
+}  // namespace
+
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+bool IsTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
+
+std::size_t AsciiRunLength(const char* text, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + i, 8);
+        if (word & 0x8080808080808080ull) break;
+    }
+    while (i < n && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    return i;
+}
+
+std::u16string SjisToUtf16(std::string_view sjis) {
+    const Tables& t = GetTables();
+    const unsigned char* p = Bytes(sjis);
+    const std::size_t n = sjis.size();
+    std::u16string out;
+    out.reserve(n);
+    for (std::size_t i = 0; i < n;) out.push_back(DecodeSjisChar(t, p, n, i));
+    return out;
+}
+
+std::string Utf16ToSjis(std::u16string_view text, bool* usedDefault) {
+    const Tables& t = GetTables();
+    std::string out;
+    out.reserve(text.size() * 2);
+    bool defaulted = false;
+    for (std::size_t i = 0; i < text.size();) AppendSjisChar(t, out, DecodeUtf16Char(text, i), defaulted);
+    if (usedDefault) *usedDefault = defaulted;
+    return out;
+}
+
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+    const unsigned char* p = Bytes(utf8);
+    const std::size_t n = utf8.size();
+    std::u16string out;
+    out.reserve(n);
+    for (std::size_t i = 0; i < n;) AppendUtf16(out, DecodeUtf8Char(p, n, i));
+    return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (std::size_t i = 0; i < text.size();) AppendUtf8(out, DecodeUtf16Char(text, i));
+    return out;
+}
+
+// The two direct conversions skip the UTF-16 step: the tables give the same
+// characters, and the loaders convert whole files through them.
+std::string Utf8ToSjis(std::string_view utf8, bool* usedDefault) {
+    std::string out;
+    Utf8ToSjisAppend(utf8, out, usedDefault);
+    return out;
+}
+
+void Utf8ToSjisAppend(std::string_view utf8, std::string& out, bool* usedDefault) {
+    const std::size_t old = out.size();
+    out.resize(old + utf8.size());
+    bool defaulted = false;
+    char* const end = Utf8ToSjisRaw(GetTables(), Bytes(utf8), utf8.size(), utf8.size(), out.data() + old, defaulted);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+    if (usedDefault) *usedDefault = defaulted;
+}
+
+std::size_t Utf8ToSjisInPlace(char* text, std::size_t length, std::size_t readable, bool* usedDefault) {
+    bool defaulted = false;
+    const char* const end =
+        Utf8ToSjisRaw(GetTables(), reinterpret_cast<const unsigned char*>(text), length, readable, text, defaulted);
+    if (usedDefault) *usedDefault = defaulted;
+    return static_cast<std::size_t>(end - text);
+}
+
+std::string SjisToUtf8(std::string_view sjis) {
+    std::string out;
+    SjisToUtf8Append(sjis, out);
+    return out;
+}
+
+void SjisToUtf8Append(std::string_view sjis, std::string& out) {
+    const Tables& t = GetTables();
+    const unsigned char* p = Bytes(sjis);
+    const std::size_t n = sjis.size();
+    out.reserve(out.size() + n + n / 2);
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t run = AsciiRunLength(p + i, n - i);
+        out.append(sjis.data() + i, run);
+        i += run;
+        if (i < n) AppendUtf8(out, DecodeSjisChar(t, p, n, i));
+    }
+}
+
+void UpperCaseInPlace(std::string& sjis) {
+    const Tables& t = GetTables();
+    unsigned char* p = reinterpret_cast<unsigned char*>(sjis.data());
+    const std::size_t n = sjis.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned c = p[i];
+        if (c >= 'a' && c <= 'z') {
+            p[i++] = static_cast<unsigned char>(c - 0x20);
+        } else if (IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < n && IsTrailByte(p[i + 1])) {
+            if (const std::uint16_t upper = t.upperPair[c << 8 | p[i + 1]]) {
+                p[i] = static_cast<unsigned char>(upper >> 8);
+                p[i + 1] = static_cast<unsigned char>(upper & 0xFF);
+            }
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+}
+
+}  // namespace tovali::codepage

@@ -1,0 +1,389 @@
+#include "platform/text/profilefile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tovali {
+
+namespace {
+
+// A new file gets the line ends of the files this format comes from.
+constexpr std::string_view kDefaultLineEnd = "\r\n";
+
+struct ProfileLine {
+    std::string text;
+    std::string end;  // "\r\n", "\n" or empty for a last line without one
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    return true;
+}
+
+// The section name of a "[name]" line, or nothing for any other line.
+std::optional<std::string_view> SectionName(std::string_view line)
+{
+    std::string_view t = Trim(line);
+    if (t.empty() || t.front() != '[') return std::nullopt;
+    t.remove_prefix(1);
+    const std::size_t close = t.find(']');
+    return Trim(close == std::string_view::npos ? t : t.substr(0, close));
+}
+
+// The key of a "key=value" line, or nothing when the line holds no "=".
+std::optional<std::string_view> KeyName(std::string_view line)
+{
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+    return Trim(line.substr(0, eq));
+}
+
+std::string_view ValueOf(std::string_view line)
+{
+    std::string_view v = Trim(line.substr(line.find('=') + 1));
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    return v;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<ProfileLine> SplitLines(const std::string& bytes)
+{
+    std::vector<ProfileLine> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t lf = bytes.find('\n', start);
+        if (lf == std::string::npos) {
+            lines.push_back({bytes.substr(start), ""});
+            break;
+        }
+        const bool crlf = lf > start && bytes[lf - 1] == '\r';
+        const std::size_t textEnd = crlf ? lf - 1 : lf;
+        lines.push_back({bytes.substr(start, textEnd - start), crlf ? "\r\n" : "\n"});
+        start = lf + 1;
+    }
+    return lines;
+}
+
+std::string JoinLines(const std::vector<ProfileLine>& lines)
+{
+    std::string out;
+    for (const ProfileLine& line : lines) out += line.text + line.end;
+    return out;
+}
+
+// Where a section's lines lie: its header line and one past its last line.
+struct SectionSpan {
+    std::size_t header;
+    std::size_t end;
+};
+
+std::optional<SectionSpan> FindSection(const std::vector<ProfileLine>& lines, std::string_view section)
+{
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto name = SectionName(lines[i].text);
+        if (!name || !SameName(*name, section)) continue;
+        std::size_t end = i + 1;
+        while (end < lines.size() && !SectionName(lines[end].text)) ++end;
+        return SectionSpan{i, end};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> FindKey(const std::vector<ProfileLine>& lines, SectionSpan span, std::string_view key)
+{
+    for (std::size_t i = span.header + 1; i < span.end; ++i) {
+        const auto name = KeyName(lines[i].text);
+        if (name && SameName(*name, key)) return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string_view> LookUp(const std::vector<ProfileLine>& lines, std::string_view section,
+                                       std::string_view key)
+{
+    const auto span = FindSection(lines, section);
+    if (!span) return std::nullopt;
+    const auto at = FindKey(lines, *span, key);
+    if (!at) return std::nullopt;
+    return ValueOf(lines[*at].text);
+}
+
+std::string LineEndOf(const std::vector<ProfileLine>& lines)
+{
+    for (const ProfileLine& line : lines)
+        if (!line.end.empty()) return line.end;
+    return std::string(kDefaultLineEnd);
+}
+
+// A new line takes the line end of the lines around it, so a file keeps its
+// style even where it mixes them.
+std::string LineEndBefore(const std::vector<ProfileLine>& lines, std::size_t at)
+{
+    for (std::size_t i = at; i > 0; --i)
+        if (!lines[i - 1].end.empty()) return lines[i - 1].end;
+    return LineEndOf(lines);
+}
+
+void InsertLine(std::vector<ProfileLine>& lines, std::size_t at, std::string text)
+{
+    const std::string end = LineEndBefore(lines, at);
+    // The line before the new one may be a last line without a line end.
+    if (at > 0 && lines[at - 1].end.empty()) lines[at - 1].end = end;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), ProfileLine{std::move(text), end});
+}
+
+void SetValue(std::vector<ProfileLine>& lines, std::string_view section, std::string_view key,
+              std::string_view value)
+{
+    std::string entry = std::string(key) + "=" + std::string(value);
+    const auto span = FindSection(lines, section);
+    if (!span) {
+        InsertLine(lines, lines.size(), "[" + std::string(section) + "]");
+        InsertLine(lines, lines.size(), std::move(entry));
+        return;
+    }
+    if (const auto at = FindKey(lines, *span, key)) {
+        // The key keeps the spelling it has in the file.
+        lines[*at].text = std::string(*KeyName(lines[*at].text)) + "=" + std::string(value);
+        return;
+    }
+    // After the section's last non-blank line, so the blank lines that keep
+    // sections apart stay between them.
+    std::size_t at = span->end;
+    while (at > span->header + 1 && Trim(lines[at - 1].text).empty()) --at;
+    InsertLine(lines, at, std::move(entry));
+}
+
+// The file's lines, none when it does not exist yet. A file that exists but
+// cannot be read is not written either: starting afresh would lose its lines.
+std::vector<ProfileLine> LinesToRewrite(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    const auto bytes = ReadWholeFile(path);
+    if (!bytes) throw ProfileWriteError(path, S_ISREG(st.st_mode) ? "the file cannot be read" : "not a regular file");
+    return SplitLines(*bytes);
+}
+
+// Follows a symbolic link, so that replacing the file keeps the link.
+std::string ResolveTarget(const std::string& path)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return path;
+    std::string resolved(real);
+    std::free(real);
+    return resolved;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+mode_t NewFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Replaces the file by a complete new one, or leaves it as it was: the bytes
+// go to a temporary file beside it, which is renamed over it only when every
+// byte is on disk. An existing file keeps its mode and owner.
+void ReplaceFile(const std::string& path, const std::string& bytes)
+{
+    const std::string target = ResolveTarget(path);
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) throw ProfileWriteError(path, "not a regular file");
+    // A file without any write permission counts as read-only even for a
+    // user whom the system would let write it.
+    if (exists && (::access(target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0))
+        throw ProfileWriteError(path, "the file is read-only");
+
+    const std::string folder = FolderOf(target);
+    std::string temp = folder + "/.profile-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) throw ProfileWriteError(path, std::strerror(errno));
+
+    bool ok = WriteAll(fd, bytes);
+    int error = ok ? 0 : errno;
+    if (ok) {
+        if (exists && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+            // Only a privileged user may give the file away; keeping our own
+            // ownership is the best that can be done.
+        }
+        ok = ::fchmod(fd, exists ? (st.st_mode & 07777) : NewFileMode()) == 0 && ::fsync(fd) == 0;
+        if (!ok) error = errno;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        throw ProfileWriteError(path, std::strerror(error ? error : EIO));
+    }
+}
+
+bool HexDigit(char c, unsigned& digit)
+{
+    if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
+    else if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
+    else return false;
+    return true;
+}
+
+// Hexadecimal numbers may use all 32 bits: "$FFFFFFFF" is -1.
+bool ParseHex(std::string_view digits, std::int64_t& magnitude)
+{
+    if (digits.empty()) return false;
+    std::uint64_t v = 0;
+    for (char c : digits) {
+        unsigned d = 0;
+        if (!HexDigit(c, d)) return false;
+        v = v * 16 + d;
+        if (v > 0xFFFFFFFFu) return false;
+    }
+    magnitude = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+    return true;
+}
+
+bool ParseDecimal(std::string_view digits, bool negative, std::int64_t& magnitude)
+{
+    if (digits.empty()) return false;
+    const std::int64_t limit = negative ? std::int64_t{INT_MAX} + 1 : INT_MAX;
+    std::int64_t v = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+        if (v > limit) return false;
+    }
+    magnitude = v;
+    return true;
+}
+
+}  // namespace
+
+ProfileWriteError::ProfileWriteError(const std::string& path, std::string reason)
+    : std::runtime_error(path + " に書き込めません"), reason_(std::move(reason))
+{
+}
+
+bool ParseProfileInteger(std::string_view text, int& value)
+{
+    std::int64_t magnitude = 0;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        if (!ParseHex(text.substr(2), magnitude)) return false;
+        value = static_cast<int>(magnitude);
+        return true;
+    }
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    const bool parsed = (!text.empty() && text.front() == '$') ? ParseHex(text.substr(1), magnitude)
+                                                               : ParseDecimal(text, negative, magnitude);
+    if (!parsed) return false;
+    value = static_cast<int>(static_cast<std::uint32_t>(negative ? -magnitude : magnitude));
+    return true;
+}
+
+ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {}
+
+std::string ProfileFile::ReadString(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue) const
+{
+    const auto bytes = ReadWholeFile(path_);
+    if (!bytes) return std::string(defaultValue);
+    const std::vector<ProfileLine> lines = SplitLines(*bytes);
+    const auto value = LookUp(lines, section, key);
+    return std::string(value ? *value : defaultValue);
+}
+
+int ProfileFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const
+{
+    const auto bytes = ReadWholeFile(path_);
+    if (!bytes) return defaultValue;
+    const std::vector<ProfileLine> lines = SplitLines(*bytes);
+    const auto text = LookUp(lines, section, key);
+    int value = 0;
+    return (text && ParseProfileInteger(*text, value)) ? value : defaultValue;
+}
+
+bool ProfileFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const
+{
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void ProfileFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
+{
+    std::vector<ProfileLine> lines = LinesToRewrite(path_);
+    SetValue(lines, section, key, value);
+    ReplaceFile(path_, JoinLines(lines));
+}
+
+void ProfileFile::WriteInteger(std::string_view section, std::string_view key, int value)
+{
+    WriteString(section, key, std::to_string(value));
+}
+
+void ProfileFile::WriteBool(std::string_view section, std::string_view key, bool value)
+{
+    WriteString(section, key, value ? "1" : "0");
+}
+
+}  // namespace tovali

@@ -1,0 +1,61 @@
+// Profile files ("INI" files): sections of key=value lines, read and written
+// by the rules programs written for Windows profile files rely on.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovali {
+
+// A write was refused (read-only file, missing or unwritable folder...).
+// what() is "<path> に書き込めません"; reason() holds the system's reason.
+class ProfileWriteError : public std::runtime_error {
+public:
+    ProfileWriteError(const std::string& path, std::string reason);
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string reason_;
+};
+
+// One profile file. Creating the object does not touch the file; every read
+// takes the file as it stands and every write replaces it at once, so a
+// refused write leaves the keys written before it in the file.
+//
+// Rules: section and key names match without regard to ASCII letter case; the
+// first matching section and key count; a value is read without the blanks
+// around it and without one pair of enclosing double quotes. Writing replaces
+// an existing key's value where it stands, appends a missing key after the
+// last line of its section, appends a missing section at the end of the file
+// and creates a missing file; every other line stays as it was. Bytes are
+// taken as they are (the file's code page is the caller's business).
+class ProfileFile {
+public:
+    explicit ProfileFile(std::string path);
+
+    const std::string& Path() const { return path_; }
+
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+    // Decimal, or hexadecimal after "$" or (in a text of more than two
+    // characters) "0x"/"0X"; a missing key or a text that is no 32-bit number
+    // gives the default.
+    int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
+    // Read as an integer with the default 1 or 0; any non-zero number is true.
+    bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
+
+    // Each throws ProfileWriteError when the file cannot be replaced; the file
+    // then keeps its previous contents.
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, int value);
+    void WriteBool(std::string_view section, std::string_view key, bool value);
+
+private:
+    std::string path_;
+};
+
+// The integer reading of ReadInteger, for a value already taken from a file.
+bool ParseProfileInteger(std::string_view text, int& value);
+
+}  // namespace tovali

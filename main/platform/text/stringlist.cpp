@@ -1,0 +1,438 @@
+#include "platform/text/stringlist.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tovali {
+namespace {
+
+// Blocks from this size on are mapped, in huge pages of this size.
+constexpr std::size_t kMapThreshold = 4u << 20;
+constexpr std::size_t kHugePage = 2u << 20;
+constexpr std::size_t kPage = 4096;
+
+// A file that reports no size (a pipe, a procfs file), or one that grew since
+// it was measured, is read on in pieces of this size.
+constexpr std::size_t kReadChunk = 1u << 20;
+
+// While lines are split, the line table grows by this many entries at a time.
+constexpr std::size_t kSpanChunk = 1u << 16;
+
+// Rewriting lines in place leaves the old bytes of a line that grew behind;
+// once they are the larger part of the buffer it is packed again.
+constexpr std::size_t kMinWasteToCompact = 1u << 16;
+
+std::size_t RoundUp(std::size_t n, std::size_t unit) { return (n + unit - 1) / unit * unit; }
+
+// The first CR or LF in [p, end), or end.
+const char* FindLineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    while (p < end && *p != '\r' && *p != '\n') ++p;
+    return p;
+}
+
+std::uint32_t CheckedLength(std::size_t length) {
+    if (length > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("line longer than 4 GiB");
+    return static_cast<std::uint32_t>(length);
+}
+
+FileError ErrorOf(const std::string& path, int error) {
+    return FileError("ファイル \"" + path + "\" を読み込めません: " + std::strerror(error));
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Reads up to n bytes; fewer only at the end of the file.
+std::size_t ReadFully(int fd, char* buffer, std::size_t n, const std::string& path) {
+    std::size_t filled = 0;
+    while (filled < n) {
+        const ssize_t got = ::read(fd, buffer + filled, n - filled);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw ErrorOf(path, errno);
+        }
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    return filled;
+}
+
+// The whole file: a regular file in one read of its size, then whatever
+// follows (a file that reports no size, or one that grew) in pieces.
+detail::ByteBlock ReadWholeFile(const std::string& path) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) throw ErrorOf(path, errno);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) throw ErrorOf(path, errno);
+    if (S_ISDIR(st.st_mode)) throw ErrorOf(path, EISDIR);
+
+    detail::ByteBlock text;
+    const std::size_t expected = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+    text.Resize(expected);
+    std::size_t filled = ReadFully(fd.get(), text.data(), expected, path);
+    if (filled == expected) {
+        char probe[4096];
+        std::size_t got = ReadFully(fd.get(), probe, sizeof probe, path);
+        while (got) {
+            text.Resize(filled + got);
+            std::memcpy(text.data() + filled, probe, got);
+            filled += got;
+            text.Resize(filled + kReadChunk);
+            got = ReadFully(fd.get(), text.data() + filled, kReadChunk, path);
+        }
+    }
+    text.Resize(filled);
+    return text;
+}
+
+}  // namespace
+
+namespace detail {
+
+ByteBlock::ByteBlock(const ByteBlock& other) {
+    Resize(other.size_);
+    if (size_) std::memcpy(data_, other.data_, size_);
+}
+
+ByteBlock& ByteBlock::operator=(const ByteBlock& other) {
+    if (this != &other) *this = ByteBlock(other);
+    return *this;
+}
+
+ByteBlock::ByteBlock(ByteBlock&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)),
+      populated_(std::exchange(other.populated_, 0)),
+      mapped_(std::exchange(other.mapped_, false)) {}
+
+ByteBlock& ByteBlock::operator=(ByteBlock&& other) noexcept {
+    if (this != &other) {
+        Release();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+        populated_ = std::exchange(other.populated_, 0);
+        mapped_ = std::exchange(other.mapped_, false);
+    }
+    return *this;
+}
+
+ByteBlock::~ByteBlock() { Release(); }
+
+void ByteBlock::Release() {
+    if (mapped_) {
+        ::munmap(data_, capacity_ + kSlack);
+    } else {
+        std::free(data_);
+    }
+    data_ = nullptr;
+    size_ = capacity_ = populated_ = 0;
+    mapped_ = false;
+}
+
+void ByteBlock::Reserve(std::size_t n) {
+    if (n > capacity_) Grow(n);
+}
+
+void ByteBlock::Resize(std::size_t n) {
+    if (n > capacity_) Grow(std::max(n, capacity_ + capacity_ / 2));
+    if (mapped_) Populate(n);
+    size_ = n;
+}
+
+void ByteBlock::Grow(std::size_t capacity) {
+    void* block;
+    std::size_t total = capacity + kSlack;
+    if (total < kMapThreshold) {
+        block = std::realloc(data_, total);
+        if (!block) throw std::bad_alloc();
+    } else {
+        total = RoundUp(total, kHugePage);
+        if (mapped_) {
+            block = ::mremap(data_, capacity_ + kSlack, total, MREMAP_MAYMOVE);
+            if (block == MAP_FAILED) throw std::bad_alloc();
+        } else {
+            block = ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (block == MAP_FAILED) throw std::bad_alloc();
+            ::madvise(block, total, MADV_HUGEPAGE);
+            if (size_) std::memcpy(block, data_, size_);
+            std::free(data_);
+            populated_ = size_;
+            mapped_ = true;
+        }
+    }
+    data_ = static_cast<char*>(block);
+    capacity_ = total - kSlack;
+    // Scans read the slack but never act on it; defined bytes keep memory
+    // checkers quiet.
+    std::memset(data_ + capacity_, 0, kSlack);
+}
+
+// Fills in the pages up to n (and to the end of its huge page) at once; a
+// kernel without the request faults them in one by one instead.
+void ByteBlock::Populate(std::size_t n) {
+    if (n <= populated_) return;
+    const std::size_t from = populated_ / kPage * kPage;
+    const std::size_t to = std::min(capacity_ + kSlack, RoundUp(n, kHugePage));
+#if defined(MADV_POPULATE_WRITE)
+    ::madvise(data_ + from, to - from, MADV_POPULATE_WRITE);
+#endif
+    populated_ = to;
+}
+
+}  // namespace detail
+
+std::string_view StringList::Line(std::size_t index) const {
+    const Span& s = Spans()[index];
+    return std::string_view(bytes_.data() + s.offset, s.length);
+}
+
+void StringList::ResizeSpans(std::size_t count) { spans_.Resize(count * sizeof(Span)); }
+
+std::uint64_t StringList::AppendBytes(std::string_view line) {
+    const std::size_t old = bytes_.size();
+    const auto base = reinterpret_cast<std::uintptr_t>(bytes_.data());
+    const auto at = reinterpret_cast<std::uintptr_t>(line.data());
+    // A line of this list itself: its place is kept across the growth.
+    const bool inside = !line.empty() && at >= base && at < base + old;
+    bytes_.Resize(old + line.size());
+    if (!line.empty()) {
+        const char* from = inside ? bytes_.data() + (at - base) : line.data();
+        std::memcpy(bytes_.data() + old, from, line.size());
+    }
+    return old;
+}
+
+void StringList::Append(std::string_view line) {
+    const std::uint32_t length = CheckedLength(line.size());
+    const std::uint64_t offset = AppendBytes(line);
+    ResizeSpans(count_ + 1);
+    Spans()[count_++] = Span{offset, length};
+}
+
+void StringList::Set(std::size_t index, std::string_view line) {
+    if (index >= count_) throw std::out_of_range("StringList::Set: no such line");
+    const std::uint32_t length = CheckedLength(line.size());
+    Span& s = Spans()[index];
+    if (length <= s.length) {
+        wasted_ += s.length - length;
+        if (length) std::memmove(bytes_.data() + s.offset, line.data(), length);
+        s.length = length;
+        return;
+    }
+    wasted_ += s.length;
+    const std::uint64_t offset = AppendBytes(line);
+    Spans()[index] = Span{offset, length};
+    if (wasted_ > kMinWasteToCompact && wasted_ > bytes_.size() / 2) Compact();
+}
+
+void StringList::RewriteLines(LineRewriter rewrite) {
+    static_assert(kReadSlack <= detail::ByteBlock::kSlack);
+    if (!bytes_.data()) bytes_.Reserve(1);  // only empty lines: still readable slack
+    char* const bytes = bytes_.data();
+    const std::size_t readableEnd = bytes_.size() + detail::ByteBlock::kSlack;
+    Span* const spans = Spans();
+    for (std::size_t i = 0; i < count_; ++i) {
+        Span& s = spans[i];
+        const std::size_t length = rewrite(bytes + s.offset, s.length, readableEnd - s.offset);
+        if (length > s.length) throw std::length_error("StringList::RewriteLines: a line grew");
+        wasted_ += s.length - length;
+        s.length = static_cast<std::uint32_t>(length);
+    }
+}
+
+void StringList::Compact() {
+    detail::ByteBlock packed;
+    packed.Resize(bytes_.size() - wasted_);
+    std::uint64_t offset = 0;
+    Span* spans = Spans();
+    for (std::size_t i = 0; i < count_; ++i) {
+        if (spans[i].length) std::memcpy(packed.data() + offset, bytes_.data() + spans[i].offset, spans[i].length);
+        spans[i].offset = offset;
+        offset += spans[i].length;
+    }
+    packed.Resize(offset);
+    bytes_ = std::move(packed);
+    wasted_ = 0;
+}
+
+void StringList::Clear() {
+    bytes_.Release();
+    spans_.Release();
+    count_ = 0;
+    wasted_ = 0;
+}
+
+void StringList::Reserve(std::size_t lines, std::size_t bytes) {
+    spans_.Reserve(lines * sizeof(Span));
+    bytes_.Reserve(bytes);
+}
+
+void StringList::AssignText(std::string text) {
+    detail::ByteBlock bytes;
+    bytes.Resize(text.size());
+    if (!text.empty()) std::memcpy(bytes.data(), text.data(), text.size());
+    AssignBytes(std::move(bytes));
+}
+
+void StringList::AssignBytes(detail::ByteBlock bytes) {
+    if (const void* nul = bytes.size() ? std::memchr(bytes.data(), '\0', bytes.size()) : nullptr) {
+        bytes.Resize(static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
+    }
+    bytes_ = std::move(bytes);
+    SplitLines();
+}
+
+void StringList::SplitLines() {
+    const char* const begin = bytes_.data();
+    const char* const stop = begin + bytes_.size();
+    std::size_t count = 0;
+    std::size_t room = 0;
+    std::size_t used = 0;
+    spans_.Resize(0);
+    // A typical line is longer than this; only the room of a shorter one's
+    // table grows.
+    spans_.Reserve(bytes_.size() / 64 * sizeof(Span));
+    const auto add = [&](const char* from, const char* to) {
+        if (count == room) {
+            room += kSpanChunk;
+            ResizeSpans(room);
+        }
+        Spans()[count++] = Span{static_cast<std::uint64_t>(from - begin), CheckedLength(to - from)};
+        used += to - from;
+    };
+    const char* lineStart = begin;
+    for (const char* p = FindLineEnd(begin, stop); p < stop; p = FindLineEnd(lineStart, stop)) {
+        add(lineStart, p);
+        if (*p == '\r' && p + 1 < stop && p[1] == '\n') ++p;
+        lineStart = p + 1;
+    }
+    if (lineStart < stop) add(lineStart, stop);
+    ResizeSpans(count);
+    count_ = count;
+    // The line ends stay in the buffer between the lines: counted as waste so
+    // that growing lines later packs the buffer in time.
+    wasted_ = bytes_.size() - used;
+}
+
+std::vector<std::string> StringList::ToVector() const {
+    std::vector<std::string> lines;
+    lines.reserve(count_);
+    for (std::size_t i = 0; i < count_; ++i) lines.emplace_back(Line(i));
+    return lines;
+}
+
+void LoadStringListFromFile(const std::string& path, StringList& list) {
+    list.AssignBytes(ReadWholeFile(path));
+}
+
+std::string JoinedText(const LineSource& lines) {
+    const std::size_t count = lines.LineCount();
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < count; ++i) total += lines.Line(i).size() + 2;
+    std::string text;
+    text.reserve(total);
+    for (std::size_t i = 0; i < count; ++i) {
+        text.append(lines.Line(i));
+        text.append("\r\n", 2);
+    }
+    return text;
+}
+
+namespace {
+
+bool IsBlank(char c) { return c != '\0' && static_cast<unsigned char>(c) <= 0x20; }
+
+// A field in double quotes, p at the opening quote: "" stands for one quote;
+// the field ends at the closing quote (p is left after it) or at the end.
+std::string QuotedField(std::string_view text, std::size_t& p) {
+    std::string field;
+    ++p;
+    while (p < text.size()) {
+        const std::size_t quote = text.find('"', p);
+        if (quote == std::string_view::npos) {
+            field.append(text.substr(p));
+            p = text.size();
+            break;
+        }
+        field.append(text.substr(p, quote - p));
+        p = quote + 1;
+        if (p < text.size() && text[p] == '"') {
+            field.push_back('"');
+            ++p;
+        } else {
+            break;
+        }
+    }
+    return field;
+}
+
+std::string PlainField(std::string_view text, std::size_t& p) {
+    const std::size_t start = p;
+    while (p < text.size() && static_cast<unsigned char>(text[p]) > 0x20 && text[p] != ',') ++p;
+    return std::string(text.substr(start, p - start));
+}
+
+void SkipBlanks(std::string_view text, std::size_t& p) {
+    while (p < text.size() && IsBlank(text[p])) ++p;
+}
+
+}  // namespace
+
+// Blanks after a field end it like a comma; a comma directly after them
+// belongs to the same separation, so "1, 2" and "1 2" both give two fields,
+// and only a comma that follows another comma makes an empty field. A comma
+// that ends the text gives a last, empty field.
+std::vector<std::string> SplitCommaText(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    std::vector<std::string> fields;
+    std::size_t p = 0;
+    SkipBlanks(text, p);
+    while (p < text.size()) {
+        fields.push_back(text[p] == '"' ? QuotedField(text, p) : PlainField(text, p));
+        SkipBlanks(text, p);
+        if (p < text.size() && text[p] == ',') {
+            if (p + 1 == text.size()) fields.emplace_back();
+            ++p;
+            SkipBlanks(text, p);
+        }
+    }
+    return fields;
+}
+
+}  // namespace tovali

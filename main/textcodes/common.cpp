@@ -1,0 +1,264 @@
+#include "textcodes/common.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <string_view>
+#include <vector>
+
+namespace tovali {
+namespace {
+
+std::string CollapseSeparators(const std::string& path) {
+    std::string out;
+    out.reserve(path.size());
+    for (char c : path) {
+        if (c != '/' || out.empty() || out.back() != '/') out.push_back(c);
+    }
+    return out;
+}
+
+std::string CurrentFolder() {
+    std::vector<char> buffer(PATH_MAX);
+    while (!::getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE) return {};
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+std::vector<std::string> Elements(const std::string& path) {
+    std::vector<std::string> elements;
+    std::size_t start = 0;
+    while (start < path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (end > start) elements.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return elements;
+}
+
+// The path a caller can rely on: absolute, single separators, no trailing one.
+std::string AbsolutePath(const std::string& path) {
+    std::string p = CollapseSeparators(path);
+    if (p.front() != '/') {
+        const std::string cwd = CurrentFolder();
+        if (cwd.empty()) return {};
+        p = CollapseSeparators(cwd + "/" + p);
+    }
+    if (p.size() > 1 && p.back() == '/') p.pop_back();
+    return p;
+}
+
+// Desktop entry values: a string value escapes backslash and control
+// characters, and a leading blank would be dropped by readers.
+std::string EscapeValue(std::string_view value) {
+    std::string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        case ' ': out += i == 0 ? "\\s" : " "; break;
+        default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// One argument of the Exec key: quoted when it holds a character the key
+// reserves; '%' starts a field code and is doubled.
+std::string ExecArgument(std::string_view arg) {
+    static constexpr std::string_view kReserved = " \t\n\r\"'\\><~|&;$*?#()`";
+    const bool quote = arg.empty() || arg.find_first_of(kReserved) != std::string_view::npos;
+    std::string out;
+    if (quote) out.push_back('"');
+    for (char c : arg) {
+        if (quote && (c == '"' || c == '`' || c == '$' || c == '\\')) out.push_back('\\');
+        out.push_back(c);
+        if (c == '%') out.push_back('%');
+    }
+    if (quote) out.push_back('"');
+    return out;
+}
+
+// A command-line argument string as a shortcut holds it: blanks separate,
+// double quotes group.
+std::vector<std::string> SplitArguments(std::string_view arguments) {
+    std::vector<std::string> args;
+    std::string current;
+    bool inQuotes = false;
+    bool any = false;
+    for (char c : arguments) {
+        if (c == '"') {
+            inQuotes = !inQuotes;
+            any = true;
+        } else if ((c == ' ' || c == '\t') && !inQuotes) {
+            if (any) args.push_back(current);
+            current.clear();
+            any = false;
+        } else {
+            current.push_back(c);
+            any = true;
+        }
+    }
+    if (any) args.push_back(current);
+    return args;
+}
+
+std::string FolderPart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string FileNamePart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string DesktopEntry(const std::string& LinkFile, const std::string& Target, const std::string& Arguments,
+                         const std::string& Description, const std::string& workDir) {
+    std::string name = FileNamePart(LinkFile);
+    static constexpr std::string_view kSuffix = ".desktop";
+    if (name.size() > kSuffix.size() && name.ends_with(kSuffix)) name.resize(name.size() - kSuffix.size());
+
+    std::string exec = ExecArgument(Target);
+    for (const std::string& arg : SplitArguments(Arguments)) exec += " " + ExecArgument(arg);
+    // The files the shortcut is given are passed on after its arguments.
+    exec += " %F";
+
+    std::string entry = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
+    entry += "Name=" + EscapeValue(name) + "\n";
+    if (!Description.empty()) entry += "Comment=" + EscapeValue(Description) + "\n";
+    entry += "Exec=" + EscapeValue(exec) + "\n";
+    if (!workDir.empty()) entry += "Path=" + EscapeValue(workDir) + "\n";
+    entry += "Terminal=false\n";
+    return entry;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Writes beside the target and renames, so a reader never sees half a file
+// and an old shortcut survives a failed write. True on success.
+bool ReplaceFile(const std::string& path, const std::string& text) {
+    std::string temp = FolderPart(path) + "." + FileNamePart(path) + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    // Desktops start only launchers that are marked executable.
+    bool ok = ::fchmod(fd, 0755) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return {};
+}
+
+// A value of user-dirs.dirs: "$HOME/..." or an absolute path in double
+// quotes, with backslash escapes. Empty when the line is not of that form.
+std::string UserDirValue(std::string_view value, const std::string& home) {
+    if (value.size() < 2 || value.front() != '"') return {};
+    std::string path;
+    std::size_t i = 1;
+    for (; i < value.size() && value[i] != '"'; ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) ++i;
+        path.push_back(value[i]);
+    }
+    if (i == value.size()) return {};
+    static constexpr std::string_view kHome = "$HOME";
+    if (path.starts_with(kHome) && (path.size() == kHome.size() || path[kHome.size()] == '/')) {
+        return home + path.substr(kHome.size());
+    }
+    return path.starts_with('/') ? path : std::string();
+}
+
+std::string ConfiguredDesktop(const std::string& home) {
+    std::string config;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
+        config = xdg;
+    } else {
+        config = home + "/.config";
+    }
+    std::ifstream file(config + "/user-dirs.dirs");
+    static constexpr std::string_view kKey = "XDG_DESKTOP_DIR=";
+    for (std::string line; std::getline(file, line);) {
+        std::string_view rest(line);
+        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+        if (rest.starts_with(kKey)) return UserDirValue(rest.substr(kKey.size()), home);
+    }
+    return {};
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::string GetLongFileName(const std::string& path) {
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    struct stat st {};
+    if (p.empty() || p == "/" || ::lstat(p.c_str(), &st) != 0) return {};
+    return FileNamePart(p);
+}
+
+// Each element takes its stored name behind one '/'; an element that is not
+// found makes the result the path up to it as given, and the elements after it
+// are looked up again, so a missing folder leaves the rest unchanged too.
+std::string ExpandLongPath(const std::string& path) {
+    if (path.empty()) return {};
+    const std::string absolute = AbsolutePath(path);
+    if (absolute.empty()) return path;
+    std::string result;
+    std::string prefix;
+    for (const std::string& element : Elements(absolute)) {
+        prefix += "/" + element;
+        const std::string name = GetLongFileName(prefix);
+        if (name.empty()) {
+            result = prefix;
+        } else {
+            result += "/" + name;
+        }
+    }
+    return result.empty() ? "/" : result;
+}
+
+bool CreateShortcut(const std::string& LinkFile, const std::string& Target, const std::string& Arguments,
+                    const std::string& Description, const std::string& WorkDir) {
+    const std::string workDir = WorkDir.empty() ? FolderPart(Target) : WorkDir;
+    return !ReplaceFile(LinkFile, DesktopEntry(LinkFile, Target, Arguments, Description, workDir));
+}
+
+std::string GetDesktopDir() {
+    const std::string home = HomeFolder();
+    if (home.empty()) return {};
+    std::string desktop = ConfiguredDesktop(home);
+    if (desktop.empty()) desktop = home + "/Desktop";
+    return IsFolder(desktop) ? ExpandLongPath(desktop) : std::string();
+}
+
+}  // namespace tovali

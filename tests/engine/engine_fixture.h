@@ -1,0 +1,113 @@
+// Shared pieces of the engine tests: a window that records what the engine
+// asks of it, and line lists held as vectors.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/diffengine.h"
+#include "platform/text/stringlist.h"
+
+namespace tovali::testing {
+
+class VectorLines : public LineSource {
+public:
+    VectorLines() = default;
+    VectorLines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+    std::size_t LineCount() const override { return lines_.size(); }
+    std::string_view Line(std::size_t index) const override { return lines_[index]; }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+// Records every window operation as a word, in order; panel texts as
+// "panel3=..." and keeps the last text of each panel.
+class RecordingWindow : public WindowOperations {
+public:
+    void ClearModifiedFlags() override { log.push_back("clearModified"); }
+    bool IsHideIdenticalOn() const override { return hideIdentical; }
+    void LeaveHideIdentical() override {
+        log.push_back("leaveHideIdentical");
+        hideIdentical = false;
+        if (onLeave)
+            onLeave();
+    }
+    void UncheckNoColouring() override { log.push_back("uncheckNoColouring"); }
+    void ForgetDescribedLine() override { log.push_back("forgetLine"); }
+    void SetStatusText(int panel, const std::string& text) override {
+        log.push_back("panel" + std::to_string(panel) + "=" + text);
+        panels[panel] = text;
+    }
+    void StepProgress() override {
+        ++progress;
+        log.push_back("progress");
+    }
+    void RepaintPanes() override { log.push_back("repaint"); }
+
+    int Count(const std::string& word) const {
+        int n = 0;
+        for (const std::string& w : log)
+            n += w == word;
+        return n;
+    }
+
+    std::vector<std::string> log;
+    std::string panels[8];
+    bool hideIdentical = false;
+    std::function<void()> onLeave;
+    int progress = 0;
+};
+
+// The engine's options with everything off, to be switched on by a test.
+inline CheckOptions NoOptions() {
+    CheckOptions o;
+    o.TrimLR = o.TrimR = o.Blank = o.Text = false;
+    return o;
+}
+
+}  // namespace tovali::testing
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace tovali::testing {
+
+// A fresh folder for one test, removed with everything in it afterwards.
+class TempDir {
+public:
+    TempDir() {
+        std::random_device rd;
+        path_ = std::filesystem::temp_directory_path() / ("tovali_engine_" + std::to_string(rd()) + std::to_string(rd()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    // The folder with a trailing '/', as CheckDir is given.
+    std::string Dir() const { return path_.string() + "/"; }
+    std::string Path(const std::string& name) const { return (path_ / name).string(); }
+
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+        return Path(name);
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(Path(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(path_))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace tovali::testing

@@ -1,0 +1,256 @@
+// The profile file: reading and writing by the rules of Windows profile files.
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/text/profilefile.h"
+
+namespace fs = std::filesystem;
+using tovali::ProfileFile;
+using tovali::ProfileWriteError;
+
+namespace {
+
+class ProfileFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char templ[] = "/tmp/tovali-profile-XXXXXX";
+        ASSERT_NE(::mkdtemp(templ), nullptr);
+        dir_ = templ;
+        path_ = dir_ + "/Test.INI";
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+    }
+
+    void Put(const std::string& bytes, const std::string& path = {})
+    {
+        std::ofstream out(path.empty() ? path_ : path, std::ios::binary);
+        out << bytes;
+    }
+    std::string Get(const std::string& path = {}) const
+    {
+        std::ifstream in(path.empty() ? path_ : path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::string dir_;
+    std::string path_;
+};
+
+TEST_F(ProfileFileTest, ReadsValuesByTheProfileRules)
+{
+    Put("; a comment\r\n"
+        "top=outside\r\n"
+        "[editor]\r\n"
+        "  FONTNAME =  \"ＭＳ ゴシック\"  \r\n"
+        "Plain=  no quotes here \r\n"
+        "Inner=a \"b\" c\r\n"
+        "Half=\"open\r\n"
+        "Eq=a=b=c\r\n"
+        "Empty=\r\n"
+        "Dup=first\r\n"
+        "Dup=second\r\n"
+        "[ Check ]\n"
+        "Blank=0\n"
+        "[Editor]\r\n"
+        "Late=from the second section\r\n");
+    const ProfileFile ini(path_);
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {"Editor", "FontName", "ＭＳ ゴシック"},
+        {"EDITOR", "plain", "no quotes here"},
+        {"Editor", "Inner", "a \"b\" c"},
+        {"Editor", "Half", "\"open"},
+        {"Editor", "Eq", "a=b=c"},
+        {"Editor", "Empty", ""},
+        {"Editor", "Dup", "first"},
+        {"check", "BLANK", "0"},
+        {"Editor", "Late", "<default>"},  // only the first section of a name counts
+        {"Editor", "top", "<default>"},   // lines before any section belong to none
+        {"Missing", "FontName", "<default>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ini.ReadString(c.section, c.key, "<default>"), c.expected) << c.section << "/" << c.key;
+}
+
+TEST_F(ProfileFileTest, MissingOrUnreadableFileReadsDefaults)
+{
+    const ProfileFile missing(path_);
+    EXPECT_EQ(missing.ReadString("Editor", "FontName", "x"), "x");
+    EXPECT_EQ(missing.ReadInteger("Editor", "FontSize", 10), 10);
+    fs::create_directory(path_);
+    const ProfileFile folder(path_);
+    EXPECT_TRUE(folder.ReadBool("Editor", "TabShow", true));
+    EXPECT_FALSE(folder.ReadBool("Editor", "TabShow", false));
+}
+
+TEST(ProfileIntegerTest, ParsesDecimalAndBothHexForms)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        int value;
+    } cases[] = {
+        {"0", true, 0},           {"12", true, 12},         {"-5", true, -5},
+        {"+7", true, 7},          {"0x10", true, 16},       {"0X1f", true, 31},
+        {"$10", true, 16},        {"$ff", true, 255},       {"-$10", true, -16},
+        {"$FFFFFFFF", true, -1},  {"2147483647", true, INT_MAX},
+        {"-2147483648", true, INT_MIN},
+        {"2147483648", false, 0}, {"$100000000", false, 0}, {"0x", false, 0},
+        {"0x1G", false, 0},       {"$", false, 0},          {"TRUE", false, 0},
+        {"1.5", false, 0},        {"1 2", false, 0},        {"", false, 0},
+        {"-", false, 0},          {"16768477", true, 16768477},
+    };
+    for (const Case& c : cases) {
+        int value = 12345;
+        EXPECT_EQ(tovali::ParseProfileInteger(c.text, value), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+}
+
+TEST_F(ProfileFileTest, BooleansAreNumbersWithTheirDefault)
+{
+    Put("[B]\nTwo=2\nWord=TRUE\nZero=0\nHex=0x10\nBlank= 1 \n");
+    const ProfileFile ini(path_);
+    EXPECT_TRUE(ini.ReadBool("B", "Two", false));
+    EXPECT_TRUE(ini.ReadBool("B", "Word", true));
+    EXPECT_FALSE(ini.ReadBool("B", "Word", false));
+    EXPECT_FALSE(ini.ReadBool("B", "Zero", true));
+    EXPECT_TRUE(ini.ReadBool("B", "Hex", false));
+    EXPECT_TRUE(ini.ReadBool("B", "Blank", false));
+    EXPECT_TRUE(ini.ReadBool("B", "Missing", true));
+    EXPECT_EQ(ini.ReadInteger("B", "Hex", 0), 16);
+}
+
+TEST_F(ProfileFileTest, NewFileHasSectionsAndKeysInWriteOrder)
+{
+    ProfileFile ini(path_);
+    ini.WriteString("Editor", "FontName", "\"ＭＳ ゴシック\"");
+    ini.WriteInteger("Editor", "FontSize", 10);
+    ini.WriteBool("Check", "TrimLR", false);
+    ini.WriteBool("Check", "TrimR", true);
+    ini.WriteInteger("Editor", "TabIndent", -3);
+    ini.WriteInteger("Excel", "AddRow", 5);
+    EXPECT_EQ(Get(),
+              "[Editor]\r\nFontName=\"ＭＳ ゴシック\"\r\nFontSize=10\r\nTabIndent=-3\r\n"
+              "[Check]\r\nTrimLR=0\r\nTrimR=1\r\n"
+              "[Excel]\r\nAddRow=5\r\n");
+    EXPECT_EQ(ini.ReadString("Editor", "FontName", ""), "ＭＳ ゴシック");
+}
+
+TEST_F(ProfileFileTest, WritingKeepsEveryOtherLine)
+{
+    Put("; kept comment\r\n"
+        "\r\n"
+        "[editor]\r\n"
+        "Unknown = something\r\n"
+        "fontsize = 12\r\n"
+        "FindColor=255\r\n"
+        "\r\n"
+        "; between sections\r\n"
+        "[Form]\n"
+        "EditTate=0\n"
+        "Custom=x");
+    ProfileFile ini(path_);
+    ini.WriteInteger("Editor", "FontSize", 14);  // replaced where it stands, its spelling kept
+    ini.WriteInteger("EDITOR", "TabIndent", 4);  // appended after the section's last line
+    ini.WriteBool("Form", "Maximized", true);    // after a last line without line end
+    ini.WriteInteger("Excel", "AddRow", 150);    // a new section at the end
+    EXPECT_EQ(Get(),
+              "; kept comment\r\n"
+              "\r\n"
+              "[editor]\r\n"
+              "Unknown = something\r\n"
+              "fontsize=14\r\n"
+              "FindColor=255\r\n"
+              "\r\n"
+              "; between sections\r\n"
+              "TabIndent=4\r\n"
+              "[Form]\n"
+              "EditTate=0\n"
+              "Custom=x\n"
+              "Maximized=1\n"
+              "[Excel]\n"
+              "AddRow=150\n");
+}
+
+TEST_F(ProfileFileTest, KeyAppendedBeforeBlankLinesOfItsSection)
+{
+    Put("[A]\nx=1\n\n\n[B]\ny=2\n");
+    ProfileFile ini(path_);
+    ini.WriteString("A", "z", "3");
+    EXPECT_EQ(Get(), "[A]\nx=1\nz=3\n\n\n[B]\ny=2\n");
+}
+
+TEST_F(ProfileFileTest, WrittenValuesReadBack)
+{
+    ProfileFile ini(path_);
+    const int numbers[] = {0, 1, -1, 16768477, INT_MAX, INT_MIN};
+    for (int n : numbers) {
+        ini.WriteInteger("N", "Value", n);
+        EXPECT_EQ(ini.ReadInteger("N", "Value", 42), n);
+    }
+    ini.WriteString("S", "Name", "\"Noto Sans\"");
+    EXPECT_EQ(ini.ReadString("S", "Name", ""), "Noto Sans");
+}
+
+TEST_F(ProfileFileTest, RefusedWritesNameTheFileAndKeepItsContents)
+{
+    const std::string original = "[Editor]\r\nFontSize=10\r\n";
+    Put(original);
+    ::chmod(path_.c_str(), 0444);
+    ProfileFile readOnly(path_);
+    try {
+        readOnly.WriteInteger("Editor", "FontSize", 12);
+        FAIL() << "a read-only file was written";
+    } catch (const ProfileWriteError& e) {
+        EXPECT_EQ(std::string(e.what()), path_ + " に書き込めません");
+    }
+    EXPECT_EQ(Get(), original);
+
+    const std::string folderPath = dir_ + "/Folder.INI";
+    fs::create_directory(folderPath);
+    ProfileFile folder(folderPath);
+    EXPECT_THROW(folder.WriteBool("Check", "Blank", true), ProfileWriteError);
+    EXPECT_TRUE(fs::is_directory(folderPath));
+
+    ProfileFile nowhere(dir_ + "/missing/Test.INI");
+    EXPECT_THROW(nowhere.WriteBool("Check", "Blank", true), ProfileWriteError);
+    EXPECT_FALSE(fs::exists(dir_ + "/missing"));
+}
+
+TEST_F(ProfileFileTest, ReplacingKeepsModeAndLinksAndLeavesNoTemporaryFile)
+{
+    Put("[A]\nx=1\n");
+    ::chmod(path_.c_str(), 0640);
+    const std::string link = dir_ + "/Link.INI";
+    fs::create_symlink(path_, link);
+    ProfileFile ini(link);
+    ini.WriteString("A", "x", "2");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Get(), "[A]\nx=2\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++entries;
+    EXPECT_EQ(entries, 2);
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+#include "platform/text/stringlist.h"
+#include "textcodes/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tovali {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct SplitCase {
+    const char* name;
+    std::string text;
+    Lines lines;
+};
+
+const SplitCase kSplitCases[] = {
+    {"empty", "", {}},
+    {"one line without end", "a", {"a"}},
+    {"final line end adds nothing", "a\r\n", {"a"}},
+    {"crlf", "a\r\nb", {"a", "b"}},
+    {"lone cr and lone lf", "a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+    {"lf cr ends two lines", "a\n\rb", {"a", "", "b"}},
+    {"only line ends", "\r\n\r\n\n\r", {"", "", "", ""}},
+    {"one lf", "\n", {""}},
+    {"empty last line", "a\r\n\r\n", {"a", ""}},
+    {"cr cr lf", "a\r\r\nb", {"a", "", "b"}},
+    {"nul ends the text", std::string("ab\ncd\0ef\ngh", 11), {"ab", "cd"}},
+    {"nul first", std::string("\0abc", 4), {}},
+    {"nul after line end", std::string("a\n\0b", 4), {"a"}},
+    {"double-byte bytes stay", "\x95\x5C\r\n\x83\x0D", {"\x95\x5C", "\x83"}},
+};
+
+TEST(StringList, SplitsTextIntoLines) {
+    for (const SplitCase& c : kSplitCases) {
+        StringList list;
+        list.AssignText(c.text);
+        EXPECT_EQ(list.ToVector(), c.lines) << c.name;
+    }
+}
+
+// A plain byte-by-byte splitter to hold the fast one against.
+Lines NaiveSplit(const std::string& text) {
+    Lines lines;
+    std::string line;
+    std::size_t i = 0;
+    bool open = false;
+    for (; i < text.size() && text[i] != '\0'; ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            open = false;
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            line.push_back(c);
+            open = true;
+        }
+    }
+    if (open) lines.push_back(line);
+    return lines;
+}
+
+TEST(StringList, SplitAgreesWithNaiveSplitterOnRandomTexts) {
+    std::mt19937 random(7);
+    const char alphabet[] = {'a', '\r', '\n', 'b', '\x82', 'c', 'd', 'e'};
+    for (int round = 0; round < 300; ++round) {
+        std::string text(random() % 200, 'x');
+        for (char& c : text) c = alphabet[random() % sizeof alphabet];
+        if (round % 10 == 0 && !text.empty()) text[random() % text.size()] = '\0';
+        StringList list;
+        list.AssignText(text);
+        ASSERT_EQ(list.ToVector(), NaiveSplit(text)) << round;
+    }
+}
+
+TEST(StringList, SetOverwritesOrGrowsAndKeepsOtherLines) {
+    StringList list;
+    Lines model;
+    std::mt19937 random(11);
+    for (int i = 0; i < 50; ++i) {
+        const std::string line(random() % 20, static_cast<char>('a' + i % 26));
+        list.Append(line);
+        model.push_back(line);
+    }
+    // Enough growth to pack the buffer more than once.
+    for (int round = 0; round < 20000; ++round) {
+        const std::size_t index = random() % model.size();
+        const std::string line(random() % 40, static_cast<char>('A' + round % 26));
+        list.Set(index, line);
+        model[index] = line;
+    }
+    EXPECT_EQ(list.ToVector(), model);
+}
+
+TEST(StringList, LinesOfTheListItselfCanBeAppendedAndSet) {
+    StringList list;
+    list.Append("first line");
+    for (int i = 0; i < 100; ++i) list.Append(list[0]);
+    EXPECT_EQ(list.size(), 101u);
+    EXPECT_EQ(list[100], "first line");
+    list.Set(1, list[0].substr(6));
+    EXPECT_EQ(list[1], "line");
+    list.Set(1, list[0]);
+    list.Set(2, std::string(1000, 'z'));
+    list.Set(3, list[2]);
+    EXPECT_EQ(list[3], std::string(1000, 'z'));
+    EXPECT_EQ(list[0], "first line");
+    EXPECT_THROW(list.Set(101, "x"), std::out_of_range);
+}
+
+TEST(StringList, ClearAndJoinedText) {
+    StringList list;
+    EXPECT_EQ(JoinedText(list), "");
+    list.Append("a");
+    list.Append("");
+    list.Append("\x82\xA0");
+    EXPECT_EQ(JoinedText(list), "a\r\n\r\n\x82\xA0\r\n");
+    list.Clear();
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(list.LineCount(), 0u);
+}
+
+using LoadFromFile = TempDirTest;
+
+TEST_F(LoadFromFile, ReadsTheWholeFile) {
+    StringList list;
+    LoadStringListFromFile(Write("a.txt", "one\r\ntwo\nthree"), list);
+    EXPECT_EQ(list.ToVector(), (Lines{"one", "two", "three"}));
+    LoadStringListFromFile(Write("empty.txt", ""), list);
+    EXPECT_TRUE(list.empty());
+}
+
+TEST_F(LoadFromFile, ReadsAFileThatReportsNoSize) {
+    StringList list;
+    LoadStringListFromFile("/proc/self/status", list);
+    ASSERT_GT(list.size(), 3u);
+    EXPECT_EQ(list[0].substr(0, 5), "Name:");
+}
+
+TEST_F(LoadFromFile, FailureNamesPathAndReasonAndKeepsTheList) {
+    StringList list;
+    list.Append("kept");
+    const std::string missing = dir_ + "/missing.txt";
+    try {
+        LoadStringListFromFile(missing, list);
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(std::strerror(ENOENT)), std::string::npos) << e.what();
+    }
+    try {
+        LoadStringListFromFile(dir_, list);
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find(std::strerror(EISDIR)), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(list.ToVector(), Lines{"kept"});
+}
+
+TEST_F(LoadFromFile, UnreadableFileIsAnError) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
+    const std::string path = Write("locked.txt", "secret\n");
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    StringList list;
+    list.Append("kept");
+    try {
+        LoadStringListFromFile(path, list);
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find(std::strerror(EACCES)), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(list.ToVector(), Lines{"kept"});
+}
+
+TEST_F(LoadFromFile, HugeLineAndBinaryBytes) {
+    std::string huge(50u << 20, 'x');
+    huge[12345] = '\x82';
+    std::string binary;
+    for (int i = 1; i < 256; ++i) binary.push_back(static_cast<char>(i));
+    StringList list;
+    LoadStringListFromFile(Write("huge.txt", huge + "\r\n" + binary), list);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0], huge);
+    EXPECT_EQ(list[1], binary.substr(0, 9));   // up to the LF (0x0A)
+    EXPECT_EQ(list[2], "\x0B\x0C");           // up to the CR (0x0D)
+    EXPECT_EQ(list[3], binary.substr(13));
+}
+
+struct CommaCase {
+    std::string text;
+    Lines fields;
+};
+
+const CommaCase kCommaCases[] = {
+    {"1,2,3", {"1", "2", "3"}},
+    {"1, 2,3", {"1", "2", "3"}},
+    {"1 2 3", {"1", "2", "3"}},
+    {"1 ,2", {"1", "2"}},
+    {"  1,2", {"1", "2"}},
+    {"\t1\t2 ", {"1", "2"}},
+    {"1,,3", {"1", "", "3"}},
+    {"1 , , 2", {"1", "", "2"}},
+    {",1", {"", "1"}},
+    {"1,", {"1", ""}},
+    {"1, ", {"1"}},
+    {"", {}},
+    {"   ", {}},
+    {"\"a,b\",c", {"a,b", "c"}},
+    {"\"a \"\"b\"\"\"", {"a \"b\""}},
+    {"\"\"", {""}},
+    {"\"open", {"open"}},
+    {"\"ab\"cd,e", {"ab", "cd", "e"}},
+    {std::string("a\0b", 3), {"a"}},
+    {"\x95\x5C,\x83\x5C", {"\x95\x5C", "\x83\x5C"}},
+    {"12,-3,1", {"12", "-3", "1"}},
+};
+
+TEST(CommaText, SplitsFieldsAsTheClassicStringList) {
+    for (const CommaCase& c : kCommaCases) EXPECT_EQ(SplitCommaText(c.text), c.fields) << c.text;
+}
+
+}  // namespace
+}  // namespace tovali

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/text/codepage.h"
+#include "textcodes/utilconvcode.h"
+
+namespace tovali {
+namespace {
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+struct LineCase {
+    const char* name;
+    std::string sjis;
+    std::string euc;
+};
+
+const LineCase kBothWays[] = {
+    {"katakana word", "\x83\x65\x83\x58\x83\x67", "\xA5\xC6\xA5\xB9\xA5\xC8"},
+    {"half-width katakana", "\xB1\xB2\xB3", "\x8E\xB1\x8E\xB2\x8E\xB3"},
+    {"ascii", "abc 123 ~\\", "abc 123 ~\\"},
+    {"empty", "", ""},
+    {"mixed", "A\x93\xFA\xB1" "b", "A\xC6\xFC\x8E\xB1" "b"},
+    {"nec row 13 by the same arithmetic", "\x87\x40", "\xAD\xA1"},
+};
+
+TEST(EucConversion, BothWays) {
+    for (const LineCase& c : kBothWays) {
+        EXPECT_EQ(SjisToEuc(c.sjis), c.euc) << c.name;
+        EXPECT_EQ(EucToSjis(c.euc), c.sjis) << c.name;
+    }
+}
+
+TEST(EucConversion, OneWayCases) {
+    EXPECT_EQ(EucToSjis("\x80\xFF"), "\x80\xFF");
+    EXPECT_EQ(EucToSjis("\xA4\x41"), "\x82\xBF");  // a first byte takes an ASCII byte too
+    EXPECT_EQ(SjisToEuc("\x82\x1F"), "\xA3\x80");
+    EXPECT_EQ(EucToSjis(std::string("a\0b", 3)), std::string("a\0b", 3));
+}
+
+TEST(EucConversion, Failures) {
+    const std::string eucFailures[] = {"\xA4", "ab\xA4", "\x8E", "x\x8E"};
+    for (const std::string& line : eucFailures) EXPECT_THROW(EucToSjis(line), ConversionError) << line;
+    const std::string sjisFailures[] = {"\x82", "ab\x82", "\xA0\x40", "\x82\t", std::string("\x82\0", 2), "\xE0"};
+    for (const std::string& line : sjisFailures) EXPECT_THROW(SjisToEuc(line), ConversionError) << line;
+}
+
+TEST(JisArithmetic, StandardBytes) {
+    EXPECT_EQ(JisToSjis(0x21, 0x21), (BytePair{0x81, 0x40}));
+    EXPECT_EQ(JisToSjis(0x24, 0x22), (BytePair{0x82, 0xA0}));
+    EXPECT_EQ(JisToSjis(0x30, 0x21), (BytePair{0x88, 0x9F}));
+    EXPECT_EQ(JisToSjis(0x74, 0x26), (BytePair{0xEA, 0xA4}));
+    EXPECT_EQ(JisToSjis(0x7E, 0x7F), (BytePair{0xEF, 0xFD}));
+    EXPECT_EQ(JisToSjis(0x7F, 0x7F), (BytePair{0xF0, 0x9F}));
+    EXPECT_EQ(SjisToJis(0x82, 0x1F), (BytePair{0x23, 0x00}));
+    EXPECT_EQ(SjisToJis(0xFF, 0xFF), (BytePair{0x9E, 0x81}));
+}
+
+TEST(JisArithmetic, InverseOverEveryRowAndCell) {
+    for (unsigned row = 0x21; row <= 0x7E; ++row) {
+        for (unsigned cell = 0x21; cell <= 0x7E; ++cell) {
+            const BytePair s = JisToSjis(static_cast<unsigned char>(row), static_cast<unsigned char>(cell));
+            ASSERT_TRUE(codepage::IsLeadByte(s.first)) << row << " " << cell;
+            ASSERT_TRUE(codepage::IsTrailByte(s.second)) << row << " " << cell;
+            ASSERT_EQ(SjisToJis(s.first, s.second), (BytePair{static_cast<unsigned char>(row), static_cast<unsigned char>(cell)}));
+        }
+    }
+}
+
+TEST(JisArithmetic, Failures) {
+    const BytePair failures[] = {{0xA0, 0x40}, {0x50, 0x40}, {0xA5, 0x40}, {0x82, 0x1E}, {0x82, 0x09}, {0x70, 0x40}};
+    for (const BytePair& p : failures) EXPECT_THROW(SjisToJis(p.first, p.second), ConversionError) << int(p.first);
+}
+
+// Every JIS X 0208 character the code page defines, through EUC-JP and
+// through UTF-8 and back.
+TEST(LineConversion, EveryJisCharacterRoundTrips) {
+    int characters = 0;
+    for (unsigned row = 0x21; row <= 0x74; ++row) {
+        for (unsigned cell = 0x21; cell <= 0x7E; ++cell) {
+            const BytePair pair = JisToSjis(static_cast<unsigned char>(row), static_cast<unsigned char>(cell));
+            const std::string sjis{static_cast<char>(pair.first), static_cast<char>(pair.second)};
+            const std::u16string text = codepage::SjisToUtf16(sjis);
+            if (text == u"\u30FB" && sjis != "\x81\x45") continue;
+            ++characters;
+            const std::string euc = SjisToEuc(sjis);
+            ASSERT_EQ(euc, (std::string{static_cast<char>(row | 0x80), static_cast<char>(cell | 0x80)}));
+            ASSERT_EQ(EucToSjis(euc), sjis);
+            const std::string utf8 = SjisToUtf8(sjis);
+            ASSERT_EQ(codepage::Utf8ToUtf16(utf8), text);
+            // Row 13 holds duplicates of row 2 characters, which come back
+            // as their row 2 bytes.
+            if (row == 0x2D) {
+                ASSERT_EQ(codepage::SjisToUtf16(Utf8ToSjis(utf8)), text);
+            } else {
+                ASSERT_EQ(Utf8ToSjis(utf8), sjis) << std::hex << row << " " << cell;
+            }
+        }
+    }
+    // JIS X 0208 holds 6879 characters; the code page adds row 13.
+    EXPECT_GE(characters, 6879);
+}
+
+TEST(Utf8Conversion, Lines) {
+    EXPECT_EQ(Utf8ToSjis("\xE6\x97\xA5\xE6\x9C\xAC"), "\x93\xFA\x96\x7B");
+    EXPECT_EQ(Utf8ToSjis("caf\xC3\xA9"), "caf?");
+    EXPECT_EQ(Utf8ToSjis("a\xFF" "b"), "a?b");
+    EXPECT_EQ(Utf8ToSjis(""), "");
+    EXPECT_EQ(SjisToUtf8(""), "");
+    EXPECT_EQ(SjisToUtf8("abc"), "abc");
+    EXPECT_EQ(SjisToUtf8(Repeat("\xB1", 10)).size(), 30u);
+    EXPECT_EQ(SjisToUtf8(Repeat("\x93\xFA", 10)).size(), 30u);
+    EXPECT_EQ(SjisToUtf8("\x82"), "\xE3\x83\xBB");
+}
+
+TEST(Utf8Conversion, StopsAtTheFirstNul) {
+    EXPECT_EQ(Utf8ToSjis(std::string("\xE6\x97\xA5\0\xE6\x9C\xAC", 7)), "\x93\xFA");
+    EXPECT_EQ(SjisToUtf8(std::string("\x93\xFA\0\x96\x7B", 5)), "\xE6\x97\xA5");
+    EXPECT_EQ(Utf8ToSjis(std::string("\0abc", 4)), "");
+    // A lead byte before the NUL is cut there.
+    EXPECT_EQ(SjisToUtf8(std::string("\x82\0" "A", 3)), "\xE3\x83\xBB");
+}
+
+TEST(LineConversion, IntoReplacesTheBuffer) {
+    std::string out = "old contents";
+    EucToSjisInto("\xA4\xA2", out);
+    EXPECT_EQ(out, "\x82\xA0");
+    SjisToEucInto("\x82\xA0", out);
+    EXPECT_EQ(out, "\xA4\xA2");
+    Utf8ToSjisInto("\xE3\x81\x82", out);
+    EXPECT_EQ(out, "\x82\xA0");
+    SjisToUtf8Into("\x82\xA0", out);
+    EXPECT_EQ(out, "\xE3\x81\x82");
+}
+
+}  // namespace
+}  // namespace tovali

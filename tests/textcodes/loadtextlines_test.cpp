@@ -1,0 +1,204 @@
+#include "textcodes/loadtextlines.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/text/codepage.h"
+#include "textcodes/temp_dir.h"
+#include "textcodes/utilconvcode.h"
+
+namespace tovali {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Starts with a kanji, so detection decides on the first line in each code;
+// has 0x5C second bytes, half-width kana, an empty line and row 13.
+const Lines kUtf8Lines = {
+    "日本語のテキストです。",
+    "ABC abc 123",
+    "",
+    "半角ｶﾀｶﾅと全角ＡＢＣ",
+    "記号：①～￢",
+    "表示 ソフト",
+};
+
+Lines Converted(const Lines& lines, std::string (*convert)(std::string_view)) {
+    Lines out;
+    for (const std::string& line : lines) out.push_back(convert(line));
+    return out;
+}
+
+std::string Utf8ToSjisLine(std::string_view line) { return codepage::Utf8ToSjis(line); }
+
+const Lines kSjisLines = Converted(kUtf8Lines, Utf8ToSjisLine);
+const Lines kEucLines = Converted(kSjisLines, SjisToEuc);
+
+std::string Joined(const Lines& lines, const std::string& end, bool finalEnd) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        text += lines[i];
+        if (i + 1 < lines.size() || finalEnd) text += end;
+    }
+    return text;
+}
+
+class LoadTextLinesTest : public TempDirTest {
+protected:
+    TextCode Load(int code, const std::string& bytes, StringList& list) {
+        return LoadTextLines(code, list, Write("file.txt", bytes));
+    }
+    Lines LoadLines(int code, const std::string& bytes, TextCode* chosen = nullptr) {
+        StringList list;
+        const TextCode c = Load(code, bytes, list);
+        if (chosen) *chosen = c;
+        return list.ToVector();
+    }
+};
+
+struct FileCode {
+    const char* name;
+    const Lines* lines;
+    TextCode code;
+};
+
+const FileCode kFileCodes[] = {
+    {"shift_jis", &kSjisLines, kCodeSjis},
+    {"euc-jp", &kEucLines, kCodeEuc},
+    {"utf-8", &kUtf8Lines, kCodeUtf8},
+};
+
+// Every code and line-end style through every code setting.
+TEST_F(LoadTextLinesTest, FixturesInEveryCodeAndLineEnd) {
+    const std::string ends[] = {"\r\n", "\n", "\r"};
+    for (const FileCode& file : kFileCodes) {
+        for (const std::string& end : ends) {
+            for (bool finalEnd : {false, true}) {
+                const std::string bytes = Joined(*file.lines, end, finalEnd);
+                SCOPED_TRACE(std::string(file.name) + (finalEnd ? " with" : " without") + " final end " +
+                             std::to_string(end.size() == 2 ? 0 : end[0]));
+                TextCode chosen;
+                EXPECT_EQ(LoadLines(kCodeAuto, bytes, &chosen), kSjisLines);
+                EXPECT_EQ(chosen, file.code);
+                EXPECT_EQ(LoadLines(file.code, bytes, &chosen), kSjisLines);
+                EXPECT_EQ(chosen, file.code);
+                EXPECT_EQ(LoadLines(kCodeSjis, bytes, &chosen), *file.lines);
+                EXPECT_EQ(chosen, kCodeSjis);
+                for (int other : {kCodeEuc, kCodeUtf8}) {
+                    EXPECT_EQ(LoadLines(other, bytes, &chosen).size(), file.lines->size());
+                    EXPECT_EQ(chosen, other);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(LoadTextLinesTest, MixedLineEnds) {
+    EXPECT_EQ(LoadLines(kCodeAuto, "a\r\nb\rc\nd\n\re"), (Lines{"a", "b", "c", "d", "", "e"}));
+    EXPECT_EQ(LoadLines(kCodeEuc, "\r\n\n\r"), (Lines{"", "", ""}));
+    EXPECT_EQ(LoadLines(kCodeUtf8, "\n\n"), (Lines{"", ""}));
+}
+
+TEST_F(LoadTextLinesTest, EmptyFileIsDetectedAsBinaryAndReadAsShiftJis) {
+    TextCode chosen = kCodeAuto;
+    EXPECT_TRUE(LoadLines(kCodeAuto, "", &chosen).empty());
+    EXPECT_EQ(chosen, kCodeSjis);
+}
+
+TEST_F(LoadTextLinesTest, NulEndsTheText) {
+    const std::string bytes = kSjisLines[0] + "\r\nab" + std::string(1, '\0') + "cd\r\nef\r\n";
+    EXPECT_EQ(LoadLines(kCodeAuto, bytes), (Lines{kSjisLines[0], "ab"}));
+}
+
+TEST_F(LoadTextLinesTest, MarkedFilesStayUnconverted) {
+    TextCode chosen;
+    const std::string utf16 = std::string("\xFF\xFE" "A\0B\0C\0\r\0\n\0", 12);
+    EXPECT_EQ(LoadLines(kCodeAuto, utf16, &chosen), Lines{std::string("\xFF\xFE" "A")});
+    EXPECT_EQ(chosen, kCodeSjis);
+
+    const std::string marked = "\xEF\xBB\xBF" + Joined(kUtf8Lines, "\r\n", true);
+    Lines expected = kUtf8Lines;
+    expected[0] = "\xEF\xBB\xBF" + expected[0];
+    EXPECT_EQ(LoadLines(kCodeAuto, marked, &chosen), expected);
+    EXPECT_EQ(chosen, kCodeSjis);
+    // Told it is UTF-8, the mark becomes a character of the code page.
+    EXPECT_EQ(LoadLines(kCodeUtf8, marked)[1], kSjisLines[1]);
+}
+
+TEST_F(LoadTextLinesTest, Utf8BeyondTheProbeIsConvertedOnlyWhenTold) {
+    const std::string bytes = std::string(1100, 'a') + "\r\n" + Joined(kUtf8Lines, "\r\n", true);
+    TextCode chosen;
+    Lines lines = LoadLines(kCodeUtf8, bytes, &chosen);
+    EXPECT_EQ(chosen, kCodeUtf8);
+    EXPECT_EQ(Lines(lines.begin() + 1, lines.end()), kSjisLines);
+    lines = LoadLines(kCodeAuto, bytes, &chosen);
+    EXPECT_EQ(chosen, kCodeSjis);
+    EXPECT_EQ(Lines(lines.begin() + 1, lines.end()), kUtf8Lines);
+}
+
+TEST_F(LoadTextLinesTest, FailedConversionKeepsTheWholeFileAsRead) {
+    Lines euc = kEucLines;
+    euc[4] += "\xA4";  // the fifth line ends with the first byte of a pair
+    TextCode chosen;
+    EXPECT_EQ(LoadLines(kCodeEuc, Joined(euc, "\r\n", true), &chosen), euc);
+    EXPECT_EQ(chosen, kCodeEuc);
+}
+
+TEST_F(LoadTextLinesTest, InvalidUtf8BecomesDefaultCharacters) {
+    EXPECT_EQ(LoadLines(kCodeUtf8, "a\xFF" "b\r\n\xE3\x81\r\n\xC3\xA9"), (Lines{"a?b", "?", "?"}));
+}
+
+TEST_F(LoadTextLinesTest, BinaryFileInEveryCode) {
+    std::mt19937 random(5);
+    std::string bytes(100000, '\0');
+    for (char& c : bytes) c = static_cast<char>(random() % 255 + 1);
+    StringList raw;
+    raw.AssignText(bytes);
+    for (int code : {kCodeAuto, kCodeSjis, kCodeEuc, kCodeUtf8}) {
+        StringList list;
+        const TextCode chosen = Load(code, bytes, list);
+        EXPECT_EQ(list.size(), raw.size()) << code;
+        if (code == kCodeAuto) {
+            EXPECT_EQ(chosen, kCodeSjis);
+        }
+    }
+}
+
+TEST_F(LoadTextLinesTest, HugeUtf8Line) {
+    const std::size_t characters = (50u << 20) / 3;
+    std::string utf8;
+    utf8.reserve(characters * 3);
+    for (std::size_t i = 0; i < characters; ++i) utf8 += "\xE3\x81\x82";
+    StringList list;
+    EXPECT_EQ(Load(kCodeAuto, utf8, list), kCodeUtf8);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].size(), characters * 2);
+    EXPECT_EQ(list[0].substr(list[0].size() - 4), "\x82\xA0\x82\xA0");
+}
+
+TEST_F(LoadTextLinesTest, UnknownCodeSettingReadsAsIs) {
+    TextCode chosen;
+    EXPECT_EQ(LoadLines(7, Joined(kEucLines, "\n", false), &chosen), kEucLines);
+    EXPECT_EQ(chosen, kCodeSjis);
+}
+
+TEST_F(LoadTextLinesTest, OpenErrorsReachTheCallerAndKeepTheList) {
+    StringList list;
+    list.Append("kept");
+    EXPECT_THROW(LoadTextLines(kCodeAuto, list, dir_ + "/missing.txt"), FileError);
+    EXPECT_THROW(LoadTextLines(kCodeUtf8, list, dir_), FileError);
+    EXPECT_EQ(list.ToVector(), Lines{"kept"});
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
+    const std::string locked = Write("locked.txt", "x\n");
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    EXPECT_THROW(LoadTextLines(kCodeEuc, list, locked), FileError);
+    EXPECT_EQ(list.ToVector(), Lines{"kept"});
+}
+
+}  // namespace
+}  // namespace tovali
