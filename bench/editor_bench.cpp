@@ -1,0 +1,229 @@
+// The editor pane on a text of 1,000,000 lines and 60 MB: taking its lines
+// over and painting the first screen against reading the file; painting a
+// full screen at several scroll positions, also of 10,000-byte lines; memory
+// against the text; edits near the end and the start; a search through it all.
+//
+//   bench_editor [folder]   (default: $TMPDIR or /tmp)
+
+#include "platform/editor/teditor.h"
+#include "platform/text/codepage.h"
+#include "platform/text/stringlist.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kLines = 1000000;
+constexpr std::size_t kLineBytes = 60;  // on average: 60 MB in all
+constexpr int kRuns = 5;                // best of
+constexpr int kScreenWidth = 1600;
+constexpr int kScreenHeight = 1000;
+
+const char* const kWords[] = {
+    "日本語", "の", "文章", "を", "比較", "します", "。", "、", "データ", "ファイル", "は", "が", "に",
+    "テキスト", "行", "変更", "追加", "ｶﾀｶﾅ", "ＡＢＣ", "１２３", "①", "～", "　", "\t", "ID", "OK",
+    "version", "2024", "10", "test", "(", ")", " ", "=", "abc", "x",
+};
+
+double Ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+template <typename F>
+double Best(F&& f, int runs = kRuns)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        auto start = Clock::now();
+        f();
+        best = std::min(best, Ms(Clock::now() - start));
+    }
+    return best;
+}
+
+std::string MakeLine(std::mt19937& rng, const std::vector<std::string>& words, std::size_t target)
+{
+    std::string line;
+    while (line.size() < target)
+        line += words[rng() % words.size()];
+    return line;
+}
+
+std::string WriteText(const std::string& path, std::size_t lines, std::size_t lineBytes)
+{
+    std::vector<std::string> words;
+    for (const char* w : kWords)
+        words.push_back(tovali::codepage::Utf8ToSjis(w));
+    std::mt19937 rng(7);
+    std::string text;
+    text.reserve(lines * (lineBytes + 8));
+    for (std::size_t i = 0; i < lines; ++i) {
+        text += MakeLine(rng, words, lineBytes / 2 + rng() % lineBytes);
+        text += "\r\n";
+    }
+    std::ofstream(path, std::ios::binary).write(text.data(), std::streamsize(text.size()));
+    return text;
+}
+
+long ResidentKb()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * 4;
+}
+
+double PaintScreen(tovali::TEditor& editor, QImage& image)
+{
+    return Best([&] {
+        QPainter painter(&image);
+        editor.viewport()->render(&painter);
+    });
+}
+
+void Type(tovali::TEditor& editor, Qt::Key key, const QString& text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&editor, &press);
+}
+
+void LargeText(const std::string& folder)
+{
+    std::string path = folder + "/bench_editor_1m.txt";
+    std::string text = WriteText(path, kLines, kLineBytes);
+    std::printf("text: %zu lines, %.1f MB\n", kLines, double(text.size()) / 1e6);
+    std::string().swap(text);
+
+    double rawRead = Best([&] {
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    });
+    double listRead = Best([&] {
+        tovali::StringList list;
+        tovali::LoadStringListFromFile(path, list);
+    });
+    std::printf("reading the file:  raw %.1f ms, into a line list %.1f ms\n", rawRead, listRead);
+
+    tovali::TEditor editor;
+    editor.SetFontName(QStringLiteral("Noto Sans Mono CJK JP"));
+    editor.SetFontSize(10);
+    editor.resize(kScreenWidth, kScreenHeight);
+    editor.show();
+    QImage image(editor.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+
+    // The list's load is not part of this measure: only what the pane adds to it.
+    std::vector<double> alone;
+    for (int i = 0; i < kRuns; ++i) {
+        tovali::StringList list;
+        tovali::LoadStringListFromFile(path, list);
+        auto start = Clock::now();
+        editor.Lines().TakeOver(std::move(list));
+        QPainter painter(&image);
+        editor.viewport()->render(&painter);
+        alone.push_back(Ms(Clock::now() - start));
+    }
+    double takeOverPaint = *std::min_element(alone.begin(), alone.end());
+    std::printf("take over the lines + paint the first screen: %.1f ms (%.2fx the line-list read)\n", takeOverPaint,
+                takeOverPaint / listRead);
+
+    double ownLoad = Best([&] {
+        editor.Lines().LoadFromFile(path);
+        QPainter painter(&image);
+        editor.viewport()->render(&painter);
+    });
+    std::printf("the pane's own reader + paint the first screen: %.1f ms (%.2fx the line-list read)\n", ownLoad,
+                ownLoad / listRead);
+
+    {
+        double fileBytes = double(std::ifstream(path, std::ios::ate | std::ios::binary).tellg());
+        tovali::TEditor probe;
+        long base = ResidentKb();
+        probe.Lines().LoadFromFile(path);
+        double own = double(ResidentKb() - base) * 1024.0;
+        tovali::TEditor probe2;
+        base = ResidentKb();
+        {
+            tovali::StringList list;
+            tovali::LoadStringListFromFile(path, list);
+            probe2.Lines().TakeOver(std::move(list));
+        }
+        double taken = double(ResidentKb() - base) * 1024.0;
+        std::printf("memory of the pane's text for a %.1f MB file: %.1f MB read by the pane (%.2fx), "
+                    "%.1f MB taken over (%.2fx)\n",
+                    fileBytes / 1e6, own / 1e6, own / fileBytes, taken / 1e6, taken / fileBytes);
+    }
+
+    for (int top : {0, int(kLines / 2), int(kLines) - 20}) {
+        editor.SetTopRow(top);
+        std::printf("paint a full screen (%dx%d, %d rows) at top row %d: %.2f ms\n", kScreenWidth, kScreenHeight,
+                    editor.RowCount(), top, PaintScreen(editor, image));
+    }
+    editor.ReserveWords().Add(tovali::codepage::Utf8ToSjis("データ"));
+    editor.SetTopRow(int(kLines / 2));
+    std::printf("paint a full screen with a highlighted word: %.2f ms\n", PaintScreen(editor, image));
+    editor.ReserveWords().Clear();
+
+    auto editAt = [&](int row) {
+        editor.SetRowCol(row, 3);
+        return Best(
+            [&] {
+                Type(editor, Qt::Key_X, QStringLiteral("x"));
+                Type(editor, Qt::Key_Return);
+            },
+            20);
+    };
+    std::printf("type a character and a line break near the end: %.3f ms\n", editAt(int(kLines) - 10));
+    std::printf("type a character and a line break near the start: %.3f ms\n", editAt(10));
+    std::printf("undo one step: %.3f ms\n", Best([&] { editor.Undo(); }, 20));
+
+    editor.SetRowCol(0, 0);
+    double search = Best([&] { editor.Search("no such text anywhere", tovali::sfrDown); }, 3);
+    std::printf("search the whole text without a hit: %.1f ms\n", search);
+    std::remove(path.c_str());
+}
+
+void LongLines(const std::string& folder)
+{
+    std::string path = folder + "/bench_editor_long.txt";
+    WriteText(path, 2000, 10000);
+    tovali::TEditor editor;
+    editor.SetFontName(QStringLiteral("Noto Sans Mono CJK JP"));
+    editor.resize(kScreenWidth, kScreenHeight);
+    editor.show();
+    editor.Lines().LoadFromFile(path);
+    QImage image(editor.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    for (int col : {0, 5000, 9000}) {
+        editor.SetTopRow(500);
+        editor.SetLeftCol(col);
+        std::printf("paint a full screen of 10,000-byte lines at column %d: %.2f ms\n", col, PaintScreen(editor, image));
+    }
+    std::remove(path.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = argc > 1 ? argv[1] : (tmp != nullptr ? tmp : "/tmp");
+    LargeText(folder);
+    LongLines(folder);
+    return 0;
+}

@@ -1,0 +1,290 @@
+// Benchmark of the main window's compare command and of the unattended check.
+//
+//   bench_window [--lines N] [--runs R] [--dir D] [--keep]
+//
+// 1. The compare command on two panes of N lines, end to end (engine, counts,
+//    repaint of the panes, the overview bar), against the engine alone on
+//    the same lines.
+// 2. The unattended check as a process (TovaliDiff beside this program,
+//    copied into a folder of its own) against GNU diff on the same files.
+// Each figure is the best of R runs. Runs on the offscreen platform.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "engine/diffengine.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+#include "window/tform1.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+// ---- texts ----
+
+constexpr double kEditedShare = 0.01;   // lines changed, inserted or deleted
+constexpr double kRepeatedShare = 0.08; // lines such as "}" or blank ones
+constexpr int kMovedBlocks = 6;
+
+const char* const kCommonLines[] = {"", "}", "    }", "{", "        return;", "#endif"};
+
+// About 60 bytes, a few in Shift_JIS double-byte characters.
+std::string MakeLine(std::mt19937_64& rng, unsigned serial)
+{
+    if (std::bernoulli_distribution(kRepeatedShare)(rng)) return kCommonLines[rng() % std::size(kCommonLines)];
+    char text[80];
+    std::snprintf(text, sizeof text, "    value%05u = table[%06u] + offset_%04u; // \x8D\x80\x96\xDA %u",
+                  unsigned(rng() % 100000), unsigned(rng() % 1000000), unsigned(rng() % 10000), serial);
+    return text;
+}
+
+struct Texts {
+    std::vector<std::string> a;
+    std::vector<std::string> b;
+};
+
+// B is A with 1% of its lines changed, inserted or deleted, and a few blocks
+// moved elsewhere.
+Texts MakeTexts(std::size_t count)
+{
+    std::mt19937_64 rng(20240601);
+    Texts t;
+    t.a.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) t.a.push_back(MakeLine(rng, unsigned(i)));
+    std::uniform_real_distribution<double> u(0, 1);
+    unsigned serial = unsigned(count);
+    for (const std::string& line : t.a) {
+        const double r = u(rng) / kEditedShare;
+        if (r >= 1)
+            t.b.push_back(line);
+        else if (r < 1.0 / 3)
+            t.b.push_back(MakeLine(rng, serial++));
+        else if (r < 2.0 / 3) {
+            t.b.push_back(line);
+            t.b.push_back(MakeLine(rng, serial++));
+        }
+    }
+    for (int m = 0; m < kMovedBlocks; ++m) {
+        const std::size_t length = 20 + rng() % 80;
+        const std::size_t from = rng() % (t.b.size() - length);
+        std::vector<std::string> block(t.b.begin() + from, t.b.begin() + from + length);
+        t.b.erase(t.b.begin() + from, t.b.begin() + from + length);
+        t.b.insert(t.b.begin() + rng() % t.b.size(), block.begin(), block.end());
+    }
+    return t;
+}
+
+void WriteText(const std::string& path, const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (const std::string& l : lines) bytes.append(l).append("\r\n");
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+tovali::StringList ToList(const std::vector<std::string>& lines)
+{
+    tovali::StringList list;
+    for (const std::string& l : lines) list.Append(l);
+    return list;
+}
+
+// ---- measuring ----
+
+double Best(int runs, const std::function<double()>& once)
+{
+    double best = 1e30;
+    for (int i = 0; i < runs; ++i) best = std::min(best, once());
+    return best;
+}
+
+double SecondsOf(const std::function<void()>& work)
+{
+    const Clock::time_point start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+class NoWindow : public tovali::WindowOperations {
+public:
+    void ClearModifiedFlags() override {}
+    bool IsHideIdenticalOn() const override { return false; }
+    void LeaveHideIdentical() override {}
+    void UncheckNoColouring() override {}
+    void ForgetDescribedLine() override {}
+    void SetStatusText(int, const std::string&) override {}
+    void StepProgress() override {}
+    void RepaintPanes() override {}
+};
+
+// The boxes answer themselves: a benchmark has nobody to press OK.
+class SilentDialogs : public tovali::DialogBackend {
+public:
+    tovali::DialogReply Show(const tovali::DialogRequest&) override { return {}; }
+};
+
+double EngineAlone(const Texts& t, int runs)
+{
+    const tovali::StringList a = ToList(t.a);
+    const tovali::StringList b = ToList(t.b);
+    NoWindow window;
+    tovali::DiffEngine engine(window);
+    return Best(runs, [&] { return SecondsOf([&] { engine.CompareLines(a, b, "TextA", "TextB", true); }); });
+}
+
+// The window shown and both panes filled as a load leaves them; the command
+// ends when the panes and the bar have painted.
+double CompareCommand(const Texts& t, int runs, const QString& programDir, std::size_t& entries)
+{
+    TForm1::StartOptions options;
+    options.ProgramDir = programDir;
+    TForm1 form(options);
+    form.resize(900, 700);
+    form.show();
+    QApplication::processEvents();
+    form.MemoA->Lines().Assign(t.a);
+    form.MemoB->Lines().Assign(t.b);
+    form.MemoA->SetModified(false);
+    form.MemoB->SetModified(false);
+    QApplication::processEvents();
+    const double best = Best(runs, [&] {
+        return SecondsOf([&] {
+            form.BtnChkClick(nullptr);
+            form.repaint();
+            QApplication::processEvents();
+        });
+    });
+    entries = form.DiffsA.size() + form.DiffsB.size();
+    return best;
+}
+
+// Wall time of a program run to its end; negative when it failed.
+double RunProgram(const QString& program, const QStringList& args, int expectedStatus, bool toNull)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    if (toNull) p.setStandardOutputFile(QProcess::nullDevice());
+    const Clock::time_point start = Clock::now();
+    p.start(program, args);
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != expectedStatus)
+        return -1;
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Options {
+    std::size_t lines = 1000000;
+    int runs = 3;
+    std::string dir;
+    bool keep = false;
+};
+
+Options ParseOptions(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--lines" && hasValue)
+            o.lines = std::strtoull(argv[++i], nullptr, 10);
+        else if (arg == "--runs" && hasValue)
+            o.runs = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--dir" && hasValue)
+            o.dir = argv[++i];
+        else if (arg == "--keep")
+            o.keep = true;
+        else {
+            std::fprintf(stderr, "usage: bench_window [--lines N] [--runs R] [--dir D] [--keep]\n");
+            std::exit(2);
+        }
+    }
+    return o;
+}
+
+void PrintRow(const char* what, double seconds, double reference, const char* referenceName, double limit)
+{
+    const double ratio = seconds / reference;
+    std::printf("%-44s %9.3f s  %6.2fx %-10s (limit %.1fx) %s\n", what, seconds, ratio, referenceName, limit,
+                ratio <= limit ? "ok" : "TOO SLOW");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    tovali::Application app(argc, argv);
+    tovali::Application::SetTitle(QStringLiteral("TovaliDiff"));
+    const Options o = ParseOptions(argc, argv);
+    SilentDialogs silent;
+    tovali::Dialogs::SetBackend(&silent);
+
+    QTemporaryDir temp(o.dir.empty() ? QDir::tempPath() + QStringLiteral("/bench_window_XXXXXX")
+                                     : QString::fromStdString(o.dir) + QStringLiteral("/bench_window_XXXXXX"));
+    temp.setAutoRemove(!o.keep);
+    const std::string dir = temp.path().toStdString();
+    std::printf("bench_window: %zu lines, best of %d runs, in %s\n", o.lines, o.runs, dir.c_str());
+
+    const Texts t = MakeTexts(o.lines);
+    const std::string pathA = dir + "/a.txt";
+    const std::string pathB = dir + "/b.txt";
+    const std::string report = dir + "/report.txt";
+    WriteText(pathA, t.a);
+    WriteText(pathB, t.b);
+    std::printf("texts: A %zu lines, B %zu lines, %.1f MB each\n\n", t.a.size(), t.b.size(),
+                double(fs::file_size(pathA)) / 1e6);
+
+    const double engine = EngineAlone(t, o.runs);
+    std::size_t entries = 0;
+    const double command = CompareCommand(t, o.runs, temp.path(), entries);
+
+    // The program in a folder of its own, so its settings file lands there.
+    const QString exe = temp.filePath(QStringLiteral("TovaliDiff"));
+    const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/TovaliDiff");
+    if (!QFile::copy(built, exe)) {
+        std::fprintf(stderr, "bench_window: cannot copy %s; build TovaliDiff first\n", built.toLocal8Bit().data());
+        return 1;
+    }
+    const QStringList checkArgs = {QStringLiteral("texta=") + QString::fromStdString(pathA),
+                                   QStringLiteral("textb=") + QString::fromStdString(pathB),
+                                   QStringLiteral("ret=") + QString::fromStdString(report)};
+    const QStringList diffArgs = {QString::fromStdString(pathA), QString::fromStdString(pathB)};
+    double check = 1e30;
+    double diff = 1e30;
+    for (int i = 0; i < o.runs; ++i) {  // side by side, so both see the same machine state
+        std::ofstream(report).put('\n');
+        const double c = RunProgram(exe, checkArgs, 0, true);
+        const double d = RunProgram(QStringLiteral("diff"), diffArgs, 1, true);
+        if (c < 0 || d < 0) {
+            std::fprintf(stderr, "bench_window: a run failed (check %.3f, diff %.3f)\n", c, d);
+            return 1;
+        }
+        check = std::min(check, c);
+        diff = std::min(diff, d);
+    }
+
+    std::printf("%-44s %9.3f s\n", "engine alone (CompareLines)", engine);
+    PrintRow("compare command, end to end", command, engine, "engine", 1.3);
+    std::printf("%-44s %9.3f s\n", "GNU diff A B >/dev/null", diff);
+    PrintRow("unattended check (TovaliDiff process)", check, diff, "diff", 0.4);
+    std::printf("\n%zu difference entries; report %.1f kB\n", entries, double(fs::file_size(report)) / 1e3);
+    tovali::Dialogs::SetBackend(nullptr);
+    return 0;
+}

@@ -1,0 +1,49 @@
+// The cell grid of a row: one cell per byte, two for a double-byte character,
+// a tab up to the next multiple of the tab width.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tovali::editor {
+
+inline bool IsLead(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// Bytes of the character at pos: 2 for a lead byte with a byte after it.
+inline std::size_t CharBytes(std::string_view line, std::size_t pos)
+{
+    return IsLead(static_cast<unsigned char>(line[pos])) && pos + 1 < line.size() ? 2 : 1;
+}
+
+// Cells the character at pos takes when it starts in cell col.
+inline int CharCells(std::string_view line, std::size_t pos, int col, int tab)
+{
+    if (line[pos] == '\t')
+        return tab - col % tab;
+    return static_cast<int>(CharBytes(line, pos));
+}
+
+// The cell in which the character at byte begins (byte may be the line's end).
+int ColumnOfByte(std::string_view line, std::size_t byte, int tab);
+int LineCells(std::string_view line, int tab);
+
+// The character boundary for a cell column: the start of the character that
+// covers col, or with nearest the nearer of its two edges. Past the end of the
+// line byte is the line's length and col is kept.
+struct ColumnHit {
+    std::size_t byte = 0;
+    int col = 0;
+};
+ColumnHit BoundaryAtColumn(std::string_view line, int col, int tab, bool nearest);
+
+// The row as the pane shows it: every tab expanded to blanks.
+std::string ExpandTabs(std::string_view line, int tab);
+
+// Start of the character that holds byte pos (pos itself when it starts one).
+std::size_t CharStartAtOrBefore(std::string_view line, std::size_t pos);
+
+}  // namespace tovali::editor

@@ -1,0 +1,97 @@
+// The text of a pane and the only place that edits it. Every edit is one
+// primitive, a replacement of a range by a piece of text, made inside a
+// transaction; a user's transaction is recorded for undo, one small record
+// per primitive, grouped per user action, adjacent typing merged.
+#pragma once
+
+#include "platform/editor/linestore.h"
+
+#include <compare>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tovali::editor {
+
+// A place in the text: a row and a byte offset in it (a character boundary).
+struct TextPos {
+    int row = 0;
+    int byte = 0;
+    auto operator<=>(const TextPos&) const = default;
+};
+
+// A piece of text split at its line breaks; {""} is no text.
+using TextLines = std::vector<std::string>;
+
+// Where the caret and the selection's anchor stood, in cell columns, so that
+// undo and redo put them back.
+struct CaretState {
+    int row = 0;
+    int col = 0;
+    int anchorRow = 0;
+    int anchorCol = 0;
+    bool box = false;
+};
+
+enum class EditKind { Other, Typing, DeleteBack, DeleteForward };
+
+class EditorBuffer {
+public:
+    const LineStore& Store() const { return store_; }
+    LineStore& Store() { return store_; }
+    int Count() const { return static_cast<int>(store_.Count()); }
+    std::string_view Line(int row) const;  // "" for the missing line of an empty text
+
+    // A user's edit: BeginEdit, one or more Replace, EndEdit. Typing and
+    // deleting of the same kind continue the last group unless BreakMerge
+    // was called (by any caret movement or another action) since.
+    void BeginEdit(EditKind kind, const CaretState& before);
+    TextPos Replace(TextPos from, TextPos to, const TextLines& text);
+    // Returns whether the transaction changed the text.
+    bool EndEdit(const CaretState& after);
+    void BreakMerge() { mergeOpen_ = false; }
+
+    // A change by the program: not recorded, and the history is dropped.
+    TextPos ReplaceUnrecorded(TextPos from, TextPos to, const TextLines& text);
+
+    bool CanUndo() const { return !undo_.empty(); }
+    bool CanRedo() const { return !redo_.empty(); }
+    // Return where the caret stood before (undo) or after (redo) the step.
+    std::optional<CaretState> Undo();
+    std::optional<CaretState> Redo();
+    void ClearUndo();
+
+    TextLines Extract(TextPos from, TextPos to) const;
+    TextPos EndPos() const;
+    static TextPos EndOf(TextPos at, const TextLines& text);
+
+private:
+    struct Record {
+        TextPos at;
+        TextLines removed;
+        TextLines inserted;
+        bool emptyBefore = false;  // the text had no line at all before
+        bool emptyAfter = false;   // ... and after
+    };
+    struct Group {
+        EditKind kind = EditKind::Other;
+        CaretState before;
+        CaretState after;
+        std::vector<Record> records;
+        bool removedText = false;
+    };
+
+    TextPos Apply(TextPos from, TextPos to, const TextLines& text);
+    bool Coalesce(Group& group, TextPos from, TextPos to, const TextLines& text, const TextLines& removed);
+    void UndoRecord(const Record& record);
+    void RedoRecord(const Record& record);
+
+    LineStore store_;
+    std::vector<Group> undo_;
+    std::vector<Group> redo_;
+    bool inEdit_ = false;
+    bool changed_ = false;
+    bool mergeOpen_ = false;
+};
+
+}  // namespace tovali::editor

@@ -1,0 +1,243 @@
+#include "platform/editor/linestore.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tovali::editor {
+
+namespace {
+
+// The arena and the adopted list are rebuilt once dead bytes (deleted or
+// edited lines) outweigh the live ones by this much, so that repeated edits
+// cannot grow them without bound.
+constexpr std::size_t kCompactSlack = 1 << 20;
+
+std::size_t CountLineFeeds(const char* data, std::size_t size)
+{
+    std::size_t count = 0;
+    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\n', size - std::size_t(p - data))));
+         ++p)
+        ++count;
+    return count;
+}
+
+}  // namespace
+
+std::string_view LineStore::Line(std::size_t index) const
+{
+    const Ref& ref = refs_[index];
+    if (ref.length == kOwned)
+        return Owned(ref);
+    if (ref.length == kBase)
+        return base_.Line(PosOf(ref));
+    return std::string_view(arena_.data() + PosOf(ref), ref.length);
+}
+
+void LineStore::Clear()
+{
+    arena_.Release();
+    arenaLive_ = 0;
+    base_ = StringList();
+    baseBytes_ = baseLive_ = 0;
+    std::vector<Ref>().swap(refs_);
+    std::vector<std::string>().swap(owned_);
+    std::vector<std::uint32_t>().swap(freeOwned_);
+}
+
+void LineStore::Reserve(std::size_t lines, std::size_t bytes)
+{
+    refs_.reserve(lines);
+    arena_.Reserve(arena_.size() + bytes);
+}
+
+void LineStore::Append(std::string_view line)
+{
+    refs_.push_back(ArenaRef(line));
+}
+
+bool LineStore::AssignText(detail::ByteBlock text)
+{
+    Clear();
+    arena_ = std::move(text);
+    const char* data = arena_.data();
+    const std::size_t size = arena_.size();
+    refs_.reserve(CountLineFeeds(data, size) + 1);
+    std::size_t start = 0;
+    while (start < size) {
+        const char* lf = static_cast<const char*>(std::memchr(data + start, '\n', size - start));
+        std::size_t end = lf ? std::size_t(lf - data) : size;
+        const char* cr = static_cast<const char*>(std::memchr(data + start, '\r', end - start));
+        std::size_t next = end + 1;
+        if (cr != nullptr) {
+            std::size_t at = std::size_t(cr - data);
+            next = at + 1 == end ? end + 1 : at + 1;  // CR LF, or a lone CR
+            end = at;
+        }
+        refs_.push_back(ArenaSlice(start, end - start));
+        if (next > size)
+            return true;
+        start = next;
+    }
+    return false;
+}
+
+void LineStore::AdoptList(StringList&& list)
+{
+    Clear();
+    base_ = std::move(list);
+    list = StringList();  // a moved-from list keeps its count
+    refs_.reserve(base_.LineCount());
+    for (std::size_t i = 0; i < base_.LineCount(); ++i) {
+        std::size_t length = base_.Line(i).size();
+        baseBytes_ += length;
+        refs_.push_back(MakeRef(kBase, i));
+    }
+    baseLive_ = baseBytes_;
+}
+
+void LineStore::Splice(std::size_t first, std::size_t count, const std::vector<std::string>& lines)
+{
+    for (std::size_t i = first; i < first + count; ++i)
+        Release(refs_[i]);
+    std::size_t common = std::min(count, lines.size());
+    for (std::size_t i = 0; i < common; ++i)
+        refs_[first + i] = ArenaRef(lines[i]);
+    if (lines.size() < count) {
+        refs_.erase(refs_.begin() + std::ptrdiff_t(first + common), refs_.begin() + std::ptrdiff_t(first + count));
+    } else if (lines.size() > count) {
+        std::vector<Ref> added;
+        added.reserve(lines.size() - common);
+        for (std::size_t i = common; i < lines.size(); ++i)
+            added.push_back(ArenaRef(lines[i]));
+        refs_.insert(refs_.begin() + std::ptrdiff_t(first + common), added.begin(), added.end());
+    }
+    if (refs_.empty())
+        Clear();
+    else
+        CompactIfWasteful();
+}
+
+void LineStore::Set(std::size_t index, std::string_view line)
+{
+    Ref& ref = refs_[index];
+    if (ref.length == kOwned) {
+        Owned(ref).assign(line);
+        return;
+    }
+    Release(ref);
+    ref = ArenaRef(line);
+    CompactIfWasteful();
+}
+
+void LineStore::InsertBytes(std::size_t index, std::size_t pos, std::string_view bytes)
+{
+    MakeOwned(index);
+    Owned(refs_[index]).insert(pos, bytes);
+}
+
+void LineStore::EraseBytes(std::size_t index, std::size_t pos, std::size_t length)
+{
+    MakeOwned(index);
+    Owned(refs_[index]).erase(pos, length);
+}
+
+std::size_t LineStore::MemoryBytes() const
+{
+    std::size_t bytes = arena_.size() + refs_.capacity() * sizeof(Ref) + owned_.capacity() * sizeof(std::string) +
+                        freeOwned_.capacity() * sizeof(std::uint32_t);
+    // The adopted list: its bytes and a table entry per line.
+    bytes += baseBytes_ + base_.LineCount() * 16;
+    for (const std::string& s : owned_)
+        if (s.capacity() > sizeof(std::string) - 1)
+            bytes += s.capacity() + 1;
+    return bytes;
+}
+
+LineStore::Ref LineStore::MakeRef(std::uint32_t length, std::size_t pos)
+{
+    return Ref{length, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(std::uint64_t(pos) >> 32)};
+}
+
+LineStore::Ref LineStore::ArenaRef(std::string_view line)
+{
+    if (line.size() >= kBase)
+        return OwnedRef(std::string(line));
+    // Growing the arena may move it: a line taken from the arena itself is
+    // copied out first.
+    if (!line.empty() && line.data() >= arena_.data() && line.data() < arena_.data() + arena_.size())
+        return ArenaRef(std::string(line));
+    std::size_t pos = arena_.size();
+    arena_.Resize(pos + line.size());
+    if (!line.empty())
+        std::memcpy(arena_.data() + pos, line.data(), line.size());
+    return ArenaSlice(pos, line.size());
+}
+
+LineStore::Ref LineStore::ArenaSlice(std::size_t pos, std::size_t length)
+{
+    if (length >= kBase)
+        return OwnedRef(std::string(arena_.data() + pos, length));
+    arenaLive_ += length;
+    return MakeRef(static_cast<std::uint32_t>(length), pos);
+}
+
+LineStore::Ref LineStore::OwnedRef(std::string line)
+{
+    std::uint32_t slot;
+    if (!freeOwned_.empty()) {
+        slot = freeOwned_.back();
+        freeOwned_.pop_back();
+        owned_[slot] = std::move(line);
+    } else {
+        slot = static_cast<std::uint32_t>(owned_.size());
+        owned_.push_back(std::move(line));
+    }
+    return Ref{kOwned, slot, 0};
+}
+
+void LineStore::MakeOwned(std::size_t index)
+{
+    if (refs_[index].length == kOwned)
+        return;
+    std::string text(Line(index));
+    Release(refs_[index]);
+    refs_[index] = OwnedRef(std::move(text));
+}
+
+void LineStore::Release(const Ref& ref)
+{
+    if (ref.length == kOwned) {
+        std::string().swap(owned_[ref.posLow]);
+        freeOwned_.push_back(ref.posLow);
+    } else if (ref.length == kBase) {
+        baseLive_ -= base_.Line(PosOf(ref)).size();
+    } else {
+        arenaLive_ -= ref.length;
+    }
+}
+
+void LineStore::CompactIfWasteful()
+{
+    bool arenaWaste = arena_.size() > 2 * arenaLive_ + kCompactSlack;
+    bool baseWaste = baseBytes_ > 2 * baseLive_ + kCompactSlack;
+    if (!arenaWaste && !baseWaste)
+        return;
+    detail::ByteBlock compact;
+    compact.Reserve(arenaLive_ + baseLive_);
+    for (Ref& ref : refs_) {
+        if (ref.length == kOwned)
+            continue;
+        std::string_view line = ref.length == kBase ? base_.Line(PosOf(ref)) : std::string_view(arena_.data() + PosOf(ref), ref.length);
+        std::size_t pos = compact.size();
+        compact.Resize(pos + line.size());
+        if (!line.empty())
+            std::memcpy(compact.data() + pos, line.data(), line.size());
+        ref = MakeRef(static_cast<std::uint32_t>(line.size()), pos);
+    }
+    arena_ = std::move(compact);
+    arenaLive_ += baseLive_;
+    base_ = StringList();
+    baseBytes_ = baseLive_ = 0;
+}
+
+}  // namespace tovali::editor

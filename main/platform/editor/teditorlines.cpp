@@ -1,0 +1,337 @@
+// The pane's line list as the program sees it, and its file reader and writer.
+#include "platform/editor/editorbuffer.h"
+#include "platform/editor/glyphpainter.h"
+#include "platform/editor/teditor.h"
+
+#include <QScrollBar>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+namespace tovali {
+
+namespace {
+
+constexpr char kEndOfFile = 0x1A;
+// Pieces in which a stream, or a file that reports no size, is read.
+constexpr std::size_t kReadChunk = 1 << 20;
+
+void CheckIndex(int index, int count)
+{
+    if (index < 0 || index >= count)
+        throw std::out_of_range("line index out of range");
+}
+
+std::string SystemReason()
+{
+    return std::strerror(errno);
+}
+
+// Read in one go for a regular file, in pieces for anything else.
+detail::ByteBlock ReadFileBlock(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw FileError(path + ": " + SystemReason());
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        throw FileError(path + ": " + std::strerror(error));
+    }
+    detail::ByteBlock block;
+    std::size_t filled = 0;
+    std::size_t want = S_ISREG(st.st_mode) ? std::size_t(st.st_size) + 1 : kReadChunk;
+    for (;;) {
+        block.Resize(filled + want);
+        ssize_t got = ::read(fd, block.data() + filled, want);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            int error = errno;
+            ::close(fd);
+            throw FileError(path + ": " + std::strerror(error));
+        }
+        if (got == 0)
+            break;
+        filled += std::size_t(got);
+        want = kReadChunk;
+    }
+    ::close(fd);
+    block.Resize(filled);
+    return block;
+}
+
+}  // namespace
+
+std::size_t TEditorLines::LineCount() const
+{
+    return owner_.buffer_->Store().Count();
+}
+
+std::string_view TEditorLines::Line(std::size_t index) const
+{
+    return owner_.buffer_->Store().Line(index);
+}
+
+std::string TEditorLines::Strings(int index) const
+{
+    CheckIndex(index, Count());
+    return std::string(Line(std::size_t(index)));
+}
+
+void TEditorLines::Put(int index, std::string_view line)
+{
+    CheckIndex(index, Count());
+    owner_.buffer_->Store().Set(std::size_t(index), line);
+    owner_.NoteWidth(line);
+    owner_.LinesChanged(true);
+}
+
+void TEditorLines::Add(std::string_view line)
+{
+    owner_.buffer_->Store().Append(line);
+    owner_.NoteWidth(line);
+    owner_.LinesChanged(true);
+}
+
+void TEditorLines::Insert(int index, std::string_view line)
+{
+    if (index < 0 || index > Count())
+        throw std::out_of_range("line index out of range");
+    owner_.buffer_->Store().Splice(std::size_t(index), 0, {std::string(line)});
+    owner_.NoteWidth(line);
+    owner_.LinesChanged(true);
+}
+
+void TEditorLines::Delete(int index)
+{
+    CheckIndex(index, Count());
+    owner_.buffer_->Store().Splice(std::size_t(index), 1, {});
+    owner_.LinesChanged(true);
+}
+
+void TEditorLines::Clear()
+{
+    owner_.lastLineWithoutBreak_ = false;
+    if (Count() == 0) {
+        owner_.buffer_->ClearUndo();
+        return;
+    }
+    owner_.buffer_->Store().Clear();
+    owner_.RecomputeWidth();
+    owner_.LinesChanged(true);
+}
+
+void TEditorLines::Assign(const LineSource& lines)
+{
+    if (&lines == this)
+        return;
+    editor::LineStore& store = owner_.buffer_->Store();
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < lines.LineCount(); ++i)
+        bytes += lines.Line(i).size();
+    store.Clear();
+    store.Reserve(lines.LineCount(), bytes);
+    for (std::size_t i = 0; i < lines.LineCount(); ++i)
+        store.Append(lines.Line(i));
+    owner_.lastLineWithoutBreak_ = false;
+    owner_.RecomputeWidth();
+    owner_.LinesChanged(true);
+}
+
+void TEditorLines::Assign(const std::vector<std::string>& lines)
+{
+    editor::LineStore& store = owner_.buffer_->Store();
+    std::size_t bytes = 0;
+    for (const std::string& line : lines)
+        bytes += line.size();
+    store.Clear();
+    store.Reserve(lines.size(), bytes);
+    for (const std::string& line : lines)
+        store.Append(line);
+    owner_.lastLineWithoutBreak_ = false;
+    owner_.RecomputeWidth();
+    owner_.LinesChanged(true);
+}
+
+void TEditorLines::TakeOver(StringList&& lines)
+{
+    owner_.buffer_->Store().AdoptList(std::move(lines));
+    owner_.lastLineWithoutBreak_ = false;
+    owner_.RecomputeWidth();
+    owner_.LinesChanged(true);
+}
+
+void TEditorLines::CopyTo(StringList& target) const
+{
+    target.Clear();
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < LineCount(); ++i)
+        bytes += Line(i).size();
+    target.Reserve(LineCount(), bytes);
+    for (std::size_t i = 0; i < LineCount(); ++i)
+        target.Append(Line(i));
+}
+
+void TEditorLines::BeginUpdate()
+{
+    if (owner_.updateDepth_++ == 0) {
+        owner_.updateStartRow_ = owner_.caretRow_;
+        owner_.updateStartCol_ = owner_.caretCol_;
+        owner_.updateStartTop_ = owner_.topRow_;
+    }
+}
+
+void TEditorLines::EndUpdate()
+{
+    if (owner_.updateDepth_ == 0 || --owner_.updateDepth_ > 0)
+        return;
+    owner_.UpdateScrollBars();
+    owner_.Invalidate();
+    if (!owner_.changedInUpdate_)
+        return;
+    owner_.changedInUpdate_ = false;
+    if (owner_.OnChange)
+        owner_.OnChange(&owner_);
+    owner_.RaiseCaretMoved(owner_.updateStartRow_, owner_.updateStartCol_);
+    if (owner_.topRow_ != owner_.updateStartTop_ && owner_.OnTopRowChange)
+        owner_.OnTopRowChange(&owner_);
+}
+
+std::string TEditorLines::Text() const
+{
+    std::string text;
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < LineCount(); ++i)
+        bytes += Line(i).size() + 2;
+    text.reserve(bytes);
+    for (std::size_t i = 0; i < LineCount(); ++i) {
+        text.append(Line(i));
+        if (i + 1 < LineCount() || !owner_.lastLineWithoutBreak_)
+            text.append("\r\n");
+    }
+    return text;
+}
+
+void TEditorLines::SetText(std::string_view text)
+{
+    detail::ByteBlock block;
+    block.Resize(text.size());
+    if (!text.empty())
+        std::memcpy(block.data(), text.data(), text.size());
+    owner_.lastLineWithoutBreak_ = owner_.buffer_->Store().AssignText(std::move(block));
+    owner_.RecomputeWidth();
+    owner_.LinesChanged(true);
+}
+
+void TEditorLines::LoadFromFile(const std::string& path)
+{
+    TakeText(ReadFileBlock(path));
+}
+
+void TEditorLines::LoadFromStream(std::istream& in)
+{
+    detail::ByteBlock block;
+    std::size_t filled = 0;
+    while (in) {
+        block.Resize(filled + kReadChunk);
+        in.read(block.data() + filled, std::streamsize(kReadChunk));
+        filled += std::size_t(in.gcount());
+    }
+    if (in.bad())
+        throw FileError("read error: " + SystemReason());
+    block.Resize(filled);
+    TakeText(std::move(block));
+}
+
+void TEditorLines::TakeText(detail::ByteBlock bytes)
+{
+    if (const void* eof = std::memchr(bytes.data(), kEndOfFile, bytes.size()))
+        bytes.Resize(std::size_t(static_cast<const char*>(eof) - bytes.data()));
+    owner_.lastLineWithoutBreak_ = owner_.buffer_->Store().AssignText(std::move(bytes));
+    owner_.RecomputeWidth();
+    owner_.modified_ = false;
+    owner_.LinesChanged(false);
+}
+
+void TEditorLines::SaveToFile(const std::string& path) const
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        throw FileError(path + ": " + SystemReason());
+    SaveToStream(out);
+    out.close();
+    if (!out)
+        throw FileError(path + ": " + SystemReason());
+}
+
+void TEditorLines::SaveToStream(std::ostream& out) const
+{
+    const std::size_t count = LineCount();
+    for (std::size_t i = 0; i < count && out; ++i) {
+        std::string_view line = Line(i);
+        out.write(line.data(), std::streamsize(line.size()));
+        if (i + 1 < count || !owner_.lastLineWithoutBreak_)
+            out.write("\r\n", 2);
+    }
+    out.flush();
+    if (!out)
+        throw FileError("write error: " + SystemReason());
+}
+
+bool TEditorLines::LastLineWithoutBreak() const
+{
+    return owner_.lastLineWithoutBreak_;
+}
+
+void TEditorLines::SetLastLineWithoutBreak(bool on)
+{
+    owner_.lastLineWithoutBreak_ = on;
+    owner_.Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+
+void TEditor::LinesChanged(bool markModified)
+{
+    buffer_->ClearUndo();
+    if (markModified)
+        modified_ = true;
+    int oldRow = caretRow_;
+    int oldCol = caretCol_;
+    int oldTop = topRow_;
+    caretRow_ = std::clamp(caretRow_, 0, LastRow());
+    caretCol_ = NormalizeCol(caretRow_, caretCol_);
+    anchorRow_ = std::clamp(anchorRow_, 0, LastRow());
+    anchorCol_ = box_ ? anchorCol_ : NormalizeCol(anchorRow_, anchorCol_);
+    topRow_ = std::clamp(topRow_, 0, lines_.Count());
+    if (updateDepth_ > 0) {
+        changedInUpdate_ = true;
+        return;
+    }
+    UpdateScrollBars();
+    NotifyChange();
+    RaiseCaretMoved(oldRow, oldCol);
+    if (topRow_ != oldTop && OnTopRowChange)
+        OnTopRowChange(this);
+}
+
+void TEditor::NotifyChange()
+{
+    if (updateDepth_ > 0) {
+        changedInUpdate_ = true;
+        return;
+    }
+    Invalidate();
+    if (OnChange)
+        OnChange(this);
+}
+
+}  // namespace tovali

@@ -1,0 +1,100 @@
+// The open and save dialogs. Each is one object of its window, run as often
+// as needed; it keeps its file name and filter choice between runs. A control
+// of the window (its bottom control) is shown inside the dialog below the
+// dialog's own controls while it runs. When the dialog closes it hides that
+// control and then raises OnClose, whose handler takes the control back.
+//
+// Windows run the dialogs only through Execute, so a test can put a scripted
+// backend in place of the real dialog, answer with a path (and work the
+// bottom control, as the user would), and see what the dialog was given.
+#pragma once
+
+#include <functional>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace tovali {
+
+enum class FileDialogKind { Open, Save };
+
+struct FileDialogRequest {
+    FileDialogKind kind = FileDialogKind::Open;
+    QString title;
+    // Descriptions and patterns alternate, separated by "|"; the patterns of
+    // one filter are separated by ";".
+    QString filter;
+    int filterIndex = 1;  // 1-based: the filter selected when the dialog opens
+    QString defaultExt;   // added to a chosen name that has no extension
+    QString fileName;     // the file the dialog starts at; may be empty
+    QWidget* bottomControl = nullptr;
+};
+
+struct FileDialogReply {
+    bool accepted = false;
+    QString fileName;     // full path
+    int filterIndex = 0;  // the filter in use at the end; 0 leaves the dialog's choice alone
+};
+
+class FileDialogBackend {
+public:
+    virtual ~FileDialogBackend() = default;
+    // Runs one dialog. closed() must be called when the dialog closes, while
+    // the bottom control is still alive; the dialog calls it again itself
+    // after Run returns, which then does nothing.
+    virtual FileDialogReply Run(const FileDialogRequest& request, const std::function<void()>& closed) = 0;
+};
+
+class FileDialog : public QObject {
+    Q_OBJECT
+
+public:
+    QString Title;
+    QString Filter;  // as FileDialogRequest::filter
+    int FilterIndex = 1;
+    QString DefaultExt;
+    QString FileName;  // set before a run; the chosen path after a confirmed one
+    QWidget* BottomControl = nullptr;
+    std::function<void(QObject* Sender)> OnClose;
+
+    // True when the user confirmed a file; FileName and FilterIndex are then
+    // the user's choice. A cancelled dialog changes neither.
+    bool Execute();
+
+    FileDialogKind Kind() const { return kind_; }
+
+    // Installs a backend (nullptr: the real dialogs again) and returns the
+    // one it replaces. The caller keeps ownership.
+    static FileDialogBackend* SetBackend(FileDialogBackend* backend);
+
+    // The filter string as Qt name filters, "description (patterns)", one per
+    // filter; "*.*" becomes "*", which is what it means.
+    static QStringList NameFilters(const QString& filter);
+
+protected:
+    FileDialog(FileDialogKind kind, QObject* parent);
+
+private:
+    FileDialogKind kind_;
+};
+
+// A single existing file.
+class TOtOpenDialog : public FileDialog {
+    Q_OBJECT
+
+public:
+    explicit TOtOpenDialog(QObject* parent = nullptr) : FileDialog(FileDialogKind::Open, parent) {}
+};
+
+// Any file name; an existing file is replaced without a question.
+class TOtSaveDialog : public FileDialog {
+    Q_OBJECT
+
+public:
+    explicit TOtSaveDialog(QObject* parent = nullptr) : FileDialog(FileDialogKind::Save, parent) {}
+};
+
+}  // namespace tovali

@@ -1,0 +1,241 @@
+// The main window's lifetime: construction and creation, the close question,
+// destruction, the help button, the other windows' buttons and the
+// operations the engine reaches the window through.
+#include "window/tform1.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include "batch/tform2.h"
+#include "platform/editor/teditor.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/statusbar.h"
+#include "settings/tform3.h"
+#include "settings/tform4.h"
+
+using tovali::Application;
+using tovali::Dialogs;
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const char* const kHelpFileName = "TovaliDiff.HLP";
+
+QString WithTrailingSlash(const QString& folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+void ShowWindowAtFront(QWidget* window)
+{
+    if (!window) return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+}  // namespace
+
+TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(parent), CommandLine(options.Arguments)
+{
+    Form1 = this;
+    AppDir = options.ProgramDir;
+    createControls();
+    connectWindowEvents();
+    connectFileEvents();
+    connectOverviewEvents();
+    connectCompareEvents();
+    connectPaintingEvents();
+    RunCreation();
+}
+
+TForm1::~TForm1()
+{
+    try {
+        FormDestroy();
+    } catch (...) {
+        Application::ShowException(tovali::DescribeException(std::current_exception()));
+    }
+    if (Form1 == this) Form1 = nullptr;
+}
+
+int TForm1::TagOf(const QObject* control) { return control ? control->property("Tag").toInt() : 0; }
+
+void TForm1::ConnectClick(QAbstractButton* button, Handler handler)
+{
+    connect(button, &QAbstractButton::clicked, this, [this, button, handler] { (this->*handler)(button); });
+}
+
+void TForm1::ConnectClick(QAction* item, Handler handler)
+{
+    connect(item, &QAction::triggered, this, [this, item, handler] {
+        if (item->isCheckable()) item->setChecked(!item->isChecked());
+        (this->*handler)(item);
+    });
+}
+
+void TForm1::connectWindowEvents()
+{
+    ConnectClick(BtnHelp, &TForm1::BtnHelpClick);
+    ConnectClick(BtnChks, &TForm1::BtnChksClick);
+    ConnectClick(BtnVer, &TForm1::BtnVerClick);
+    ConnectClick(BtnSet, &TForm1::BtnSetClick);
+}
+
+// An error in creation ends it where it happened; the window stays as far as
+// it was set up, and the program goes on.
+void TForm1::RunCreation()
+{
+    try {
+        FormCreate();
+    } catch (...) {
+        Application::ShowException(tovali::DescribeException(std::current_exception()));
+    }
+}
+
+void TForm1::FormCreate()
+{
+    // The lists are members and exist, empty, from construction on.
+    MoveProgressIntoStatus();
+    SetCreationDefaults();
+    BtnForm->setIcon(QIcon(ImageList[1]));
+    InstallDropHook();
+    if (AppDir.isEmpty()) AppDir = QCoreApplication::applicationDirPath();
+    AppDir = WithTrailingSlash(AppDir);
+    Application::SetHelpFile(AppDir + QLatin1String(kHelpFileName));
+    LoadSettings();
+    ClearResults();
+    if (ReadCommandLine(CommandLine)) return;
+    PrepareCheckDir();
+}
+
+void TForm1::MoveProgressIntoStatus()
+{
+    Progress->setParent(Status);
+    Progress->move(44, 2);
+    Progress->show();
+}
+
+void TForm1::SetCreationDefaults()
+{
+    TrimLR = false;
+    Blank = true;
+    SideBySide = true;
+    CodeType = 1;
+    LastInfoRow = -1;
+    ThumbDrag = 0;
+    OverviewScale = 1;
+    OverviewLinesA = 1;
+    OverviewLinesB = 1;
+    ThumbsLinked = false;
+    ThumbGap = 0;
+}
+
+void TForm1::InstallDropHook() { setAcceptDrops(true); }
+
+void TForm1::PrepareCheckDir()
+{
+    const QString folder = AppDir + QStringLiteral("check/");
+    CheckDir = folder.toStdString();
+    QDir dir(folder);
+    if (!dir.exists()) {
+        QDir().mkpath(folder);
+        return;
+    }
+    // Only plain visible files: hidden files and subfolders stay, as does a
+    // file that cannot be deleted.
+    const QStringList names = dir.entryList({QStringLiteral("*.ret*")}, QDir::Files);
+    for (const QString& name : names) QFile::remove(dir.filePath(name));
+}
+
+bool TForm1::FormCloseQuery()
+{
+    const bool modifiedA = MemoA->Modified();
+    const bool modifiedB = MemoB->Modified();
+    if (!UpdateDlg || (!modifiedA && !modifiedB)) return true;
+    const QString which = modifiedA && modifiedB ? QStringLiteral("TextAとTextB")
+                          : modifiedA            ? QStringLiteral("TextA")
+                                                 : QStringLiteral("TextB");
+    return Dialogs::WarningYesNo(which + QStringLiteral("が変更されています。終了してよろしいですが？"));
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // Closing the main window ends the program, whatever other window is open.
+    Application::Terminate();
+}
+
+void TForm1::FormDestroy()
+{
+    SaveSettings();
+    ClearResults();
+    // The lists are freed with the window.
+}
+
+void TForm1::BtnHelpClick(QObject*)
+{
+    const QString help = Application::HelpFile();
+    if (!QFileInfo(help).isFile()) {
+        Dialogs::Message(QStringLiteral("ヘルプファイル %1 が見つかりません。").arg(help));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+}
+
+void TForm1::BtnChksClick(QObject*) { ShowWindowAtFront(Form2); }
+
+void TForm1::BtnVerClick(QObject*) { ShowWindowAtFront(Form3); }
+
+void TForm1::BtnSetClick(QObject*) { ShowWindowAtFront(Form4); }
+
+void TForm1::ClearModifiedFlags()
+{
+    MemoA->SetModified(false);
+    MemoB->SetModified(false);
+}
+
+bool TForm1::IsHideIdenticalOn() const { return PopAShowErr->isChecked(); }
+
+void TForm1::LeaveHideIdentical() { PopAShowErrClick(nullptr); }
+
+void TForm1::UncheckNoColouring()
+{
+    PopANoErrShow->setChecked(false);
+    PopBNoErrShow->setChecked(false);
+}
+
+void TForm1::ForgetDescribedLine() { LastInfoRow = -1; }
+
+void TForm1::SetStatusText(int panel, const std::string& text)
+{
+    Status->SetPanelText(panel, QString::fromStdString(text));
+}
+
+// A comparison runs inside one event, so the bar is painted at once.
+void TForm1::StepProgress()
+{
+    Progress->setValue(std::min(Progress->value() + ProgressStep, Progress->maximum()));
+    Progress->repaint();
+}
+
+void TForm1::RepaintPanes()
+{
+    MemoA->Invalidate();
+    MemoB->Invalidate();
+}

@@ -1,0 +1,429 @@
+// The main window: two editor panes, the compare command, the overview bar,
+// the status bar and the settings file. One class; its methods are spread
+// over the tform1_*.cpp files by concern, each concern's members in its own
+// section below.
+//
+// Construction builds every control (tform1_form.cpp), wires the window's
+// own events, calls each concern's connect...Events() hook, and then runs
+// FormCreate. The destructor runs FormDestroy, which writes the settings file.
+//
+// Controls carry their names as object names and their Tag as the dynamic
+// property "Tag" (TagOf reads it; the panes have it as TEditor::Tag). Menu
+// items and buttons whose commands are not wired stay inert.
+#pragma once
+
+#include <string>
+
+#include <QList>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QRect>
+#include <QStringList>
+
+#include "engine/diffengine.h"
+#include "engine/windowoperations.h"
+#include "platform/editor/teditor.h"
+#include "platform/text/stringlist.h"
+
+class QAbstractButton;
+class QAction;
+class QCloseEvent;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPainter;
+class QProgressBar;
+class QSplitter;
+class QToolButton;
+
+namespace tovali {
+class PaintBox;
+class StatusBar;
+class TSelShape;
+class TOtOpenDialog;
+class TOtSaveDialog;
+enum class TMouseButton;
+}  // namespace tovali
+
+class TForm1 : public QMainWindow, public tovali::WindowOperations {
+    Q_OBJECT
+
+public:
+    // Where the program lives and what its command line said. An empty
+    // ProgramDir means the folder of the running program; tests give a
+    // folder of their own, so the settings file and the result folder are
+    // theirs.
+    struct StartOptions {
+        QString ProgramDir;
+        QStringList Arguments;  // the program's own path excluded
+    };
+
+    explicit TForm1(const StartOptions& options = StartOptions(), QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    using Handler = void (TForm1::*)(QObject* Sender);
+
+    static int TagOf(const QObject* control);
+
+    // ------------------------------------------------------------------------
+    // Controls (built in tform1_form.cpp)
+
+    // Left bar: the command column over the overview bar.
+    QFrame* PnlBar = nullptr;
+    QFrame* PnlMenu = nullptr;
+    QToolButton* BtnChk = nullptr;   // 比較チェック実行
+    QToolButton* BtnChks = nullptr;  // 一括チェック
+    QToolButton* BtnForm = nullptr;  // 配置変更; its glyph is an ImageList picture
+    QToolButton* BtnSet = nullptr;   // 環境設定
+    QToolButton* BtnVer = nullptr;   // バージョン情報
+    QToolButton* BtnHelp = nullptr;  // ヘルプ
+    QFrame* PnlErr = nullptr;        // frame of 2 pixels around TextArea
+    tovali::PaintBox* TextArea = nullptr;
+    // The two markers over TextArea are created by connectOverviewEvents, as
+    // children of PnlErr, once the marker control exists (see that section).
+
+    // Main panel: PnlABase, the splitter handle and PnlBBase. Splitter holds
+    // both pane bases; its orientation is the layout (horizontal: side by
+    // side) and its handle, 4 pixels, is the border the user drags.
+    QFrame* PnlMain = nullptr;
+    QSplitter* Splitter = nullptr;
+    QFrame* PnlABase = nullptr;
+    QFrame* PnlATitle = nullptr;  // TextA's title bar
+    QLabel* LblATitle = nullptr;  // "TextA"
+    QToolButton* BtnALoad = nullptr;
+    QToolButton* BtnASave = nullptr;
+    QToolButton* BtnANew = nullptr;
+    QToolButton* BtnADn = nullptr;  // Tag 1
+    QToolButton* BtnAUp = nullptr;  // Tag 2
+    QLabel* LblAFile = nullptr;     // caption, hint (tooltip) and Tag: the pane's file
+    tovali::TEditor* MemoA = nullptr;  // Tag 1, PopupMenu1
+    QFrame* PnlBBase = nullptr;
+    QFrame* PnlBTitle = nullptr;
+    QLabel* LblBTitle = nullptr;  // "TextB"
+    QToolButton* BtnBLoad = nullptr;
+    QToolButton* BtnBSave = nullptr;
+    QToolButton* BtnBNew = nullptr;
+    QToolButton* BtnBDn = nullptr;  // Tag 3
+    QToolButton* BtnBUp = nullptr;  // Tag 4
+    QLabel* LblBFile = nullptr;
+    tovali::TEditor* MemoB = nullptr;  // Tag 2, PopupMenu2
+
+    // Details pane, hidden at start.
+    QFrame* PnlUpdate = nullptr;
+    QFrame* Panel1 = nullptr;
+    QToolButton* BtnUpdClose = nullptr;  // "×"
+    QLabel* Label3 = nullptr;            // "TextA"
+    QLabel* Label4 = nullptr;            // "TextB"
+    tovali::TEditor* InfoMemo = nullptr;  // read-only, PopupMenu3
+
+    // Code panel, hidden on the window; the file dialogs borrow it.
+    QFrame* PnlCode = nullptr;
+    QLabel* Label5 = nullptr;
+    QComboBox* CmbCode = nullptr;  // 自動判定, SJIS, EUC, UTF8: the index is the code
+
+    tovali::StatusBar* Status = nullptr;  // seven panels
+    QProgressBar* Progress = nullptr;     // 0 .. 110; moved into panel 1 at creation
+    static constexpr int ProgressStep = 10;
+
+    // Image 0: panes side by side; image 1: panes one above the other.
+    QList<QPixmap> ImageList;
+
+    // TextA's menu (Tag 1) and TextB's menu.
+    QMenu* PopupMenu1 = nullptr;
+    QMenu* N3 = nullptr;  // 編集
+    QAction* PopAAllSet = nullptr;
+    QAction* PopSortA = nullptr;
+    QAction* N1 = nullptr;
+    QAction* PopACopy = nullptr;
+    QAction* PopACut = nullptr;
+    QAction* PopAPaste = nullptr;
+    QAction* N5 = nullptr;
+    QAction* PopAUndo = nullptr;
+    QAction* N2 = nullptr;
+    QAction* PopAShowErr = nullptr;    // checked: hide-identical view on
+    QAction* PopAUpdShow = nullptr;    // Tag 0; checked: details pane shown
+    QAction* PopANoErrShow = nullptr;  // checked: colouring hidden
+    QMenu* Excel1 = nullptr;           // Ｅｘｃｅｌ 連携
+    QAction* PopAExAll = nullptr;      // Tag 1
+    QAction* PopAExPart = nullptr;     // Tag 2
+    QMenu* PopupMenu2 = nullptr;
+    QMenu* N4 = nullptr;
+    QAction* PopBAllSet = nullptr;
+    QAction* popSortB = nullptr;
+    QAction* MenuItem2 = nullptr;
+    QAction* PopBCopy = nullptr;
+    QAction* PopBCut = nullptr;
+    QAction* PopBPaste = nullptr;
+    QAction* MenuItem6 = nullptr;
+    QAction* PopBUndo = nullptr;
+    QAction* MenuItem8 = nullptr;
+    QAction* PopBShowErr = nullptr;
+    QAction* PopBUpdShow = nullptr;  // Tag 2
+    QAction* PopBNoErrShow = nullptr;
+    QMenu* N6 = nullptr;
+    QAction* PopBExAll = nullptr;   // Tag 1
+    QAction* PopBExPart = nullptr;  // Tag 2
+    QMenu* PopupMenu3 = nullptr;    // the details pane's
+    QAction* PopInfoCopy = nullptr;
+
+    // Binds a control's click to a handler that gets the control as Sender.
+    // A checkable menu item keeps the check mark the program gave it: the
+    // handler decides it, as with menu items whose check is not automatic.
+    void ConnectClick(QAbstractButton* button, Handler handler);
+    void ConnectClick(QAction* item, Handler handler);
+
+    // ------------------------------------------------------------------------
+    // Lifetime (tform1.cpp)
+
+    // The comparison engine with the result: DiffsA, DiffsB, the working
+    // lists, SavedDiffsA and SavedDiffsB live in it. The fields below that
+    // the engine reads are references into it, so there is one copy of each.
+    tovali::DiffEngine Engine{*this};
+    tovali::DiffList& DiffsA = Engine.DiffsA;
+    tovali::DiffList& DiffsB = Engine.DiffsB;
+    tovali::DiffList& SavedDiffsA = Engine.SavedDiffsA;
+    tovali::DiffList& SavedDiffsB = Engine.SavedDiffsB;
+
+    QString AppDir;  // the program's folder, ending in '/'
+    // AppDir + "check/", in the file system's encoding; set at the end of a
+    // normal creation.
+    std::string& CheckDir = Engine.CheckDir;
+    // The command line the program was started with (without its own path).
+    QStringList CommandLine;
+
+    void FormCreate();
+    bool FormCloseQuery();
+    void FormDestroy();
+    void BtnHelpClick(QObject* Sender);
+    // The batch, about and settings windows, shown without being modal.
+    void BtnChksClick(QObject* Sender);
+    void BtnVerClick(QObject* Sender);
+    void BtnSetClick(QObject* Sender);
+    void ClearResults() { Engine.ClearResults(); }
+    // Deletes the result files a previous run left in CheckDir ("*.ret*",
+    // hidden files and folders stay), or creates the folder.
+    void PrepareCheckDir();
+
+    // Window operations of the engine.
+    void ClearModifiedFlags() override;
+    bool IsHideIdenticalOn() const override;
+    void LeaveHideIdentical() override;
+    void UncheckNoColouring() override;
+    void ForgetDescribedLine() override;
+    void SetStatusText(int panel, const std::string& text) override;
+    void StepProgress() override;
+    void RepaintPanes() override;
+
+    // ------------------------------------------------------------------------
+    // Settings file (tform1_settings.cpp)
+
+    // Check options: the engine's own fields.
+    bool& TrimLR = Engine.Options.TrimLR;
+    bool& TrimR = Engine.Options.TrimR;
+    bool& Blank = Engine.Options.Blank;
+    bool& Text = Engine.Options.Text;
+    bool& FMove = Engine.Options.FMove;
+    // Editor options.
+    tovali::TColor InsColor = 0;
+    tovali::TColor MovColor = 0;
+    tovali::TColor UpdColor = 0;
+    bool TabShow = false;
+    bool DSpcShow = false;
+    int& CodeType = Engine.CodeType;  // a TextCode 0 .. 3
+    bool UpdateDlg = false;
+    // Export option.
+    int AddRow = 0;
+
+    QString SettingsPath() const;  // AppDir + "TovaliDiff.INI"
+    void LoadSettings();
+    // Throws ProfileWriteError when the file refuses a write; the keys before
+    // it are written.
+    void SaveSettings();
+
+    // ------------------------------------------------------------------------
+    // Pane files (tform1_files.cpp)
+    int CodeA = 1;  // the panes' current TextCode
+    int CodeB = 1;
+    // The two dialogs of both panes; each lends PnlCode while it runs.
+    tovali::TOtOpenDialog* OpenDialog = nullptr;
+    tovali::TOtSaveDialog* SaveDialog1 = nullptr;
+    void connectFileEvents();
+    void BtnALoadClick(QObject* Sender);
+    void BtnBLoadClick(QObject* Sender);
+    void BtnASaveClick(QObject* Sender);
+    void BtnBSaveClick(QObject* Sender);
+    void BtnANewClick(QObject* Sender);
+    void BtnBNewClick(QObject* Sender);
+    void OpenDialogClose(QObject* Sender);
+    void SaveDialog1Close(QObject* Sender);
+    // The one loader of a pane (Code: a TextCode 0 .. 3). Clears the result;
+    // on return the pane holds the file in Shift_JIS from line 0, unmodified,
+    // the label names the file and the pane's code and the label's Tag are
+    // the code used. After a failed conversion the pane is empty. A file
+    // that cannot be read throws tovali::FileError, the pane's lines kept.
+    void LoadEditorFile(int Code, tovali::TEditor* Pane, const QString& Path, QLabel* FileLabel);
+
+private:
+    struct PaneFiles;
+    PaneFiles FilesOf(tovali::TEditor* Pane);
+    void OpenPaneFile(const PaneFiles& pane);
+    void SavePaneFile(const PaneFiles& pane);
+    void NewPaneFile(const PaneFiles& pane);
+    // Writes the whole text or nothing: an existing file is replaced only
+    // once the new one is complete. Throws tovali::FileError when the file
+    // cannot be written.
+    void SaveEditorFile(int Code, tovali::TEditor* Pane, const QString& Path, QLabel* FileLabel);
+
+public:
+
+    // ------------------------------------------------------------------------
+    // Overview bar and layout (tform1_overview.cpp)
+    //
+    // The markers are created by connectOverviewEvents as children of PnlErr
+    // (left 3 and 15, width 13), so the marker control stays in that work.
+    tovali::TSelShape* BvlErrA = nullptr;
+    tovali::TSelShape* BvlErrB = nullptr;
+    int ThumbDrag = 0;
+    int OverviewScale = 1;
+    int OverviewLinesA = 1;
+    int OverviewLinesB = 1;
+    QRect OverviewRectA;
+    QRect OverviewRectB;
+    bool ThumbsLinked = false;
+    int ThumbGap = 0;
+    bool SideBySide = true;
+    void connectOverviewEvents();
+    // Switches between panes side by side and one above the other; the
+    // settings file runs it once when EditTate is 0. BtnForm is wired to it
+    // by connectOverviewEvents.
+    void BtnFormClick(QObject* Sender);
+    // Lays the bar out again from the panes and paints it.
+    void PnlErrResize(QObject* Sender);
+    // Paints the bar; called with no sender it paints at once.
+    void TextAreaPaint(QObject* Sender);
+    void MemoATopRowChange(QObject* Sender);
+    void MemoBTopRowChange(QObject* Sender);
+    void BvlErrAMouseDown(QObject* Sender, tovali::TMouseButton Button, tovali::TShiftState Shift, int X, int Y);
+    void BvlErrAMouseMove(QObject* Sender, tovali::TShiftState Shift, int X, int Y);
+    void BvlErrAMouseUp(QObject* Sender, tovali::TMouseButton Button, tovali::TShiftState Shift, int X, int Y);
+    void BvlErrBMouseDown(QObject* Sender, tovali::TMouseButton Button, tovali::TShiftState Shift, int X, int Y);
+    void BvlErrBMouseMove(QObject* Sender, tovali::TShiftState Shift, int X, int Y);
+    void BvlErrBMouseUp(QObject* Sender, tovali::TMouseButton Button, tovali::TShiftState Shift, int X, int Y);
+    void MemoAChange(QObject* Sender);
+    void MemoBChange(QObject* Sender);
+    // The window's resize: the border between the panes back to the middle.
+    void FormResize(QObject* Sender);
+
+private:
+    struct OverviewSide;
+    OverviewSide SideA();
+    OverviewSide SideB();
+    void LayoutMarker(const OverviewSide& side, int left, int right);
+    void PaintColumn(QPainter& canvas, const QRect& column, const tovali::DiffList& diffs);
+    void FollowTopRow(const OverviewSide& side);
+    void StartMarkerDrag(int which, tovali::TShiftState Shift);
+    void DragMarker(const OverviewSide& dragged, const OverviewSide& other);
+    void EndMarkerDrag();
+    void PaneChanged(const OverviewSide& side);
+    void PlacePaneBases();
+
+public:
+
+    // ------------------------------------------------------------------------
+    // Compare and navigation (tform1_compare.cpp)
+    void connectCompareEvents();
+    // Compares the two panes and says what came out. Also run with no sender
+    // by the command line, path messages and Ctrl+K.
+    void BtnChkClick(QObject* Sender);
+    // The four navigation buttons (Tag 1 .. 4); the keys pass the button of
+    // their pane. Any other sender does nothing.
+    void BtnADnClick(QObject* Sender);
+    // Both panes one row, whichever raised the event; Handled stays false.
+    void MemoAMouseWheelDown(QObject* Sender, tovali::TShiftState Shift, QPoint MousePos, bool& Handled);
+    void MemoAMouseWheelUp(QObject* Sender, tovali::TShiftState Shift, QPoint MousePos, bool& Handled);
+
+    // ------------------------------------------------------------------------
+    // Line painting (tform1_painting.cpp)
+    void connectPaintingEvents();
+    // OnDrawLine of MemoA and MemoB: the difference colour, then the marks.
+    void MemoADrawLine(QObject* Sender, const std::string& LineStr, int X, int Y, int Index, QRect ARect,
+                       bool Selected);
+    // OnDrawLine of InfoMemo: the marks only.
+    void InfoMemoDrawLine(QObject* Sender, const std::string& LineStr, int X, int Y, int Index, QRect ARect,
+                          bool Selected);
+
+private:
+    void DrawMarks(tovali::TEditor* Pane, int Index, const QRect& ARect, int Y, bool Selected);
+    void DrawTabMark(tovali::TEditor* Pane, const QRect& ARect, int X, int Y, bool Selected);
+    void DrawWideSpaceMark(tovali::TEditor* Pane, const QRect& ARect, int X, int Y, bool Selected);
+
+public:
+
+    // ------------------------------------------------------------------------
+    // Command line (tform1_commandline.cpp)
+
+    // Loads and compares the files the arguments name, or runs the unattended
+    // check; true when it did the latter and creation must stop.
+    bool ReadCommandLine(const QStringList& Args);
+
+private:
+    // Writes the report and asks the program to end: status 0 when the
+    // report was written, 1 when it could not be.
+    void RunUnattendedCheck(const QString& TextA, const QString& TextB, const QString& Ret);
+    void LoadFromCommandLine(tovali::TEditor* Pane, QLabel* Label, const QString& File);
+
+public:
+
+    // ------------------------------------------------------------------------
+    // Details pane
+    int LastInfoRow = -1;
+
+    // ------------------------------------------------------------------------
+    // Views (tform1_views.cpp)
+    tovali::StringList SavedTextA;
+    tovali::StringList SavedTextB;
+    bool SavedModifiedA = false;
+    bool SavedModifiedB = false;
+    // Switches the hide-identical view; a clearing calls it to leave the view.
+    void PopAShowErrClick(QObject* Sender);
+
+    // ------------------------------------------------------------------------
+    // Keys and menus
+
+    // ------------------------------------------------------------------------
+    // Drops and path messages
+    std::string PathBuffer;
+    // The point where the application-wide hook for dropped files goes in.
+    void InstallDropHook();
+
+    // ------------------------------------------------------------------------
+    // Export
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Form data.
+    void createControls();
+    void createBar();
+    void createPanes();
+    QFrame* createPaneBase(const QString& side, int downTag, int upTag);
+    void createDetailsPane();
+    void createCodePanel();
+    void createStatusBar();
+    void createMenus();
+    QMenu* createPaneMenu(const QString& side);
+    void createImageList();
+    void setFormDefaults();
+    void connectWindowEvents();
+
+    // Creation's steps, each of which may throw.
+    void RunCreation();
+    void MoveProgressIntoStatus();
+    void SetCreationDefaults();
+};
+
+// The one main window, set while it exists; the other windows reach the main
+// window's fields and methods through it.
+extern TForm1* Form1;

@@ -1,0 +1,368 @@
+// Pane files: open, save and new, and the loader and saver of a pane.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QToolButton>
+
+#include "platform/editor/teditor.h"
+#include "platform/text/stringlist.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/filedialogs.h"
+#include "textcodes/textcode.h"
+#include "textcodes/utilconvcode.h"
+#include "window/tform1.h"
+
+using tovali::Dialogs;
+using tovali::FileError;
+using tovali::StringList;
+using tovali::TEditor;
+
+namespace {
+
+const char* const kConversionFailed = "変換に失敗しました";
+const char* const kNothingToSave = "保存する情報がありません。";
+
+const char* const kFileFilter =
+    "テキスト(*.txt)|*.txt"
+    "|データ(*.csv,*.dat,*.data,*.xml)|*.csv;*.dat;*.data;*.xml"
+    "|プログラム(*.c,*.cpp,*.h,*.java,*.pas;*.sql)|*.c;*.cpp;*.h;*.java;*.pas;*.sql"
+    "|ＷＥＢ(*.htm,*.html,*.jsp,*.js,*.vbs,*.css,*.xml,*.dtd)|*.htm;*.html;*.jsp;*.js;*.vbs;*.css;*.xml;*.dtd"
+    "|システム(*.bat,*.ini,*.inf)|*.bat;*.ini;*.inf"
+    "|全てのファイル(*.*)|*.*";
+
+// Attempts at a free name for the file that takes the target's place.
+constexpr int kTempNameAttempts = 100;
+
+std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+void SetTag(QObject* control, int tag) { control->setProperty("Tag", tag); }
+
+QString CaptionPrefix(int code)
+{
+    switch (code) {
+    case tovali::kCodeEuc: return QStringLiteral("[EUC] ");
+    case tovali::kCodeUtf8: return QStringLiteral("[UTF8] ");
+    default: return QString();
+    }
+}
+
+// Caption: the bare name with the code's prefix; hint: the whole path.
+void NameFile(QLabel* label, int code, const QString& path)
+{
+    label->setText(CaptionPrefix(code) + QFileInfo(path).fileName());
+    label->setToolTip(path);
+}
+
+// Converts every line of a file read in EUC-JP or UTF-8 to Shift_JIS, in
+// the list's own buffer (neither conversion makes a line longer). False at
+// the first line that does not convert.
+bool ConvertToSjis(StringList& lines, int code)
+{
+    const auto convert = code == tovali::kCodeEuc ? tovali::EucToSjisInPlace : tovali::Utf8ToSjisInPlace;
+    try {
+        lines.RewriteLines(convert);
+    } catch (const tovali::ConversionError&) {
+        return false;
+    }
+    return true;
+}
+
+// The bytes of the pane's text in EUC-JP or UTF-8, one LF after every line;
+// false when a line does not convert.
+bool EncodeLines(const TEditor* pane, int code, std::string& bytes)
+{
+    const tovali::TEditorLines& lines = pane->Lines();
+    const auto convert = code == tovali::kCodeEuc ? tovali::SjisToEucInto : tovali::SjisToUtf8Into;
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < lines.LineCount(); ++i) size += lines.Line(i).size() + 1;
+    bytes.clear();
+    bytes.reserve(size + size / 2);
+    std::string line;
+    try {
+        for (std::size_t i = 0; i < lines.LineCount(); ++i) {
+            convert(lines.Line(i), line);
+            bytes += line;
+            bytes += '\n';
+        }
+    } catch (const tovali::ConversionError&) {
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Replacing a file with complete new contents.
+
+[[noreturn]] void ThrowFileError(const std::string& path, int error)
+{
+    throw FileError(path + ": " + std::strerror(error));
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The file a save lands in: an existing link is followed, so the file it
+// leads to is replaced and the link stays.
+std::string SaveTarget(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// A new file beside target, hidden, created with the default mode.
+int CreateBeside(const std::string& target, std::string& tempPath)
+{
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+        tempPath = folder + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// Where the new file cannot be given the old one's owner, the old file is
+// rewritten where it stands instead: its contents are complete in memory by
+// now, and a file handed to us by another user keeps its owner.
+int RewriteInPlace(const std::string& target, std::string_view bytes)
+{
+    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) ThrowFileError(target, errno);
+    const int error = WriteAll(fd, bytes) ? 0 : errno;
+    if (::close(fd) != 0 && error == 0) return errno;
+    return error;
+}
+
+// Puts bytes into path so that path holds either its old contents or all of
+// the new ones; an existing file keeps its mode and owner. Throws FileError
+// when the file cannot be created or replaced. Returns 0, or the error by
+// which writing the new contents failed, the old file untouched.
+int ReplaceWholeFile(const std::string& path, std::string_view bytes)
+{
+    const std::string target = SaveTarget(path);
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) ThrowFileError(path, EISDIR);
+    // Replacing the entry would get round a file that refuses writing.
+    if (exists && ::access(target.c_str(), W_OK) != 0) ThrowFileError(path, errno);
+
+    std::string temp;
+    const int fd = CreateBeside(target, temp);
+    if (fd < 0) ThrowFileError(path, errno);
+    const auto discard = [&temp, fd] {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return error;
+    };
+    if (exists) {
+        ::fchmod(fd, old.st_mode & 07777);
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            discard();
+            return RewriteInPlace(target, bytes);
+        }
+    }
+    // On disk before it takes the old file's place, so a crash leaves
+    // either file whole.
+    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) return discard();
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        return error;
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        ThrowFileError(path, error);
+    }
+    return 0;
+}
+
+}  // namespace
+
+// What the three buttons of one pane work on.
+struct TForm1::PaneFiles {
+    TEditor* Memo;
+    QLabel* Label;
+    int* Code;
+    TEditor* Other;
+    QString OpenQuestion;
+    QString NewQuestion;
+};
+
+TForm1::PaneFiles TForm1::FilesOf(TEditor* Pane)
+{
+    if (Pane == MemoB)
+        return {MemoB, LblBFile, &CodeB, MemoA, QStringLiteral("TextBが変更されています。ファイルを開きますか？"),
+                QStringLiteral("TextBが変更されています。クリアしますか？")};
+    return {MemoA, LblAFile, &CodeA, MemoB, QStringLiteral("TextAが変更されています。ファイルを開きますか？"),
+            QStringLiteral("TextAが変更されています。クリアしますか？")};
+}
+
+void TForm1::connectFileEvents()
+{
+    // A file name is shown as it is, never as markup.
+    LblAFile->setTextFormat(Qt::PlainText);
+    LblBFile->setTextFormat(Qt::PlainText);
+
+    OpenDialog = new tovali::TOtOpenDialog(this);
+    OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
+    OpenDialog->Title = QStringLiteral("ファイルを開く");
+    OpenDialog->OnClose = [this](QObject* sender) { OpenDialogClose(sender); };
+    SaveDialog1 = new tovali::TOtSaveDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->Title = QStringLiteral("名前を付けて保存");
+    SaveDialog1->OnClose = [this](QObject* sender) { SaveDialog1Close(sender); };
+    for (tovali::FileDialog* dialog : {static_cast<tovali::FileDialog*>(OpenDialog),
+                                       static_cast<tovali::FileDialog*>(SaveDialog1)}) {
+        dialog->Filter = QString::fromUtf8(kFileFilter);
+        dialog->FilterIndex = 1;
+        dialog->DefaultExt = QStringLiteral("txt");
+        dialog->BottomControl = PnlCode;
+    }
+
+    ConnectClick(BtnALoad, &TForm1::BtnALoadClick);
+    ConnectClick(BtnBLoad, &TForm1::BtnBLoadClick);
+    ConnectClick(BtnASave, &TForm1::BtnASaveClick);
+    ConnectClick(BtnBSave, &TForm1::BtnBSaveClick);
+    ConnectClick(BtnANew, &TForm1::BtnANewClick);
+    ConnectClick(BtnBNew, &TForm1::BtnBNewClick);
+}
+
+void TForm1::BtnALoadClick(QObject*) { OpenPaneFile(FilesOf(MemoA)); }
+void TForm1::BtnBLoadClick(QObject*) { OpenPaneFile(FilesOf(MemoB)); }
+void TForm1::BtnASaveClick(QObject*) { SavePaneFile(FilesOf(MemoA)); }
+void TForm1::BtnBSaveClick(QObject*) { SavePaneFile(FilesOf(MemoB)); }
+void TForm1::BtnANewClick(QObject*) { NewPaneFile(FilesOf(MemoA)); }
+void TForm1::BtnBNewClick(QObject*) { NewPaneFile(FilesOf(MemoB)); }
+
+// The code panel goes home hidden, ready for the next dialog.
+void TForm1::OpenDialogClose(QObject*)
+{
+    PnlCode->setParent(this);
+    PnlCode->hide();
+}
+
+void TForm1::SaveDialog1Close(QObject*)
+{
+    PnlCode->setParent(this);
+    PnlCode->hide();
+}
+
+void TForm1::OpenPaneFile(const PaneFiles& pane)
+{
+    if (UpdateDlg && pane.Memo->Modified() && !Dialogs::WarningYesNo(pane.OpenQuestion)) return;
+    OpenDialog->FileName = pane.Label->toolTip();
+    CmbCode->setCurrentIndex(*pane.Code);
+    if (!OpenDialog->Execute()) return;
+    LoadEditorFile(CmbCode->currentIndex(), pane.Memo, OpenDialog->FileName, pane.Label);
+    PnlErrResize(nullptr);
+}
+
+void TForm1::SavePaneFile(const PaneFiles& pane)
+{
+    if (pane.Memo->Lines().Count() == 0) {
+        Dialogs::Message(QString::fromUtf8(kNothingToSave));
+        return;
+    }
+    CmbCode->setCurrentIndex(*pane.Code);
+    SaveDialog1->FileName = pane.Label->toolTip();
+    if (!SaveDialog1->Execute()) return;
+    // "自動判定" keeps the code the text already has.
+    if (CmbCode->currentIndex() != tovali::kCodeAuto) *pane.Code = CmbCode->currentIndex();
+    SaveEditorFile(*pane.Code, pane.Memo, SaveDialog1->FileName, pane.Label);
+}
+
+void TForm1::NewPaneFile(const PaneFiles& pane)
+{
+    if (UpdateDlg && pane.Memo->Modified() && !Dialogs::WarningYesNo(pane.NewQuestion)) return;
+    ClearResults();
+    pane.Memo->Lines().Clear();
+    pane.Memo->SetModified(false);
+    // The hint, the Tag and the pane's code stay, so the next dialog starts
+    // at the old file and code.
+    pane.Label->setText(QString());
+    pane.Other->Invalidate();
+}
+
+void TForm1::LoadEditorFile(int Code, TEditor* Pane, const QString& Path, QLabel* FileLabel)
+{
+    if (Code < tovali::kCodeAuto || Code > tovali::kCodeUtf8) Code = tovali::kCodeAuto;
+    ClearResults();
+    const std::string path = FileSystemPath(Path);
+    if (Code == tovali::kCodeSjis) {
+        Pane->Lines().LoadFromFile(path);
+        SetTag(FileLabel, tovali::kCodeSjis);
+        Pane->SetModified(false);
+        Pane->SetRow(0);
+        Pane->SetTopRow(0);
+        NameFile(FileLabel, tovali::kCodeSjis, Path);
+    } else {
+        StringList lines;
+        tovali::LoadStringListFromFile(path, lines);
+        Pane->Lines().Clear();
+        const int used = Code == tovali::kCodeAuto ? tovali::CodeForDetected(tovali::DetectTextCode(lines)) : Code;
+        SetTag(FileLabel, used);
+        if (used == tovali::kCodeSjis || ConvertToSjis(lines, used)) {
+            Pane->Lines().TakeOver(std::move(lines));
+            Pane->SetModified(false);
+            if (used != tovali::kCodeSjis) Pane->SetCol(0);
+            Pane->SetRow(0);
+            Pane->SetTopRow(0);
+            NameFile(FileLabel, used, Path);
+        } else {
+            // The pane stays empty; the label still names the file it showed.
+            Dialogs::Message(QString::fromUtf8(kConversionFailed));
+        }
+    }
+    *FilesOf(Pane).Code = TagOf(FileLabel);
+}
+
+// A text whose code was never settled (automatic detection chosen before any
+// file was read) is written as it is held: in Shift_JIS.
+void TForm1::SaveEditorFile(int Code, TEditor* Pane, const QString& Path, QLabel* FileLabel)
+{
+    const int code = Code == tovali::kCodeEuc || Code == tovali::kCodeUtf8 ? Code : tovali::kCodeSjis;
+    SetTag(FileLabel, code);
+    const std::string path = FileSystemPath(Path);
+    if (code == tovali::kCodeSjis) {
+        // The pane's own writer's form: CR LF after every line but a last
+        // line read without one.
+        if (const int error = ReplaceWholeFile(path, Pane->Lines().Text())) ThrowFileError(path, error);
+    } else {
+        std::string bytes;
+        if (!EncodeLines(Pane, code, bytes) || ReplaceWholeFile(path, bytes) != 0) {
+            Dialogs::Message(QString::fromUtf8(kConversionFailed));
+            return;
+        }
+    }
+    Pane->SetModified(false);
+    NameFile(FileLabel, code, Path);
+}

@@ -1,0 +1,165 @@
+// The compare command: the engine on the panes' own lines, the message boxes
+// by outcome, the return to line 1, the progress bar and the no-colouring view.
+#include <QAction>
+#include <QProgressBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "support/window_fixture.h"
+
+using tovali::test::WindowTest;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+using CompareCommandTest = WindowTest;
+
+void SetLines(tovali::TEditor* pane, const Lines& lines) { pane->Lines().Assign(lines); }
+
+Lines Numbered(int count, const std::string& prefix)
+{
+    Lines lines;
+    for (int i = 0; i < count; ++i) lines.push_back(prefix + std::to_string(i));
+    return lines;
+}
+
+TEST_F(CompareCommandTest, SaysWhatCameOutByTheTwoLists)
+{
+    struct Case {
+        const char* name;
+        Lines a;
+        Lines b;
+        std::vector<std::string> boxes;
+        bool diffsA;
+        bool diffsB;
+    } const cases[] = {
+        {"equal texts", {"a", "b"}, {"a", "b"}, {"違いはありませんでした"}, false, false},
+        {"only TextA differs", {"a", "x", "b"}, {"a", "b"}, {"TextA のみエラーがあります"}, true, false},
+        {"only TextB differs", {"a", "b"}, {"a", "b", "y"}, {"TextB のみエラーがあります"}, false, true},
+        {"both differ", {"a", "b"}, {"a", "c"}, {}, true, true},
+        {"TextA empty", {}, {"a"}, {"データがありませんTextA"}, false, false},
+        {"TextA blank only", {"", ""}, {"a"}, {"データがありませんTextA"}, false, false},
+        {"TextB empty", {"a"}, {}, {"データがありませんTextB"}, false, false},
+        {"both empty", {}, {}, {"データがありませんTextA"}, false, false},
+    };
+    TForm1& w = Start();
+    for (const Case& c : cases) {
+        SetLines(w.MemoA, c.a);
+        SetLines(w.MemoB, c.b);
+        dialogs.Clear();
+        w.BtnChk->click();
+        EXPECT_EQ(dialogs.Texts(), c.boxes) << c.name;
+        for (const tovali::DialogRequest& r : dialogs.Shown()) {
+            EXPECT_EQ(r.kind, tovali::DialogKind::Message) << c.name;
+        }
+        EXPECT_EQ(!w.DiffsA.empty(), c.diffsA) << c.name;
+        EXPECT_EQ(!w.DiffsB.empty(), c.diffsB) << c.name;
+        EXPECT_EQ(w.Progress->value(), 0) << c.name;
+    }
+}
+
+// The lists are those of the panes themselves, as they stand when pressed.
+TEST_F(CompareCommandTest, ComparesThePanesCurrentLines)
+{
+    TForm1& w = Start();
+    SetLines(w.MemoA, {"one", "two", "three"});
+    SetLines(w.MemoB, {"one", "2", "three", "four"});
+    w.BtnChk->click();
+    ASSERT_EQ(w.DiffsA.size(), 1u);
+    EXPECT_EQ(w.DiffsA[0].LineNo, 1);
+    EXPECT_EQ(w.DiffsA[0].Kind, tovali::kDiffChanged);
+    ASSERT_EQ(w.DiffsB.size(), 2u);
+    EXPECT_EQ(w.DiffsB[1].LineNo, 3);
+    EXPECT_EQ(w.DiffsB[1].Kind, tovali::kDiffAdded);
+}
+
+TEST_F(CompareCommandTest, ReturnsBothPanesToTheirFirstLineOnlyWithFMove)
+{
+    for (const bool fmove : {true, false}) {
+        TForm1& w = Start();
+        w.resize(700, 400);
+        w.show();
+        QApplication::processEvents();
+        w.FMove = fmove;
+        SetLines(w.MemoA, Numbered(200, "a"));
+        SetLines(w.MemoB, Numbered(200, "b"));
+        w.MemoA->SetTopRow(120);
+        w.MemoA->SetRow(130);
+        w.MemoB->SetTopRow(60);
+        w.MemoB->SetRow(70);
+        w.BtnChk->click();
+        if (fmove) {
+            EXPECT_EQ(w.MemoA->Row(), 0);
+            EXPECT_EQ(w.MemoA->TopRow(), 0);
+            EXPECT_EQ(w.MemoB->Row(), 0);
+            EXPECT_EQ(w.MemoB->TopRow(), 0);
+        } else {
+            EXPECT_EQ(w.MemoA->Row(), 130);
+            EXPECT_EQ(w.MemoA->TopRow(), 120);
+            EXPECT_EQ(w.MemoB->Row(), 70);
+            EXPECT_EQ(w.MemoB->TopRow(), 60);
+        }
+    }
+}
+
+// An engine message also ends with both panes at line 1 and the bar reset.
+TEST_F(CompareCommandTest, AfterAnEngineMessageStillResetsPanesAndProgress)
+{
+    TForm1& w = Start();
+    w.resize(700, 400);
+    w.show();
+    SetLines(w.MemoA, Lines(100, ""));
+    SetLines(w.MemoB, Numbered(100, "b"));
+    w.MemoB->SetTopRow(50);
+    w.MemoB->SetRow(55);
+    w.Progress->setValue(70);
+    w.BtnChk->click();
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"データがありませんTextA"});
+    EXPECT_EQ(w.MemoB->TopRow(), 0);
+    EXPECT_EQ(w.MemoB->Row(), 0);
+    EXPECT_EQ(w.Progress->value(), 0);
+}
+
+TEST_F(CompareCommandTest, SwitchesTheNoColouringViewOff)
+{
+    TForm1& w = Start();
+    SetLines(w.MemoA, {"a", "b"});
+    SetLines(w.MemoB, {"a", "c"});
+    w.PopANoErrShow->setChecked(true);
+    w.PopBNoErrShow->setChecked(true);
+    w.BtnChk->click();
+    EXPECT_FALSE(w.PopANoErrShow->isChecked());
+    EXPECT_FALSE(w.PopBNoErrShow->isChecked());
+    EXPECT_FALSE(w.DiffsA.empty());
+}
+
+// The engine steps the bar during the run; the command puts it at 0 before
+// (so a bar left full by anything else starts from nothing) and after.
+TEST_F(CompareCommandTest, StepsTheProgressBarFromZeroAndResetsIt)
+{
+    TForm1& w = Start();
+    SetLines(w.MemoA, {"a", "b"});
+    SetLines(w.MemoB, {"a", "c"});
+    std::vector<int> seen;
+    QObject::connect(w.Progress, &QProgressBar::valueChanged, [&seen](int v) { seen.push_back(v); });
+    w.Progress->setValue(110);
+    seen.clear();
+    w.BtnChk->click();
+    const std::vector<int> expected = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 0};
+    EXPECT_EQ(seen, expected);
+}
+
+// The compare command with no sender is what the keys and the command line
+// run; it behaves as the button.
+TEST_F(CompareCommandTest, RunsTheSameWithoutASender)
+{
+    TForm1& w = Start();
+    SetLines(w.MemoA, {"a"});
+    SetLines(w.MemoB, {"a"});
+    w.BtnChkClick(nullptr);
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"違いはありませんでした"});
+}
+
+}  // namespace
