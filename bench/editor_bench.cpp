@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -96,6 +97,18 @@ double PaintScreen(tovali::TEditor& editor, QImage& image)
     });
 }
 
+// A handler that colours every row again, as the comparison colours do.
+void ColourEveryRow(tovali::TEditor& editor)
+{
+    editor.OnDrawLine = [](QObject* sender, const std::string& lineStr, int x, int y, int, QRect rect, bool selected) {
+        if (selected)
+            return;
+        tovali::TEditorCanvas& canvas = static_cast<tovali::TEditor*>(sender)->Canvas();
+        canvas.SetBrushColor(0xDDDDFF);
+        canvas.ExtTextOut(x, y, tovali::ETO_OPAQUE | tovali::ETO_CLIPPED, rect, lineStr);
+    };
+}
+
 void Type(tovali::TEditor& editor, Qt::Key key, const QString& text = QString())
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -109,10 +122,17 @@ void LargeText(const std::string& folder)
     std::printf("text: %zu lines, %.1f MB\n", kLines, double(text.size()) / 1e6);
     std::string().swap(text);
 
+    // The buffer is made once: what is measured is the reading, not the
+    // first touch of fresh memory.
+    std::string bytes(std::size_t(std::filesystem::file_size(path)), '\0');
     double rawRead = Best([&] {
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        if (got != bytes.size())
+            std::printf("short read\n");
     });
+    std::string().swap(bytes);
     double listRead = Best([&] {
         tovali::StringList list;
         tovali::LoadStringListFromFile(path, list);
@@ -138,16 +158,16 @@ void LargeText(const std::string& folder)
         alone.push_back(Ms(Clock::now() - start));
     }
     double takeOverPaint = *std::min_element(alone.begin(), alone.end());
-    std::printf("take over the lines + paint the first screen: %.1f ms (%.2fx the line-list read)\n", takeOverPaint,
-                takeOverPaint / listRead);
+    std::printf("take over the lines + paint the first screen: %.1f ms (%.2fx the raw read, %.2fx the line-list read)\n",
+                takeOverPaint, takeOverPaint / rawRead, takeOverPaint / listRead);
 
     double ownLoad = Best([&] {
         editor.Lines().LoadFromFile(path);
         QPainter painter(&image);
         editor.viewport()->render(&painter);
     });
-    std::printf("the pane's own reader + paint the first screen: %.1f ms (%.2fx the line-list read)\n", ownLoad,
-                ownLoad / listRead);
+    std::printf("the pane's own reader + paint the first screen: %.1f ms (%.2fx the raw read, %.2fx the line-list read)\n",
+                ownLoad, ownLoad / rawRead, ownLoad / listRead);
 
     {
         double fileBytes = double(std::ifstream(path, std::ios::ate | std::ios::binary).tellg());
@@ -177,6 +197,10 @@ void LargeText(const std::string& folder)
     editor.SetTopRow(int(kLines / 2));
     std::printf("paint a full screen with a highlighted word: %.2f ms\n", PaintScreen(editor, image));
     editor.ReserveWords().Clear();
+    ColourEveryRow(editor);
+    std::printf("paint a full screen with every row coloured again by the draw-line event: %.2f ms\n",
+                PaintScreen(editor, image));
+    editor.OnDrawLine = nullptr;
 
     auto editAt = [&](int row) {
         editor.SetRowCol(row, 3);
@@ -212,6 +236,10 @@ void LongLines(const std::string& folder)
         editor.SetLeftCol(col);
         std::printf("paint a full screen of 10,000-byte lines at column %d: %.2f ms\n", col, PaintScreen(editor, image));
     }
+    ColourEveryRow(editor);
+    editor.SetLeftCol(0);
+    std::printf("paint a full screen of 10,000-byte lines, every row coloured again: %.2f ms\n",
+                PaintScreen(editor, image));
     std::remove(path.c_str());
 }
 

@@ -5,6 +5,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-engine}
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target bench_engine -j3 >/dev/null
+# A new build folder needs only the core; an existing one keeps its parts.
+core=()
+[ -f "$build/CMakeCache.txt" ] || core=(-DTOVALI_CORE_ONLY=ON)
+cmake -S "$root" -B "$build" "${core[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target bench_engine -j2 >/dev/null
 exec "$build/bin/bench_engine" "$@"

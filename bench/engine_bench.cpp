@@ -7,10 +7,14 @@
 // in blocks of 100 lines), then for each pair runs CompareFiles in a fresh
 // child process (its time inside the process and the process's peak memory),
 // CompareLines alone on the texts loaded in another child (its share of the
-// time), and `diff A B >/dev/null` under `timeout` (wall time).
+// time), and `diff A B >/dev/null` under `timeout`. Times are taken both as
+// wall time and as processor time (user and system): on a shared machine the
+// wall time grows with the other work, the processor time much less. At the
+// end it checks the targets and names every one that is missed.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,6 +40,32 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+double ProcessorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
+
+// A time on both clocks.
+struct Times {
+    double wall = 1e30;
+    double cpu = 1e30;
+
+    void KeepBest(const Times& other) {
+        wall = std::min(wall, other.wall);
+        cpu = std::min(cpu, other.cpu);
+    }
+};
+
+Times Measure(const auto& work) {
+    const Clock::time_point start = Clock::now();
+    const double cpu = ProcessorSeconds();
+    work();
+    return {Seconds(start), ProcessorSeconds() - cpu};
 }
 
 class NoWindow : public tovali::WindowOperations {
@@ -158,35 +189,33 @@ std::vector<Case> MakeTexts(const std::string& dir, std::size_t lines, std::stri
 
 // In a child: "files" runs CompareFiles twice, the first time in the fresh
 // process, the second with the memory the first left to the heap, and
-// prints "cold warm entriesA entriesB"; "lines" times CompareLines alone on
-// the two texts loaded beforehand; "idle" does nothing (the baseline memory).
+// prints "coldWall coldCpu warmWall warmCpu entriesA entriesB"; "lines" times
+// CompareLines alone on the two texts loaded beforehand ("wall cpu"); "idle"
+// does nothing (the baseline memory).
 int RunChild(const std::string& mode, const char* pathA, const char* pathB) {
     NoWindow window;
     tovali::DiffEngine engine(window);
     std::string msg;
     if (mode == "files") {
-        double seconds[2];
-        for (double& s : seconds) {
-            const Clock::time_point start = Clock::now();
-            engine.CompareFiles(pathA, pathB, msg);
-            s = Seconds(start);
-        }
-        std::printf("%.6f %.6f %zu %zu\n", seconds[0], seconds[1], engine.DiffsA.size(), engine.DiffsB.size());
+        Times times[2];
+        for (Times& t : times)
+            t = Measure([&] { engine.CompareFiles(pathA, pathB, msg); });
+        std::printf("%.6f %.6f %.6f %.6f %zu %zu\n", times[0].wall, times[0].cpu, times[1].wall, times[1].cpu,
+                    engine.DiffsA.size(), engine.DiffsB.size());
     } else if (mode == "lines") {
         tovali::StringList a;
         tovali::StringList b;
         tovali::LoadTextLines(engine.CodeType, a, pathA);
         tovali::LoadTextLines(engine.CodeType, b, pathB);
-        const Clock::time_point start = Clock::now();
-        msg = engine.CompareLines(a, b, pathA, pathB, false);
-        std::printf("%.6f\n", Seconds(start));
+        const Times t = Measure([&] { msg = engine.CompareLines(a, b, pathA, pathB, false); });
+        std::printf("%.6f %.6f\n", t.wall, t.cpu);
     }
     return msg.empty() ? 0 : 1;
 }
 
 struct Run {
     bool ok = false;
-    double wall = 0;
+    Times time;  // of the whole process and the children it waited for
     long peakKb = 0;
     std::string out;
 };
@@ -223,7 +252,7 @@ Run Spawn(std::vector<std::string> args) {
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    run.wall = Seconds(start);
+    run.time = {Seconds(start), Seconds(usage.ru_utime) + Seconds(usage.ru_stime)};
     run.peakKb = usage.ru_maxrss;
     // diff exits 1 when the files differ; timeout gives 124.
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) <= 1;
@@ -232,9 +261,9 @@ Run Spawn(std::vector<std::string> args) {
 
 struct Ours {
     bool ok = true;
-    double cold = 1e30;
-    double warm = 1e30;
-    double compare = 1e30;
+    Times cold;
+    Times warm;
+    Times compare;
     long peakKb = 0;
     std::size_t entries = 0;
 };
@@ -245,30 +274,33 @@ Ours MeasureOurs(const std::string& self, const std::string& a, const std::strin
     for (int r = 0; r < repeats; ++r) {
         const Run files = Spawn({self, "--child", "files", a, b});
         const Run lines = Spawn({self, "--child", "lines", a, b});
-        double cold = 0, warm = 0, compare = 0;
+        Times cold, warm, compare;
         std::size_t entriesA = 0, entriesB = 0;
         best.ok = best.ok && files.ok && lines.ok &&
-                  std::sscanf(files.out.c_str(), "%lf %lf %zu %zu", &cold, &warm, &entriesA, &entriesB) == 4 &&
-                  std::sscanf(lines.out.c_str(), "%lf", &compare) == 1;
-        best.cold = std::min(best.cold, cold);
-        best.warm = std::min(best.warm, warm);
-        best.compare = std::min(best.compare, compare);
+                  std::sscanf(files.out.c_str(), "%lf %lf %lf %lf %zu %zu", &cold.wall, &cold.cpu, &warm.wall,
+                              &warm.cpu, &entriesA, &entriesB) == 6 &&
+                  std::sscanf(lines.out.c_str(), "%lf %lf", &compare.wall, &compare.cpu) == 2;
+        best.cold.KeepBest(cold);
+        best.warm.KeepBest(warm);
+        best.compare.KeepBest(compare);
         best.peakKb = std::max(best.peakKb, files.peakKb);
         best.entries = entriesA + entriesB;
     }
     return best;
 }
 
-// diff's best wall time, or a negative value when it ran into the limit. A
-// long run is not repeated.
-double MeasureDiff(const std::string& a, const std::string& b, double limit, int repeats) {
-    double best = -1;
+// diff's best times, or none when it ran into the limit. A long run is not
+// repeated.
+std::optional<Times> MeasureDiff(const std::string& a, const std::string& b, double limit, int repeats) {
+    std::optional<Times> best;
     for (int r = 0; r < repeats; ++r) {
         const Run diff = Spawn({"timeout", std::to_string(limit), "diff", a, b});
         if (!diff.ok)
             return best;
-        best = best < 0 ? diff.wall : std::min(best, diff.wall);
-        if (diff.wall > 5)
+        if (!best)
+            best = Times{};
+        best->KeepBest(diff.time);
+        if (diff.time.wall > 5)
             break;
     }
     return best;
@@ -314,23 +346,107 @@ Options ParseOptions(int argc, char** argv) {
     return o;
 }
 
-void PrintRow(std::size_t lines, const char* name, const Ours& ours, double diff, bool diffRun, double limit,
-              double fileBytes, long baselineKb) {
-    char diffText[32] = "-";
-    char ratio[32] = "-";
-    if (diffRun && diff >= 0) {
-        std::snprintf(diffText, sizeof diffText, "%.3f", diff);
-        std::snprintf(ratio, sizeof ratio, "%.2f", ours.cold / diff);
-    } else if (diffRun) {
-        std::snprintf(diffText, sizeof diffText, ">%.0f", limit);
+// One row of the table, kept for the check of the targets.
+struct Row {
+    std::size_t lines = 0;
+    std::string name;
+    Ours ours;
+    std::optional<Times> diff;
+    double fileBytes = 0;
+};
+
+std::string Format(const char* format, double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+void PrintHeader(int repeats, long baselineKb) {
+    std::printf("best of %d runs (more for small texts); times in seconds, wall / processor (user + system)\n"
+                "ours: CompareFiles in a fresh process; diff: `diff A B`, \"-\" not run, \">N\" over the limit\n"
+                "ratio: ours / diff on each clock; ns/line: ours on the processor clock; peak: the process's\n"
+                "peak memory, \"x files\" that over the size of both files (net: above the %ld kB of an idle\n"
+                "process); compare: CompareLines alone, its share of ours on the processor clock\n",
+                repeats, baselineKb);
+    std::printf("%9s %-9s %15s %15s %11s %7s %8s %7s %6s %8s %9s\n", "lines", "case", "ours s", "diff s", "ratio",
+                "ns/line", "peak MB", "x files", "net", "compare", "entries");
+}
+
+void PrintRow(const Row& row, bool diffRun, double limit, long baselineKb) {
+    const Ours& ours = row.ours;
+    std::string diffText = diffRun ? ">" + Format("%.0f", limit) : "-";
+    std::string ratio = "-";
+    if (row.diff) {
+        diffText = Format("%.3f", row.diff->wall) + " / " + Format("%.3f", row.diff->cpu);
+        ratio = Format("%.2f", ours.cold.wall / row.diff->wall) + " / " + Format("%.2f", ours.cold.cpu / row.diff->cpu);
     }
-    const double perLine = 1e9 / static_cast<double>(lines);
-    std::printf("%9zu %-9s %8.3f %8.3f %8s %6s %7.0f %7.0f %8.0f %6.2f %6.2f %7.0f%% %9zu%s\n", lines, name,
-                ours.cold, ours.warm, diffText, ratio, ours.cold * perLine, ours.warm * perLine,
-                ours.peakKb / 1024.0, ours.peakKb * 1024.0 / fileBytes,
-                (ours.peakKb - baselineKb) * 1024.0 / fileBytes, 100 * ours.compare / ours.cold, ours.entries,
-                ours.ok ? "" : "  (a comparison failed)");
+    const std::string oursText = Format("%.3f", ours.cold.wall) + " / " + Format("%.3f", ours.cold.cpu);
+    std::printf("%9zu %-9s %15s %15s %11s %7.0f %8.0f %7.2f %6.2f %7.0f%% %9zu%s\n", row.lines, row.name.c_str(),
+                oursText.c_str(), diffText.c_str(), ratio.c_str(), ours.cold.cpu * 1e9 / static_cast<double>(row.lines),
+                ours.peakKb / 1024.0, ours.peakKb * 1024.0 / row.fileBytes,
+                (ours.peakKb - baselineKb) * 1024.0 / row.fileBytes, 100 * ours.compare.cpu / ours.cold.cpu,
+                ours.entries, ours.ok ? "" : "  (a comparison failed)");
     std::fflush(stdout);
+}
+
+// The targets: against diff at a million lines, flat cost per line, memory,
+// and the reordered pairs against the ordinary one. Each line says met or
+// missed; a target whose sizes were not run is left out.
+constexpr std::size_t kTargetLines = 1000000;
+constexpr double kDiffRatio = 0.4;
+constexpr double kFlatness = 1.5;
+constexpr double kMemoryFactor = 3.0;
+constexpr double kReorderedFactor = 2.0;
+// Below this size the memory of the process itself outweighs the texts'.
+constexpr std::size_t kMemoryFrom = 100000;
+
+void Verdict(const char* what, bool met, const std::string& numbers) {
+    std::printf("  %-6s %s: %s\n", met ? "met" : "MISSED", what, numbers.c_str());
+}
+
+void CheckTargets(const std::vector<Row>& rows, long baselineKb) {
+    std::printf("targets:\n");
+    const Row* ordinary = nullptr;
+    double lowest = 1e30, highest = 0;
+    for (const Row& r : rows) {
+        if (r.name != "ordinary")
+            continue;
+        const double perLine = r.ours.cold.cpu / static_cast<double>(r.lines);
+        lowest = std::min(lowest, perLine);
+        highest = std::max(highest, perLine);
+        if (r.lines == kTargetLines)
+            ordinary = &r;
+    }
+    if (ordinary && ordinary->diff) {
+        const double wall = ordinary->ours.cold.wall / ordinary->diff->wall;
+        const double cpu = ordinary->ours.cold.cpu / ordinary->diff->cpu;
+        Verdict("CompareFiles at most 0.4x diff at 10^6 lines", std::max(wall, cpu) <= kDiffRatio,
+                Format("%.2f", wall) + " wall, " + Format("%.2f", cpu) + " processor");
+    }
+    if (highest > 0)
+        Verdict("cost per line flat within 1.5x (ordinary pairs)", highest <= kFlatness * lowest,
+                Format("%.0f", lowest * 1e9) + " to " + Format("%.0f", highest * 1e9) + " ns per line");
+    double worstMemory = 0;
+    double worstSmall = 0;
+    for (const Row& r : rows) {
+        double& worst = r.lines >= kMemoryFrom ? worstMemory : worstSmall;
+        worst = std::max(worst, (r.ours.peakKb - baselineKb) * 1024.0 / r.fileBytes);
+    }
+    if (worstMemory > 0)
+        Verdict("peak memory at most 3x both files (from 10^5 lines, net)", worstMemory <= kMemoryFactor,
+                "at worst " + Format("%.2f", worstMemory) + "x");
+    if (worstSmall > 0)
+        std::printf("  (below 10^5 lines memory is not judged: at worst %.2fx net, mostly the process's own)\n",
+                    worstSmall);
+    if (ordinary) {
+        for (const Row& r : rows) {
+            if (r.lines != kTargetLines || &r == ordinary)
+                continue;
+            const double factor = r.ours.cold.cpu / ordinary->ours.cold.cpu;
+            Verdict((r.name + " at most 2x the ordinary pair at 10^6 lines").c_str(), factor <= kReorderedFactor,
+                    Format("%.2f", factor) + "x on the processor clock");
+        }
+    }
 }
 
 }  // namespace
@@ -342,28 +458,33 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(o.dir);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const long baselineKb = Spawn({self, "--child", "idle", "-", "-"}).peakKb;
-    std::printf("best of %d runs; ours: CompareFiles in a fresh process (cold) and again in it (warm); diff: wall\n"
-                "time of `diff A B`; x size: peak memory / size of both files (net: above the %ld kB of an idle\n"
-                "process); compare: CompareLines alone / cold\n",
-                o.repeats, baselineKb);
-    std::printf("%9s %-9s %8s %8s %8s %6s %7s %7s %8s %6s %6s %8s %9s\n", "lines", "case", "cold s", "warm s",
-                "diff s", "ratio", "ns/l", "warm", "peak MB", "x size", "net", "compare", "entries");
+    PrintHeader(o.repeats, baselineKb);
+    std::vector<Row> rows;
     for (const std::size_t lines : o.sizes) {
         std::string pathA;
         const std::vector<Case> cases = MakeTexts(o.dir, lines, pathA);
+        // Small texts are measured more often: a run costs little, and the
+        // machine's other work weighs more on a short one.
+        const int repeats = lines < kTargetLines ? 3 * o.repeats : o.repeats;
         for (const Case& c : cases) {
-            const double fileBytes = static_cast<double>(std::filesystem::file_size(pathA) +
-                                                         std::filesystem::file_size(c.pathB));
-            const Ours ours = MeasureOurs(self, pathA, c.pathB, o.repeats);
+            Row row;
+            row.lines = lines;
+            row.name = c.name;
+            row.fileBytes = static_cast<double>(std::filesystem::file_size(pathA) +
+                                                std::filesystem::file_size(c.pathB));
+            row.ours = MeasureOurs(self, pathA, c.pathB, repeats);
             // diff is quadratic on reordered texts; above this size it is not run.
             const bool diffRun = std::strcmp(c.name, "ordinary") == 0 || lines <= 100000;
-            const double diff = diffRun ? MeasureDiff(pathA, c.pathB, o.diffLimit, o.repeats) : -1;
-            PrintRow(lines, c.name, ours, diff, diffRun, o.diffLimit, fileBytes, baselineKb);
+            if (diffRun)
+                row.diff = MeasureDiff(pathA, c.pathB, o.diffLimit, repeats);
+            PrintRow(row, diffRun, o.diffLimit, baselineKb);
+            rows.push_back(row);
             if (!o.keep)
                 std::filesystem::remove(c.pathB);
         }
         if (!o.keep)
             std::filesystem::remove(pathA);
     }
+    CheckTargets(rows, baselineKb);
     return 0;
 }

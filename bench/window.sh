@@ -1,10 +1,27 @@
 #!/bin/bash
-# Builds the main program and the window benchmark and runs it; arguments go
-# to bench_window (--lines N  --runs R  --dir FOLDER  --keep).
+# Builds the main program and the window benchmark and runs it on the
+# 1,000,000-line pair of the engine's benchmark (made with bench_engine when
+# it is not there yet). Arguments go to bench_window (--runs R  --dir FOLDER
+# --keep); --lines N or --pair A B replace that pair.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-compare}
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target TovaliDiff bench_window -j3 >/dev/null
+pairs=${PAIR_DIR:-/tmp/tovali_bench_engine}
+# A folder configured before keeps its build type.
+if [[ -f "$build/CMakeCache.txt" ]]; then
+  cmake -S "$root" -B "$build" >/dev/null
+else
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" --target TovaliDiff bench_window bench_engine -j2 >/dev/null
 export QT_QPA_PLATFORM=offscreen
-exec "$build/bin/bench_window" "$@"
+if [[ " $* " == *" --lines "* || " $* " == *" --pair "* ]]; then
+  exec "$build/bin/bench_window" "$@"
+fi
+a=$pairs/1000000_a.txt
+b=$pairs/1000000_edited.txt
+if [[ ! -f "$a" || ! -f "$b" ]]; then
+  mkdir -p "$pairs"
+  "$build/bin/bench_engine" --dir "$pairs" --sizes 1000000 --repeat 1 --diff-limit 1 --keep >/dev/null
+fi
+exec "$build/bin/bench_window" --pair "$a" "$b" "$@"

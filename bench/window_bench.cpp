@@ -1,13 +1,15 @@
 // Benchmark of the main window's compare command and of the unattended check.
 //
-//   bench_window [--lines N] [--runs R] [--dir D] [--keep]
+//   bench_window [--lines N] [--runs R] [--dir D] [--keep] [--pair A B]
 //
 // 1. The compare command on two panes of N lines, end to end (engine, counts,
 //    repaint of the panes, the overview bar), against the engine alone on
 //    the same lines.
 // 2. The unattended check as a process (TovaliDiff beside this program,
 //    copied into a folder of its own) against GNU diff on the same files.
-// Each figure is the best of R runs. Runs on the offscreen platform.
+// The texts are generated (N lines, B an edited copy of A), or with --pair
+// two existing Shift_JIS files, such as the pair the engine's benchmark
+// keeps. Each figure is the best of R runs. Runs on the offscreen platform.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include "engine/diffengine.h"
+#include "textcodes/loadtextlines.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "window/tform1.h"
@@ -95,6 +98,17 @@ void WriteText(const std::string& path, const std::vector<std::string>& lines)
     std::string bytes;
     for (const std::string& l : lines) bytes.append(l).append("\r\n");
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// A Shift_JIS file as the unattended check reads it.
+std::vector<std::string> ReadText(const std::string& path)
+{
+    tovali::StringList list;
+    tovali::LoadTextLines(1, list, path);
+    std::vector<std::string> lines;
+    lines.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) lines.emplace_back(list[i]);
+    return lines;
 }
 
 tovali::StringList ToList(const std::vector<std::string>& lines)
@@ -194,6 +208,8 @@ struct Options {
     int runs = 3;
     std::string dir;
     bool keep = false;
+    std::string pairA;
+    std::string pairB;
 };
 
 Options ParseOptions(int argc, char** argv)
@@ -210,8 +226,12 @@ Options ParseOptions(int argc, char** argv)
             o.dir = argv[++i];
         else if (arg == "--keep")
             o.keep = true;
+        else if (arg == "--pair" && i + 2 < argc) {
+            o.pairA = argv[++i];
+            o.pairB = argv[++i];
+        }
         else {
-            std::fprintf(stderr, "usage: bench_window [--lines N] [--runs R] [--dir D] [--keep]\n");
+            std::fprintf(stderr, "usage: bench_window [--lines N] [--runs R] [--dir D] [--keep] [--pair A B]\n");
             std::exit(2);
         }
     }
@@ -240,14 +260,23 @@ int main(int argc, char** argv)
                                      : QString::fromStdString(o.dir) + QStringLiteral("/bench_window_XXXXXX"));
     temp.setAutoRemove(!o.keep);
     const std::string dir = temp.path().toStdString();
-    std::printf("bench_window: %zu lines, best of %d runs, in %s\n", o.lines, o.runs, dir.c_str());
+    const bool pair = !o.pairA.empty();
+    std::printf("bench_window: %s, best of %d runs, in %s\n",
+                pair ? "the given pair" : (std::to_string(o.lines) + " generated lines").c_str(), o.runs,
+                dir.c_str());
 
-    const Texts t = MakeTexts(o.lines);
-    const std::string pathA = dir + "/a.txt";
-    const std::string pathB = dir + "/b.txt";
+    const std::string pathA = pair ? o.pairA : dir + "/a.txt";
+    const std::string pathB = pair ? o.pairB : dir + "/b.txt";
     const std::string report = dir + "/report.txt";
-    WriteText(pathA, t.a);
-    WriteText(pathB, t.b);
+    Texts t;
+    if (pair) {
+        t.a = ReadText(pathA);
+        t.b = ReadText(pathB);
+    } else {
+        t = MakeTexts(o.lines);
+        WriteText(pathA, t.a);
+        WriteText(pathB, t.b);
+    }
     std::printf("texts: A %zu lines, B %zu lines, %.1f MB each\n\n", t.a.size(), t.b.size(),
                 double(fs::file_size(pathA)) / 1e6);
 

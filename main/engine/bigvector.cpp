@@ -3,17 +3,15 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <mutex>
 
 namespace tovali::bigmemory {
 namespace {
 
 std::size_t MappedSize(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 
-}  // namespace
-
-void* Allocate(std::size_t bytes) {
-    if (bytes < kHugePage)
-        return ::operator new(bytes);
+// A block of whole huge pages that starts on a huge-page boundary.
+void* MapHugePages(std::size_t bytes) {
     const std::size_t size = MappedSize(bytes);
     // Mapped with a huge page of slack, so that the block can start on a
     // huge-page boundary.
@@ -31,6 +29,82 @@ void* Allocate(std::size_t bytes) {
     return reinterpret_cast<void*>(aligned);
 }
 
+// Shared huge pages, each handed out from its start on and given back whole
+// when its last block is freed. The page being filled stays mapped when it
+// empties, so that the next comparison finds it faulted in already.
+class SharedPages {
+public:
+    void* Allocate(std::size_t bytes) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        bytes = (bytes + kAlign - 1) / kAlign * kAlign;
+        if (!current_ || kHugePage - current_->used < bytes) {
+            if (current_ && current_->live == 0)
+                ::munmap(current_, kHugePage);
+            current_ = static_cast<Header*>(MapHugePages(kHugePage));
+            current_->used = kAlign;
+            current_->live = 0;
+        }
+        char* block = reinterpret_cast<char*>(current_) + current_->used;
+        current_->used += bytes;
+        ++current_->live;
+        return block;
+    }
+
+    void Free(void* p) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        auto* page = reinterpret_cast<Header*>(reinterpret_cast<std::uintptr_t>(p) & ~(kHugePage - 1));
+        if (--page->live > 0)
+            return;
+        if (page == current_)
+            page->used = kAlign;
+        else
+            ::munmap(page, kHugePage);
+    }
+
+private:
+    // At the start of each page; the blocks follow at this alignment.
+    struct Header {
+        std::size_t used;
+        std::size_t live;
+    };
+    static constexpr std::size_t kAlign = 64;
+
+    std::mutex mutex_;
+    Header* current_ = nullptr;
+};
+
+SharedPages& Shared() {
+    static SharedPages* pages = new SharedPages;  // lives as long as blocks may be freed
+    return *pages;
+}
+
+enum class Source { Heap, Shared, Mapped };
+
+// A memory checker guards heap blocks only, so under one every block that
+// can come from the heap does.
+Source SourceOf(std::size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+    return bytes < kHugePage ? Source::Heap : Source::Mapped;
+#else
+    if (bytes < kSharedFrom)
+        return Source::Heap;
+    return bytes <= kSharedUpTo ? Source::Shared : Source::Mapped;
+#endif
+}
+
+}  // namespace
+
+void* Allocate(std::size_t bytes) {
+    switch (SourceOf(bytes)) {
+    case Source::Heap:
+        return ::operator new(bytes);
+    case Source::Shared:
+        return Shared().Allocate(bytes);
+    default:
+        return MapHugePages(bytes);
+    }
+}
+
 void AdviseHugePages(void* p, std::size_t bytes) {
     if (bytes < kHugePage)
         return;
@@ -44,10 +118,17 @@ void AdviseHugePages(void* p, std::size_t bytes) {
 void Free(void* p, std::size_t bytes) {
     if (!p)
         return;
-    if (bytes < kHugePage)
+    switch (SourceOf(bytes)) {
+    case Source::Heap:
         ::operator delete(p);
-    else
+        break;
+    case Source::Shared:
+        Shared().Free(p);
+        break;
+    default:
         ::munmap(p, MappedSize(bytes));
+        break;
+    }
 }
 
 }  // namespace tovali::bigmemory

@@ -11,9 +11,14 @@
 namespace tovali {
 
 namespace bigmemory {
-// Blocks of a huge page or more are mapped on their own, in huge pages;
-// smaller ones come from the heap, which reuses them from call to call.
+// Memory in huge pages: faulting in a table page by page can cost more than
+// the comparison that fills it. Blocks of up to kSharedUpTo share huge pages,
+// so a comparison of a few thousand lines faults in one page instead of
+// hundreds; larger ones are mapped on their own, in whole huge pages (at
+// most half of it unused). The smallest come from the heap.
 inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
+inline constexpr std::size_t kSharedFrom = std::size_t{8} << 10;
+inline constexpr std::size_t kSharedUpTo = std::size_t{1} << 20;
 void* Allocate(std::size_t bytes);
 void Free(void* p, std::size_t bytes);
 // Asks for huge pages in the part of an allocation not yet touched that

@@ -93,7 +93,7 @@ bool DiffEngine::WriteCheckReport(const std::string& PathA, const std::string& P
             *Failure = ReportPath + ": " + e.what();
         return false;
     }
-    return fileio::RewriteFile(ReportPath, report, Failure);
+    return fileio::ReplaceFile(ReportPath, report, Failure);
 }
 
 }  // namespace tovali

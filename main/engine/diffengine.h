@@ -89,7 +89,8 @@ public:
     void ReadResultFile(const std::string& FileName, std::string& Msg);
 
     // The unattended check: loads and compares the two files and rewrites the
-    // report file. Returns false, with the reason in *Failure when given, when
+    // report file. The old report is replaced only once the new one is
+    // complete. Returns false, with the reason in *Failure when given, when
     // the report could not be written.
     bool WriteCheckReport(const std::string& PathA, const std::string& PathB,
                           const std::string& ReportPath, std::string* Failure = nullptr);

@@ -33,16 +33,6 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// Writes and closes; the descriptor is closed whatever happens.
-bool WriteAndClose(int fd, std::string_view bytes) {
-    const bool written = WriteAll(fd, bytes);
-    const int savedErrno = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!written)
-        errno = savedErrno;
-    return written && closed;
-}
-
 // A new file beside path whose name still matches "*.ret*" when path's does,
 // so a leftover is removed with the other result files.
 int CreateTemporary(const std::string& path, std::string& tempPath) {
@@ -85,27 +75,40 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     return ok;
 }
 
-bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* reason) {
+bool ReplaceFile(const std::string& given, std::string_view bytes, std::string* reason) {
+    // A link is written through: the file it names gets the new contents.
+    std::string path = given;
+    struct stat link {};
+    if (::lstat(given.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        std::error_code ec;
+        path = std::filesystem::weakly_canonical(given, ec).string();
+        if (ec)
+            return Fail(reason, given);
+    }
     std::string tempPath;
     const int fd = CreateTemporary(path, tempPath);
     if (fd < 0)
-        return Fail(reason, path);
+        return Fail(reason, given);
     struct stat old {};
-    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        // Only a superuser may hand the file to another owner; for anyone
+        // else the new file is theirs, with the old file's permissions.
+        [[maybe_unused]] const int owned = ::fchown(fd, old.st_uid, old.st_gid);
         ::fchmod(fd, old.st_mode & 07777);
-    if (!WriteAndClose(fd, bytes) || ::rename(tempPath.c_str(), path.c_str()) != 0) {
-        const int savedErrno = errno;
-        ::unlink(tempPath.c_str());
-        errno = savedErrno;
-        return Fail(reason, path);
     }
-    return true;
-}
-
-bool RewriteFile(const std::string& path, std::string_view bytes, std::string* reason) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0 || !WriteAndClose(fd, bytes))
-        return Fail(reason, path);
+    // On disk before it takes the old file's place, so that a crash leaves
+    // the old contents or the new, never an empty file.
+    const bool synced = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const int savedErrno = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!synced || !closed || ::rename(tempPath.c_str(), path.c_str()) != 0) {
+        if (!synced)
+            errno = savedErrno;
+        const int failure = errno;
+        ::unlink(tempPath.c_str());
+        errno = failure;
+        return Fail(reason, given);
+    }
     return true;
 }
 

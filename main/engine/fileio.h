@@ -13,12 +13,10 @@ bool IsExistingFile(const std::string& path);
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
 // Writes the bytes into a new file beside path and then puts it in path's
-// place, so that path holds either its old contents or all of the new ones.
-// An existing file keeps its permissions. False, with the reason, on failure.
+// place, so that path holds either its old contents or all of the new ones:
+// a write that fails half way leaves the old file as it was. An existing file
+// keeps its permissions and, where allowed, its owner; a link is written
+// through. False, with the reason, on failure.
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* reason);
-
-// Empties the file (creating it when missing) and writes the bytes in one go.
-// The file stays the same file: a caller that watches or links it keeps it.
-bool RewriteFile(const std::string& path, std::string_view bytes, std::string* reason);
 
 }  // namespace tovali::fileio

@@ -1,11 +1,13 @@
 #include "textcodes/common.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -31,18 +33,6 @@ std::string CurrentFolder() {
         buffer.resize(buffer.size() * 2);
     }
     return buffer.data();
-}
-
-std::vector<std::string> Elements(const std::string& path) {
-    std::vector<std::string> elements;
-    std::size_t start = 0;
-    while (start < path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        if (end > start) elements.push_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return elements;
 }
 
 // The path a caller can rely on: absolute, single separators, no trailing one.
@@ -145,26 +135,22 @@ std::string DesktopEntry(const std::string& LinkFile, const std::string& Target,
     return entry;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Writes beside the target and renames, so a reader never sees half a file
 // and an old shortcut survives a failed write. True on success.
 bool ReplaceFile(const std::string& path, const std::string& text) {
     std::string temp = FolderPart(path) + "." + FileNamePart(path) + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
+    }
     // Desktops start only launchers that are marked executable.
-    bool ok = ::fchmod(fd, 0755) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
+    bool ok = ::fchmod(fd, 0755) == 0 && std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
+              std::fflush(file) == 0 && ::fsync(fd) == 0;
+    ok = std::fclose(file) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
     return ok;
@@ -216,6 +202,54 @@ bool IsFolder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The entry of folder that the file system found for name, whose status is
+// st: name itself when the folder lists it, else the listed name of the same
+// file. A file system that ignores letter case (or knows short names) finds
+// entries under other spellings than the stored one.
+std::string StoredName(const std::string& folder, const std::string& name, const struct stat& st) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return name;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return name;
+    }
+    std::vector<std::string> sameInode;
+    std::string stored;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (name == entry->d_name) {
+            stored = name;
+            break;
+        }
+        if (entry->d_ino == st.st_ino) sameInode.emplace_back(entry->d_name);
+    }
+    for (std::size_t i = 0; stored.empty() && i < sameInode.size(); ++i) {
+        struct stat other {};
+        if (::fstatat(fd, sameInode[i].c_str(), &other, AT_SYMLINK_NOFOLLOW) == 0 && other.st_dev == st.st_dev &&
+            other.st_ino == st.st_ino) {
+            stored = sameInode[i];
+        }
+    }
+    ::closedir(dir);
+    return stored.empty() ? name : stored;
+}
+
+// One step over path p, appending to result: the folder part first, so that
+// the elements follow each other in order, then p's own element.
+void ExpandLongPathStep(std::string p, std::string& result) {
+    if (p.empty()) return;
+    if (p.back() == '/') p.pop_back();
+    // The root: the empty text before the first separator.
+    if (p.empty()) return;
+    ExpandLongPathStep(FolderPart(p), result);
+    const std::string name = GetLongFileName(p);
+    if (name.empty()) {
+        result = p;
+    } else {
+        result += "/" + name;
+    }
+}
+
 }  // namespace
 
 std::string GetLongFileName(const std::string& path) {
@@ -223,7 +257,8 @@ std::string GetLongFileName(const std::string& path) {
     while (p.size() > 1 && p.back() == '/') p.pop_back();
     struct stat st {};
     if (p.empty() || p == "/" || ::lstat(p.c_str(), &st) != 0) return {};
-    return FileNamePart(p);
+    const std::string folder = FolderPart(p);
+    return StoredName(folder.empty() ? "." : folder, FileNamePart(p), st);
 }
 
 // Each element takes its stored name behind one '/'; an element that is not
@@ -234,16 +269,7 @@ std::string ExpandLongPath(const std::string& path) {
     const std::string absolute = AbsolutePath(path);
     if (absolute.empty()) return path;
     std::string result;
-    std::string prefix;
-    for (const std::string& element : Elements(absolute)) {
-        prefix += "/" + element;
-        const std::string name = GetLongFileName(prefix);
-        if (name.empty()) {
-            result = prefix;
-        } else {
-            result += "/" + name;
-        }
-    }
+    ExpandLongPathStep(absolute, result);
     return result.empty() ? "/" : result;
 }
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/text/codepage.h"
 
@@ -20,12 +22,45 @@ constexpr std::size_t kLookAhead = 1024;
 
 bool In(unsigned c, unsigned lo, unsigned hi) { return c >= lo && c <= hi; }
 
+// The length of the leading run of bytes that decide nothing in the
+// byte-class scan: 0x08..0x7F but ESC. Plain ASCII text is such a run as a
+// whole, and the scan goes over it to its end.
+std::size_t QuietRun(const char* text, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Bytes from 0x80 on are negative, so below 0x08 as signed bytes too.
+    const __m128i low = _mm_set1_epi8(0x08);
+    const __m128i esc = _mm_set1_epi8(0x1B);
+    const auto loudBytes = [&](std::size_t at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, low), _mm_cmpeq_epi8(v, esc))));
+    };
+    for (; i + 16 <= n; i += 16) {
+        if (const unsigned loud = loudBytes(i)) return i + static_cast<std::size_t>(__builtin_ctz(loud));
+    }
+    // The last bytes as the end of one more word, which overlaps quiet ones.
+    if (i < n && n >= 16) {
+        const unsigned loud = loudBytes(n - 16) >> (16 - (n - i));
+        return loud ? i + static_cast<std::size_t>(__builtin_ctz(loud)) : n;
+    }
+#endif
+    for (; i < n; ++i) {
+        const unsigned c = static_cast<unsigned char>(text[i]);
+        if (c < 0x08 || c >= 0x80 || c == 0x1B) break;
+    }
+    return i;
+}
+
 // Byte access to a text held in one piece.
 class ContiguousText {
 public:
     explicit ContiguousText(std::string_view text) : text_(text) {}
     std::size_t size() const { return text_.size(); }
     unsigned operator[](std::size_t p) const { return static_cast<unsigned char>(text_[p]); }
+    // The first position from p on, before limit, whose byte is not quiet; or limit.
+    std::size_t SkipQuiet(std::size_t p, std::size_t limit) const {
+        return p + QuietRun(text_.data() + p, limit - p);
+    }
 
 private:
     std::string_view text_;
@@ -34,9 +69,12 @@ private:
 // Byte access to lines as if each were followed by CR LF. Detection reads
 // forwards with a look-ahead of two bytes, so the current line is cached and
 // a step back stays within one line or the one before.
+// Lines is a LineSource, or one of its classes, whose calls then need not go
+// through the table of virtual functions.
+template <class Lines>
 class JoinedLines {
 public:
-    explicit JoinedLines(const LineSource& lines) : lines_(lines), count_(lines.LineCount()) {
+    explicit JoinedLines(const Lines& lines) : lines_(lines), count_(lines.LineCount()) {
         for (std::size_t i = 0; i < count_; ++i) size_ += lines.Line(i).size() + 2;
         if (count_) Enter(0, 0);
     }
@@ -51,15 +89,68 @@ public:
         if (offset < line_.size()) return static_cast<unsigned char>(line_[offset]);
         return offset == line_.size() ? '\r' : '\n';
     }
+    // As ContiguousText's; line ends are quiet.
+    std::size_t SkipQuiet(std::size_t p, std::size_t limit) const {
+        while (p < limit) {
+            (*this)[p];  // makes p's line the current one
+            const std::size_t offset = p - start_;
+            if constexpr (std::is_same_v<Lines, StringList>) {
+                if (offset < line_.size()) {
+                    p = SkipQuietRun(offset);
+                    if (p < start_ + line_.size()) return std::min(p, limit);
+                    continue;
+                }
+            }
+            if (offset < line_.size()) {
+                const std::size_t rest = std::min(line_.size() - offset, limit - p);
+                const std::size_t run = QuietRun(line_.data() + offset, rest);
+                p += run;
+                if (run < rest) return p;
+                if (p >= limit) return limit;
+            }
+            // CR LF: on to the next line.
+            p = std::min(start_ + line_.size() + 2, limit);
+        }
+        return limit;
+    }
 
 private:
+    // A list holds its lines in one buffer, in order as loaded, with at most
+    // their line ends between them: such lines are scanned as one run, not one
+    // by one. From offset in the current line; the position of the first loud
+    // byte, with its line the current one, or the position of the line end of
+    // the last line of the run.
+    std::size_t SkipQuietRun(std::size_t offset) const {
+        constexpr std::size_t kMaxRun = 1u << 16;
+        const char* const from = line_.data() + offset;
+        const char* end = line_.data() + line_.size();
+        for (std::size_t j = index_ + 1; j < count_ && static_cast<std::size_t>(end - from) < kMaxRun; ++j) {
+            const std::string_view next = lines_.Line(j);
+            if (next.data() < end || next.data() > end + 2) break;
+            end = next.data() + next.size();
+        }
+        const char* const loud = from + QuietRun(from, static_cast<std::size_t>(end - from));
+        // Back to the lines: every line the run went over whole is quiet; the
+        // line ends between them are, in the text as read here, CR LF.
+        for (;;) {
+            const char* const lineEnd = line_.data() + line_.size();
+            if (loud < lineEnd) {
+                // In this line, or in the bytes before it (left behind by an
+                // edit), which are no part of the text.
+                return loud >= line_.data() ? start_ + static_cast<std::size_t>(loud - line_.data()) : start_;
+            }
+            if (lineEnd == end || index_ + 1 == count_) return start_ + line_.size();
+            Enter(index_ + 1, start_ + line_.size() + 2);
+        }
+    }
+
     void Enter(std::size_t index, std::size_t start) const {
         index_ = index;
         start_ = start;
         line_ = lines_.Line(index);
     }
 
-    const LineSource& lines_;
+    const Lines& lines_;
     std::size_t count_;
     std::size_t size_ = 0;
     mutable std::size_t index_ = 0;
@@ -148,6 +239,8 @@ template <class Text>
 DetectedCode ScanByteClasses(const Text& t) {
     DetectedCode result = kDetectUndecided;
     for (std::size_t p = 0; (result == kDetectUndecided || result == kDetectEucOrSjis) && p + 1 < t.size(); ++p) {
+        p = t.SkipQuiet(p, t.size() - 1);
+        if (p + 1 >= t.size()) break;
         const unsigned c = t[p];
         if (c < 0x80) {
             if (c == 0x1B) {
@@ -222,18 +315,29 @@ constexpr BytePair JisToSjisBytes(unsigned j1, unsigned j2) {
     return BytePair{static_cast<unsigned char>(first), static_cast<unsigned char>(second)};
 }
 
-// JisToSjis of every 7-bit row and cell, first byte high: the loader converts
-// whole files, where the arithmetic's branches cost more than a lookup.
-constexpr auto kJisToSjis = [] {
-    std::array<std::uint16_t, 0x4000> table{};
+// JisToSjis of every 7-bit row and cell as the two bytes are stored, looked
+// up by the two bytes of an EUC-JP pair read as one word, high bits cleared:
+// the loader converts whole files, where the arithmetic's branches cost more
+// than a lookup.
+struct SjisPair {
+    char bytes[2];
+};
+
+constexpr unsigned PairWord(unsigned first, unsigned second) {
+    return std::endian::native == std::endian::little ? second << 8 | first : first << 8 | second;
+}
+
+constexpr auto kJisWordToSjis = [] {
+    std::array<SjisPair, 0x8000> table{};
     for (unsigned row = 0; row < 0x80; ++row) {
         for (unsigned cell = 0; cell < 0x80; ++cell) {
             const BytePair s = JisToSjisBytes(row, cell);
-            table[row << 7 | cell] = static_cast<std::uint16_t>(s.first << 8 | s.second);
+            table[PairWord(row, cell)] = SjisPair{{static_cast<char>(s.first), static_cast<char>(s.second)}};
         }
     }
     return table;
 }();
+
 
 std::string_view UpToNul(std::string_view line) { return line.substr(0, line.find('\0')); }
 
@@ -243,7 +347,13 @@ const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const u
 
 DetectedCode DetectTextCode(std::string_view text) { return DetectTextCodeIn(ContiguousText(text)); }
 
-DetectedCode DetectTextCode(const LineSource& lines) { return DetectTextCodeIn(JoinedLines(lines)); }
+DetectedCode DetectTextCode(const LineSource& lines) {
+    // The loaders' own lists are read without virtual calls.
+    if (const auto* list = dynamic_cast<const StringList*>(&lines)) {
+        return DetectTextCodeIn(JoinedLines<StringList>(*list));
+    }
+    return DetectTextCodeIn(JoinedLines<LineSource>(lines));
+}
 
 DetectedCode DetectCode(std::string_view text) { return DetectCodeIn(ContiguousText(text)); }
 
@@ -269,13 +379,13 @@ namespace {
 
 constexpr std::size_t kChunk = 64;
 
-// The bytes of one chunk of a line, for finding its pairs: the line itself
-// where a whole chunk may be read there, else a copy padded with NUL bytes
-// (single bytes, which change nothing before them). Bytes past the line are
-// looked at but never decide anything.
-class EucChunk {
+// One chunk of a line: its bytes, read in place where a whole chunk may be
+// read there, else from a copy padded with NUL bytes (single bytes, which
+// change nothing before them). Bytes past the line are looked at but never
+// decide anything.
+class LineChunk {
 public:
-    EucChunk(const unsigned char* in, std::size_t i, std::size_t n, std::size_t readable) {
+    LineChunk(const unsigned char* in, std::size_t i, std::size_t n, std::size_t readable) {
         length_ = std::min(kChunk, n - i);
         if (readable - i >= kChunk) {
             bytes_ = in + i;
@@ -285,8 +395,12 @@ public:
             bytes_ = copy_;
         }
     }
+    LineChunk(const LineChunk&) = delete;
+    LineChunk& operator=(const LineChunk&) = delete;
+
     const unsigned char* bytes() const { return bytes_; }
     std::size_t length() const { return length_; }
+    // One bit per byte of the chunk that belongs to the line.
     std::uint64_t valid() const { return length_ == kChunk ? ~0ull : (1ull << length_) - 1; }
 
 private:
@@ -294,6 +408,8 @@ private:
     std::size_t length_;
     unsigned char copy_[kChunk];
 };
+
+
 
 struct EucMasks {
     std::uint64_t starters = 0;  // bytes that can start a pair (0x81..0xFE)
@@ -364,7 +480,7 @@ std::size_t CloseKanaHoles(char* out, std::size_t length, std::uint64_t kanaLead
 // in place that would make every character wait for the store of the last.
 char* EucToSjisRaw(const unsigned char* in, std::size_t n, std::size_t readable, char* out) {
     for (std::size_t i = 0; i < n;) {
-        const EucChunk chunk(in, i, n, readable);
+        const LineChunk chunk(in, i, n, readable);
         const EucMasks masks = MasksOf(chunk.bytes());
         const std::uint64_t leads = PairLeads(masks.starters & chunk.valid());
         const bool endsWithLead = (leads >> (chunk.length() - 1)) & 1;
@@ -375,10 +491,10 @@ char* EucToSjisRaw(const unsigned char* in, std::size_t n, std::size_t readable,
 
         const std::uint64_t kanaLeads = leads & masks.kana;
         for (std::uint64_t l = leads & ~kanaLeads; l; l &= l - 1) {
-            const std::size_t p = static_cast<std::size_t>(__builtin_ctzll(l));
-            const unsigned pair = kJisToSjis[(out[p] & 0x7F) << 7 | (out[p + 1] & 0x7F)];
-            out[p] = static_cast<char>(pair >> 8);
-            out[p + 1] = static_cast<char>(pair & 0xFF);
+            char* const at = out + __builtin_ctzll(l);
+            std::uint16_t word;
+            std::memcpy(&word, at, 2);
+            std::memcpy(at, kJisWordToSjis[word & 0x7F7F].bytes, 2);
         }
         if (kanaLeads) {
             for (std::uint64_t l = kanaLeads; l; l &= l - 1) {
@@ -454,28 +570,20 @@ void SjisToUtf8Into(std::string_view sjis, std::string& out) {
     codepage::SjisToUtf8Append(UpToNul(sjis), out);
 }
 
-std::string EucToSjis(std::string_view euc) {
+namespace {
+
+template <void (*Into)(std::string_view, std::string&)>
+std::string NewLine(std::string_view line) {
     std::string out;
-    EucToSjisInto(euc, out);
+    Into(line, out);
     return out;
 }
 
-std::string SjisToEuc(std::string_view sjis) {
-    std::string out;
-    SjisToEucInto(sjis, out);
-    return out;
-}
+}  // namespace
 
-std::string Utf8ToSjis(std::string_view utf8) {
-    std::string out;
-    Utf8ToSjisInto(utf8, out);
-    return out;
-}
-
-std::string SjisToUtf8(std::string_view sjis) {
-    std::string out;
-    SjisToUtf8Into(sjis, out);
-    return out;
-}
+std::string EucToSjis(std::string_view euc) { return NewLine<EucToSjisInto>(euc); }
+std::string SjisToEuc(std::string_view sjis) { return NewLine<SjisToEucInto>(sjis); }
+std::string Utf8ToSjis(std::string_view utf8) { return NewLine<Utf8ToSjisInto>(utf8); }
+std::string SjisToUtf8(std::string_view sjis) { return NewLine<SjisToUtf8Into>(sjis); }
 
 }  // namespace tovali

@@ -1,6 +1,8 @@
 // The main program: the application, its four windows, the message loop.
 #include <memory>
 
+#include <QtGlobal>
+
 #include "batch/tform2.h"
 #include "platform/ui/application.h"
 #include "settings/tform3.h"
@@ -9,6 +11,12 @@
 
 int main(int argc, char** argv)
 {
+    // Without any display, as for a program that runs the unattended check
+    // on a server, the window system cannot start; the offscreen platform
+    // needs none.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     tovali::Application app(argc, argv);
     tovali::Application::SetTitle(QStringLiteral("TovaliDiff"));
     tovali::Application::SetHelpFile(QStringLiteral("TovaliDiff.HLP"));

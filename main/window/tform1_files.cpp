@@ -148,9 +148,9 @@ int CreateBeside(const std::string& target, std::string& tempPath)
     return -1;
 }
 
-// Where the new file cannot be given the old one's owner, the old file is
-// rewritten where it stands instead: its contents are complete in memory by
-// now, and a file handed to us by another user keeps its owner.
+// Where no new file can take the old one's place with its owner, the old
+// file is rewritten where it stands instead: its contents are complete in
+// memory by now, and a file handed to us by another user keeps its owner.
 int RewriteInPlace(const std::string& target, std::string_view bytes)
 {
     const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
@@ -170,12 +170,19 @@ int ReplaceWholeFile(const std::string& path, std::string_view bytes)
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode)) ThrowFileError(path, EISDIR);
+    // A device or pipe is written to, never replaced by a file.
+    if (exists && !S_ISREG(old.st_mode)) return RewriteInPlace(target, bytes);
     // Replacing the entry would get round a file that refuses writing.
     if (exists && ::access(target.c_str(), W_OK) != 0) ThrowFileError(path, errno);
 
     std::string temp;
     const int fd = CreateBeside(target, temp);
-    if (fd < 0) ThrowFileError(path, errno);
+    if (fd < 0) {
+        // A folder that takes no new file still lets a writable file in it
+        // be rewritten.
+        if (exists && (errno == EACCES || errno == EPERM)) return RewriteInPlace(target, bytes);
+        ThrowFileError(path, errno);
+    }
     const auto discard = [&temp, fd] {
         const int error = errno;
         ::close(fd);

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QSplitter>
 #include <QToolButton>
@@ -59,6 +60,17 @@ protected:
 private:
     std::function<void()> resized_;
 };
+
+// Lays out the widget's ancestors from the window down to the widget. A
+// window that is not shown defers the layout of its children, so without
+// this the widget would still have the size it had before the resize.
+void SettleGeometry(QWidget* widget)
+{
+    std::vector<QWidget*> chain;
+    for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) chain.push_back(w);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (QLayout* layout = (*it)->layout()) layout->setGeometry((*it)->rect());
+}
 
 TSelShape* NewMarker(QWidget* parent, const char* name, int left)
 {
@@ -292,6 +304,7 @@ void TForm1::PlacePaneBases()
 
 void TForm1::FormResize(QObject*)
 {
+    SettleGeometry(PnlMain);
     PlacePaneBases();
     PnlErrResize(nullptr);
 }

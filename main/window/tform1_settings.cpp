@@ -113,7 +113,8 @@ void TForm1::LoadSettings()
     AddRow = ini.ReadInteger(kExcel, "AddRow", 5);
 
     const bool maximized = ini.ReadBool(kForm, "Maximized", false);
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect screen = primary ? primary->geometry() : QRect(0, 0, kDefaultWidth, kDefaultHeight);
     const int height = ini.ReadInteger(kForm, "H", kDefaultHeight);
     const int width = ini.ReadInteger(kForm, "W", kDefaultWidth);
     const int top = ini.ReadInteger(kForm, "Top", screen.height() / 2 - 250);

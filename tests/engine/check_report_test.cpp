@@ -48,6 +48,10 @@ TEST_F(CheckReport, QuotesEveryDifferenceWithItsPartner) {
     EXPECT_EQ(r, Head("", 1, 3) + "MOV:A1>x\r\n    B2>x\r\nINS:B4>n\r\nINS:B5>new\r\n");
     r = Run("k\r\nold\r\nk2\r\n", "k\r\nk2\r\n");
     EXPECT_EQ(r, Head("", 1, 0) + "INS:A1>old\r\n");
+    r = Run("a\r\nb\r\nc\r\n", "a\r\nb\r\nc\r\nnew\r\n");
+    EXPECT_EQ(r, Head("", 0, 1) + "INS:B3>new\r\n");
+    r = Run("p\r\nq\r\ngone\r\n", "q\r\np\r\nadded\r\n");
+    EXPECT_EQ(r, Head("", 2, 2) + "MOV:A0>p\r\n    B1>p\r\nINS:A2>gone\r\nINS:B2>added\r\n");
 }
 
 TEST_F(CheckReport, QuotesTheLinesAsLoadedNotAsCompared) {
@@ -65,6 +69,13 @@ TEST_F(CheckReport, GivesTheEnginesMessageWithThePathInShiftJis) {
     EXPECT_EQ(dir.Read("report.txt"), "[INFO]\r\nTextA=" + pathA + "\r\nTextB=" + sjisB + "\r\nMsg=" + kNoData +
                                           sjisB + "\r\nErrA=0" + kLines + "\r\nErrB=0" + kLines +
                                           "\r\n[RESULT]\r\n[TextA]\r\n");
+}
+
+TEST_F(CheckReport, NamesTextAWhenNeitherTextKeepsALine) {
+    pathA = dir.Write("a.txt", "");
+    pathB = dir.Write("b.txt", " \r\n");
+    ASSERT_TRUE(engine.WriteCheckReport(pathA, pathB, report));
+    EXPECT_EQ(dir.Read("report.txt"), Head(kNoData + pathA, 0, 0));
 }
 
 TEST_F(CheckReport, ReplacesALongerReportEntirely) {
@@ -88,6 +99,36 @@ TEST_F(CheckReport, ThatCannotBeWrittenIsAFailure) {
     EXPECT_FALSE(engine.WriteCheckReport(pathA, pathA, dir.Path("no folder/report.txt"), &failure));
     EXPECT_NE(failure.find("report.txt"), std::string::npos);
     EXPECT_FALSE(engine.WriteCheckReport(pathA, pathA, dir.Dir()));
+}
+
+// The calling program may still read the old report: a write that stops half
+// way leaves it whole, and no temporary file behind.
+TEST_F(CheckReport, ThatFailsHalfWayLeavesTheOldReport) {
+    const std::string old = "[INFO]\r\nold report\r\n";
+    dir.Write("report.txt", old);
+    pathA = dir.Write("a.txt", std::string(4000, 'a') + "\r\n");
+    pathB = dir.Write("b.txt", std::string(4000, 'b') + "\r\n");
+    std::string failure;
+    bool written = true;
+    {
+        const testing::FileSizeLimit limit(1000);
+        written = engine.WriteCheckReport(pathA, pathB, report, &failure);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_NE(failure.find(report), std::string::npos);
+    EXPECT_EQ(dir.Read("report.txt"), old);
+    EXPECT_EQ(dir.Names().size(), 3u);
+}
+
+// A report named through a link is written into the file the link names.
+TEST_F(CheckReport, ThroughALinkRewritesTheLinkedFile) {
+    dir.Write("real.txt", "old");
+    std::filesystem::remove(report);
+    std::filesystem::create_symlink(dir.Path("real.txt"), report);
+    const std::string throughLink = Run("a\r\n", "a\r\n");
+    EXPECT_EQ(throughLink, Head("", 0, 0));
+    EXPECT_TRUE(std::filesystem::is_symlink(report));
+    EXPECT_EQ(dir.Read("real.txt"), Head("", 0, 0));
 }
 
 }  // namespace

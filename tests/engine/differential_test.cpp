@@ -41,9 +41,10 @@ public:
 
     std::string Line() {
         if (Chance(uniqueShare_)) {
-            std::string s = "u" + std::to_string(next_++);
+            std::string s = "u";
+            s += std::to_string(next_++);
             if (Chance(0.1))
-                s = Chance(0.5) ? " " + s : s + " ";
+                s.insert(Chance(0.5) ? 0 : s.size(), 1, ' ');
             if (Chance(0.1))
                 s[0] = 'U';
             return s;
@@ -99,7 +100,7 @@ private:
         case 5:  // blanks at an end, or another letter case
             if (at < n) {
                 if (Chance(0.5))
-                    t[at] = Chance(0.5) ? " " + t[at] : t[at] + "\t";
+                    t[at].insert(Chance(0.5) ? 0 : t[at].size(), 1, Chance(0.5) ? ' ' : '\t');
                 else
                     for (char& c : t[at])
                         if (c >= 'a' && c <= 'z')
@@ -150,10 +151,10 @@ std::string ShowText(const std::vector<std::string>& t) {
     return out.str();
 }
 
-// Compares one pair both ways; false, with everything needed to reproduce the
-// failure reported, when the engines disagree.
-bool Agree(std::uint64_t seed, const std::vector<std::string>& a, const std::vector<std::string>& b,
-           int optionBits) {
+// Whether the engines agree on TextA against TextB; when they do not, adds a
+// failure with everything needed to reproduce it.
+bool AgreeOn(std::uint64_t seed, const std::vector<std::string>& a, const std::vector<std::string>& b,
+             int optionBits) {
     const CheckOptions options = OptionsNumber(optionBits);
     const literal::Outcome expected = literal::Compare(a, b, options, "TextA", "TextB");
     RecordingWindow window;
@@ -169,6 +170,13 @@ bool Agree(std::uint64_t seed, const std::vector<std::string>& a, const std::vec
                   << "\n  B:" << Show(expected.diffsB) << "\nengine:  msg \"" << msg << "\" steps "
                   << window.progress << "\n  A:" << Show(engine.DiffsA) << "\n  B:" << Show(engine.DiffsB);
     return false;
+}
+
+// The comparison is not symmetric (the walks go over TextB and look up
+// TextA), so each pair is compared both ways.
+bool Agree(std::uint64_t seed, const std::vector<std::string>& a, const std::vector<std::string>& b,
+           int optionBits) {
+    return AgreeOn(seed, a, b, optionBits) && AgreeOn(seed, b, a, optionBits);
 }
 
 // Failures stop the run early: one reproducible case says all there is.
@@ -221,6 +229,37 @@ TEST(EngineAgreesWithLiteralEngine, OnLongReorderedTexts) {
             std::swap(a, b);
         if (!Agree(seed, a, b, i % 16))
             ++failures;
+    }
+}
+
+// Input no editor would make: the engine takes it like any other text.
+TEST(EngineAgreesWithLiteralEngine, OnOddInput) {
+    const std::string huge(1 << 20, 'h');
+    std::string binary;
+    for (int c = 0; c < 256; ++c)
+        binary += static_cast<char>(c);
+    const std::vector<std::string> equal(3000, "}");
+    std::vector<std::string> equalEdited = equal;
+    equalEdited[1500] = "{";
+    equalEdited.pop_back();
+    struct OddCase {
+        const char* name;
+        std::vector<std::string> a;
+        std::vector<std::string> b;
+        int optionsStep;  // every option combination, or every n-th
+    };
+    const OddCase cases[] = {
+        {"a huge line", {"x", huge, "y"}, {"x", huge + "z", huge, "y"}, 5},
+        {"every byte value", {binary, "a"}, {"a", binary, binary.substr(1), std::string(1, '\0')}, 1},
+        {"lead bytes cut off at the line end", {"a\x82", "\x81", "\x82"}, {"\x82", "A\x82", "\x81\x40"}, 1},
+        {"empty texts", {}, {}, 1},
+        {"only equal lines", equal, equalEdited, 1},
+        {"only equal lines, against themselves", equal, equal, 1},
+    };
+    for (const OddCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int bits = 0; bits < 16; bits += c.optionsStep)
+            Agree(0, c.a, c.b, bits);
     }
 }
 

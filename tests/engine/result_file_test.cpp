@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include "engine_fixture.h"
 
@@ -52,12 +50,16 @@ TEST_F(ResultFile, OfAnEmptyResultHoldsTheTwoHeaders) {
 
 TEST_F(ResultFile, ReplacesALongerFileEntirely) {
     dir.Write("pair.ret", "[TextA]\r\n1,1,1\r\n2,2,1\r\n3,3,1\r\n[TextB]\r\n1,1,1\r\n2,2,1\r\n");
+    const auto mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                      std::filesystem::perms::group_read;
+    std::filesystem::permissions(dir.Path("pair.ret"), mode);
     engine.DiffsA = {kChangedA};
     engine.DiffsB = {kChangedB};
     std::string msg;
     engine.WriteResultFile("pair.ret", msg);
     EXPECT_EQ(msg, "");
     EXPECT_EQ(dir.Read("pair.ret"), "[TextA]\r\n4,6,2\r\n[TextB]\r\n6,4,2\r\n");
+    EXPECT_EQ(std::filesystem::status(dir.Path("pair.ret")).permissions(), mode);
 }
 
 TEST_F(ResultFile, ThatCannotBeWrittenIsReportedAndLeavesTheOldFile) {
@@ -74,15 +76,10 @@ TEST_F(ResultFile, ThatCannotBeWrittenIsReportedAndLeavesTheOldFile) {
     const std::string old = "[TextA]\r\n1,1,1\r\n[TextB]\r\n";
     dir.Write("pair.ret", old);
     engine.DiffsA.assign(1000, kChangedA);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 100;
-    setrlimit(RLIMIT_FSIZE, &small);
-    engine.WriteResultFile("pair.ret", msg);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    {
+        const testing::FileSizeLimit limit(100);
+        engine.WriteResultFile("pair.ret", msg);
+    }
     EXPECT_EQ(msg, "結果ファイルの書込みに失敗しました。");
     EXPECT_EQ(dir.Read("pair.ret"), old);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"pair.ret"});

@@ -112,6 +112,17 @@ TEST_F(EditorTest, CaretNeverStandsInsideACharacter)
     EXPECT_EQ(editor->Col(), 2);
 }
 
+TEST_F(EditorTest, TabWidthChangeKeepsTheCaretAtItsCharacter)
+{
+    SetLines({"\tx\ty"});
+    editor->Caret().SetTabSpaceCount(8);
+    editor->SetCol(9);  // after x
+    editor->Caret().SetTabSpaceCount(4);
+    EXPECT_EQ(editor->Col(), 5);
+    Type("z");
+    EXPECT_EQ(Lines(), std::vector<std::string>{"\txz\ty"});
+}
+
 TEST_F(EditorTest, TypingAWordIsOneUndoStep)
 {
     SetLines({""});

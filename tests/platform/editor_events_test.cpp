@@ -186,6 +186,38 @@ TEST_F(EditorEventsTest, DoubleClickPlacesCaretAndReports)
     EXPECT_EQ(clicks, 1);
 }
 
+struct DoubleClickCase {
+    const char* name;
+    int cell;
+    double within;  // where in the cell, 0 its left edge, 1 its right edge
+    std::string word;
+};
+
+class EditorDoubleClickTest : public EditorTest, public ::testing::WithParamInterface<DoubleClickCase> {};
+
+// The handler selects the word at the caret, as the text panes do: the word
+// is the one under the pointer, whichever half of a character is hit.
+TEST_P(EditorDoubleClickTest, SelectsTheWordUnderThePointer)
+{
+    const DoubleClickCase& c = GetParam();
+    SetLines({"abc def " + kNichi + kHon + " x"});
+    editor->OnDblClick = [this](QObject*) { editor->SelectWordFromCaret(); };
+    QPoint at(editor->TextLeft() + static_cast<int>((c.cell + c.within) * editor->CellWidth()),
+              editor->RowTop(0) + editor->RowHeight() / 2);
+    QTest::mouseDClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(editor->SelText(), c.word);
+}
+
+const DoubleClickCase kDoubleClickCases[] = {
+    {"RightHalfOfTheLastLetter", 2, 0.8, "abc"},
+    {"LeftHalfOfTheFirstLetter", 4, 0.2, "def"},
+    {"SecondCellOfADoubleByteCharacter", 9, 0.8, kNichi + kHon},
+    {"PastTheEndOfTheLine", 30, 0.5, "x"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Mouse, EditorDoubleClickTest, ::testing::ValuesIn(kDoubleClickCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(EditorEventsTest, TagIsAProperty)
 {
     editor->SetTag(2);

@@ -3,6 +3,8 @@
 
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -77,6 +79,17 @@ TEST_F(EditorTest, FailedReadKeepsTheLines)
 {
     SetLines({"keep"});
     EXPECT_THROW(editor->Lines().LoadFromFile("/nonexistent/dir/file.txt"), FileError);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"keep"});
+}
+
+TEST_F(EditorTest, OnlyRegularFilesAreRead)
+{
+    QTemporaryDir dir;
+    std::string fifo = dir.filePath("pipe").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    SetLines({"keep"});
+    for (const std::string& path : {fifo, dir.path().toStdString(), std::string("/dev/zero")})
+        EXPECT_THROW(editor->Lines().LoadFromFile(path), FileError) << path;
     EXPECT_EQ(Lines(), std::vector<std::string>{"keep"});
 }
 

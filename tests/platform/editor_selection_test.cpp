@@ -59,6 +59,19 @@ TEST_F(EditorTest, SelectAllCoversTheText)
     EXPECT_EQ(editor->SelText(), "ab\r\n" + kA + "\r\n");
 }
 
+TEST_F(EditorTest, SelLengthCountsFromTheSelectionStart)
+{
+    SetLines({"ab", "cd"});
+    editor->SelectAll();
+    editor->SetSelLength(1);
+    EXPECT_EQ(editor->SelText(), "a") << "not from the caret at the end";
+    editor->SetSelLength(3);
+    EXPECT_EQ(editor->SelText(), "ab") << "an end inside a line break stays before it";
+    editor->SetSelLength(0);
+    EXPECT_EQ(editor->SelLength(), 0);
+    EXPECT_EQ(editor->SelStart(), 0);
+}
+
 TEST_F(EditorTest, SelectWordFromCaret)
 {
     SetLines({"foo bar_1+x", kNichi + kHon + kA + kI + "z"});
@@ -99,6 +112,31 @@ TEST_F(EditorTest, DragSelectsText)
     Drag(*editor, CellEdge(*editor, 0, 1), CellEdge(*editor, 1, 2), Qt::NoModifier);
     EXPECT_FALSE(editor->SelectionIsBox());
     EXPECT_EQ(editor->SelText(), "bcd\r\nef");
+}
+
+TEST_F(EditorTest, DragBelowTheTextScrollsOnUntilReleased)
+{
+    SetLines(std::vector<std::string>(200, "line"));
+    QWidget* viewport = editor->viewport();
+    QPoint start = CellEdge(*editor, 0, 1);
+    QPoint below(start.x(), viewport->height() + 20);
+    QMouseEvent press(QEvent::MouseButtonPress, start, viewport->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &press);
+    QMouseEvent move(QEvent::MouseMove, below, viewport->mapToGlobal(below), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
+    int firstTop = editor->TopRow();
+    QTest::qWait(400);
+    EXPECT_GT(editor->TopRow(), firstTop) << "the pointer rests below the text: the text scrolls on";
+    EXPECT_GT(editor->Row(), editor->TopRow() + editor->RowCount() - 2);
+    EXPECT_EQ(editor->SelStart(), 1) << "the selection grows from the press";
+    QMouseEvent release(QEvent::MouseButtonRelease, below, viewport->mapToGlobal(below), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &release);
+    int top = editor->TopRow();
+    QTest::qWait(200);
+    EXPECT_EQ(editor->TopRow(), top);
 }
 
 TEST_F(EditorTest, ClickPlacesCaretAtTheNearerEdge)
@@ -143,6 +181,27 @@ TEST_F(EditorTest, BlockTakesCharactersThatStartInsideIt)
     EXPECT_EQ(editor->SelText(), kI + "\r\nbcd");
     Key(Qt::Key_Delete);
     EXPECT_EQ(Lines(), (std::vector<std::string>{kA + kU, "aef"}));
+}
+
+TEST_F(EditorTest, BlockShowsTheCharactersItHoldsWhole)
+{
+    SetLines({kA + kI + kU});
+    editor->SetRulerVisible(false);
+    editor->SetLeftbarVisible(false);
+    Drag(*editor, CellEdge(*editor, 0, 1), CellEdge(*editor, 0, 3), Qt::AltModifier);
+    ASSERT_EQ(editor->SelText(), kI);
+    std::vector<bool> selected;
+    editor->OnDrawLine = [&](QObject*, const std::string&, int, int, int, QRect rect, bool isSelected) {
+        if (isSelected)
+            selected.push_back(rect.left() == editor->TextLeft() + 2 * editor->CellWidth() &&
+                               rect.width() == 2 * editor->CellWidth());
+    };
+    QImage image = editor->viewport()->grab().toImage();
+    EXPECT_EQ(selected, std::vector<bool>{true}) << "the selected part is the two cells of the character";
+    const int y = editor->RowTop(0) + 1;
+    const QColor navy = TColorToQColor(clNavy);
+    EXPECT_NE(image.pixelColor(editor->TextLeft() + editor->CellWidth() + 1, y), navy);
+    EXPECT_EQ(image.pixelColor(editor->TextLeft() + 2 * editor->CellWidth() + 1, y), navy);
 }
 
 TEST_F(EditorTest, CopyBetweenPanesKeepsEveryByte)

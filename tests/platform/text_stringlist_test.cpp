@@ -2,12 +2,16 @@
 #include "textcodes/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tovali {
@@ -145,39 +149,109 @@ TEST_F(LoadFromFile, ReadsAFileThatReportsNoSize) {
     EXPECT_EQ(list[0].substr(0, 5), "Name:");
 }
 
-TEST_F(LoadFromFile, FailureNamesPathAndReasonAndKeepsTheList) {
+// Loading fails with a message that names the path and the reason, and the
+// list keeps what it held.
+void ExpectFileError(const std::string& path, const std::string& reason) {
     StringList list;
     list.Append("kept");
-    const std::string missing = dir_ + "/missing.txt";
     try {
-        LoadStringListFromFile(missing, list);
-        FAIL() << "no error";
+        LoadStringListFromFile(path, list);
+        ADD_FAILURE() << "no error for " << path;
     } catch (const FileError& e) {
-        EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find(std::strerror(ENOENT)), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
     }
-    try {
-        LoadStringListFromFile(dir_, list);
-        FAIL() << "no error";
-    } catch (const FileError& e) {
-        EXPECT_NE(std::string(e.what()).find(std::strerror(EISDIR)), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(list.ToVector(), Lines{"kept"});
+    EXPECT_EQ(list.ToVector(), Lines{"kept"}) << path;
+}
+
+TEST_F(LoadFromFile, FailuresNameThePathAndTheReason) {
+    ExpectFileError(dir_ + "/missing.txt", std::strerror(ENOENT));
+    ExpectFileError(dir_, std::strerror(EISDIR));
+    // Devices never end or wait for input.
+    ExpectFileError("/dev/zero", "通常のファイルではありません");
+    ExpectFileError("/dev/null", "通常のファイルではありません");
+    // A file that opens but cannot be read, whoever reads it.
+    ExpectFileError("/proc/self/mem", std::strerror(EIO));
 }
 
 TEST_F(LoadFromFile, UnreadableFileIsAnError) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
     const std::string path = Write("locked.txt", "secret\n");
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
-    StringList list;
-    list.Append("kept");
-    try {
-        LoadStringListFromFile(path, list);
-        FAIL() << "no error";
-    } catch (const FileError& e) {
-        EXPECT_NE(std::string(e.what()).find(std::strerror(EACCES)), std::string::npos) << e.what();
+    ExpectFileError(path, std::strerror(EACCES));
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(const std::string& path, int flags) : fd_(open(path.c_str(), flags)) {}
+    ~Descriptor() {
+        if (fd_ >= 0) close(fd_);
     }
-    EXPECT_EQ(list.ToVector(), Lines{"kept"});
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Others may read the file meanwhile, but a writer that holds it locked keeps
+// it from being read.
+TEST_F(LoadFromFile, AFileLockedByAWriterIsAnError) {
+    const std::string path = Write("shared.txt", "a\nb\n");
+    StringList list;
+    {
+        Descriptor reader(path, O_RDONLY);
+        ASSERT_EQ(flock(reader.get(), LOCK_SH), 0);
+        LoadStringListFromFile(path, list);
+        EXPECT_EQ(list.ToVector(), (Lines{"a", "b"}));
+    }
+    {
+        Descriptor writer(path, O_RDWR);
+        ASSERT_EQ(flock(writer.get(), LOCK_EX), 0);
+        ExpectFileError(path, "他のプログラムが書き込み中です");
+    }
+    {
+        Descriptor writer(path, O_RDWR);
+        struct flock range {};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        ASSERT_EQ(fcntl(writer.get(), F_OFD_SETLK, &range), 0);
+        ExpectFileError(path, "他のプログラムが書き込み中です");
+    }
+    LoadStringListFromFile(path, list);
+    EXPECT_EQ(list.ToVector(), (Lines{"a", "b"}));
+}
+
+// A pipe reports no size: it is read in pieces until its writer is done, and
+// one without a writer is empty at once.
+TEST_F(LoadFromFile, ReadsAPipeToItsEnd) {
+    const std::string path = dir_ + "/pipe";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    StringList list;
+    list.Append("old");
+    LoadStringListFromFile(path, list);
+    EXPECT_TRUE(list.empty());
+
+    Lines expected;
+    std::string text;
+    for (int i = 0; text.size() < (3u << 20); ++i) {
+        expected.push_back("line " + std::to_string(i));
+        text += expected.back() + "\r\n";
+    }
+    // Opened for reading and writing, the pipe has a writer before the
+    // loader opens it; the loader reads on until that writer closes.
+    const int keeper = open(path.c_str(), O_RDWR);
+    ASSERT_GE(keeper, 0);
+    std::thread writer([&] {
+        for (std::size_t done = 0; done < text.size();) {
+            const ssize_t n = write(keeper, text.data() + done, std::min<std::size_t>(text.size() - done, 10000));
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        close(keeper);
+    });
+    LoadStringListFromFile(path, list);
+    writer.join();
+    EXPECT_EQ(list.ToVector(), expected);
 }
 
 TEST_F(LoadFromFile, HugeLineAndBinaryBytes) {

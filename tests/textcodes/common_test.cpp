@@ -54,9 +54,12 @@ TEST_F(PathTest, RelativePathIsCompletedAgainstTheCurrentFolder) {
     fs::current_path(dir_ + "/Sub Folder");
     const std::string found = ExpandLongPath("表/ReadMe.TXT");
     const std::string missing = ExpandLongPath("nothing/here.txt/");
+    fs::current_path(dir_ + "/Sub Folder/表");
+    const std::string bare = ExpandLongPath("ReadMe.TXT");
     fs::current_path(before);
     EXPECT_EQ(found, dir_ + "/Sub Folder/表/ReadMe.TXT");
     EXPECT_EQ(missing, dir_ + "/Sub Folder/nothing/here.txt");
+    EXPECT_EQ(bare, dir_ + "/Sub Folder/表/ReadMe.TXT");
 }
 
 TEST_F(PathTest, GetLongFileName) {

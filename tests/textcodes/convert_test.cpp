@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/text/codepage.h"
 #include "textcodes/utilconvcode.h"
@@ -102,8 +104,8 @@ TEST(LineConversion, EveryJisCharacterRoundTrips) {
             }
         }
     }
-    // JIS X 0208 holds 6879 characters; the code page adds row 13.
-    EXPECT_GE(characters, 6879);
+    // JIS X 0208 holds 6879 characters; the code page adds the 83 of row 13.
+    EXPECT_EQ(characters, 6879 + 83);
 }
 
 TEST(Utf8Conversion, Lines) {
@@ -136,6 +138,118 @@ TEST(LineConversion, IntoReplacesTheBuffer) {
     EXPECT_EQ(out, "\x82\xA0");
     SjisToUtf8Into("\x82\xA0", out);
     EXPECT_EQ(out, "\xE3\x81\x82");
+}
+
+}  // namespace
+}  // namespace tovali
+
+namespace tovali {
+namespace {
+
+// The line converters step by step as the rules read, to hold the word-wise
+// conversions against.
+std::string LiteralEucToSjis(std::string_view euc) {
+    std::string out;
+    for (std::size_t i = 0; i < euc.size(); ++i) {
+        const unsigned c = static_cast<unsigned char>(euc[i]);
+        if (c <= 0x80 || c == 0xFF) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        if (i + 1 == euc.size()) throw ConversionError("cut");
+        const unsigned d = static_cast<unsigned char>(euc[++i]);
+        if (c == 0x8E) {
+            out.push_back(static_cast<char>(d));
+            continue;
+        }
+        const unsigned j1 = c & 0x7F;
+        const unsigned j2 = d & 0x7F;
+        out.push_back(static_cast<char>(((j1 + 1) >> 1) + (j1 < 0x5F ? 0x70 : 0xB0)));
+        out.push_back(static_cast<char>(j1 % 2 == 0 ? j2 + 0x7E : (j2 > 0x5F ? j2 + 0x20 : j2 + 0x1F)));
+    }
+    return out;
+}
+
+std::string LiteralUtf8ToSjis(std::string_view utf8) {
+    return codepage::Utf16ToSjis(codepage::Utf8ToUtf16(utf8.substr(0, utf8.find('\0'))));
+}
+
+// Random lines from pieces that meet every case of the conversions, with
+// lengths around the word and chunk sizes.
+std::vector<std::string> RandomLines(std::mt19937& random, const std::vector<std::string>& pieces, int count) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) {
+        std::string line;
+        const std::size_t length = random() % 4 == 0 ? 60 + random() % 10 : random() % 200;
+        while (line.size() < length) line += pieces[random() % pieces.size()];
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+const std::vector<std::string> kEucPieces = {
+    "a", "b", " ", "\x80", "\xFF", "\x8E\xB1", "\x8E\xDF", "\xA4\xA2", "\xC6\xFC", "\xA1\xA1", "\xF4\xA6",
+    "\xFE\xFE", "\xA4", "\x8E", "\x81", "\xD0\x41", "\x8F", std::string("\0", 1), "\r", "ABCDEFGHIJKLMNOP",
+};
+
+const std::vector<std::string> kUtf8Pieces = {
+    "a", " ", "xyz0123456789", "\xE3\x81\x82", "\xE6\x97\xA5", "\xEF\xBD\xB1", "\xE0\xA4\xB9", "\xED\x9F\xBF",
+    "\xED\xA0\x80", "\xEF\xBF\xBF", "\xC3\xA9", "\xF0\x9F\x98\x80", "\xE3\x81", "\xE3", "\x80", "\xBF", "\xFF",
+    "\xC0\xAF", "\xE0\x80\x80", "\xE2\x80\x95", "\xE2\x88\xA5", "\xEF\xBC\x8D", "\xE3\x80\x9C", "\xC2\xA5",
+};
+
+TEST(LineConversion, WordWiseConversionsAgreeWithTheRules) {
+    std::mt19937 random(17);
+    for (const std::string& line : RandomLines(random, kEucPieces, 3000)) {
+        std::string expected;
+        bool fails = false;
+        try {
+            expected = LiteralEucToSjis(line);
+        } catch (const ConversionError&) {
+            fails = true;
+        }
+        if (fails) {
+            EXPECT_THROW(EucToSjis(line), ConversionError);
+        } else {
+            ASSERT_EQ(EucToSjis(line), expected);
+        }
+    }
+    for (const std::string& line : RandomLines(random, kUtf8Pieces, 3000)) {
+        ASSERT_EQ(Utf8ToSjis(line), LiteralUtf8ToSjis(line));
+    }
+}
+
+// In place over a loaded list, where a conversion may read past a line into
+// the next ones and the slack after the last.
+TEST(LineConversion, InPlaceOverAListAgreesWithTheRules) {
+    std::mt19937 random(19);
+    struct Case {
+        const std::vector<std::string>* pieces;
+        StringList::LineRewriter rewrite;
+        std::string (*literal)(std::string_view);
+    } cases[] = {
+        {&kEucPieces, EucToSjisInPlace, LiteralEucToSjis},
+        {&kUtf8Pieces, Utf8ToSjisInPlace, LiteralUtf8ToSjis},
+    };
+    for (const Case& c : cases) {
+        for (int round = 0; round < 20; ++round) {
+            StringList list;
+            std::vector<std::string> expected;
+            for (std::string line : RandomLines(random, *c.pieces, 100)) {
+                // A line that ends in the middle of a pair fails the whole
+                // list; the byte after the pair completes it.
+                try {
+                    c.literal(line);
+                } catch (const ConversionError&) {
+                    line += 'x';
+                }
+                list.Append(line);
+                expected.push_back(c.literal(line));
+            }
+            list.RewriteLines(c.rewrite);
+            ASSERT_EQ(list.ToVector(), expected) << round;
+        }
+    }
 }
 
 }  // namespace

@@ -79,6 +79,31 @@ TEST(DetectTextCode, EdgeCases) {
     for (const DetectCase& c : kDetectCases) EXPECT_EQ(DetectTextCode(c.text), c.expected) << c.name;
 }
 
+// A deciding byte after runs of ASCII of every length around the word sizes,
+// and past the binary test's reach, in one text and over lines.
+TEST(DetectTextCode, DecidingByteAfterAsciiOfAnyLength) {
+    const struct {
+        std::string bytes;
+        DetectedCode expected;
+    } deciders[] = {
+        {"\x05", kDetectBinary}, {"\x1B$B", kDetectJisB}, {"\x83\x40", kDetectSjis}, {"\xF0\x40", kDetectEuc},
+        {"\x7F\x08\x1B(", kDetectUndecided},
+    };
+    for (std::size_t prefix : {std::size_t{0}, std::size_t{1100}}) {
+        for (std::size_t n = 0; n <= 40; ++n) {
+            for (const auto& d : deciders) {
+                const std::string line = std::string(prefix, '\t') + std::string(n, 'a') + d.bytes + "bc";
+                EXPECT_EQ(DetectTextCode(line + "\r\n"), d.expected) << n << " " << d.bytes;
+                StringList list;
+                list.Append(std::string(prefix, ' '));
+                list.Append(std::string(n, 'a') + d.bytes + "bc");
+                const DetectedCode overLines = DetectTextCode(list);
+                EXPECT_EQ(overLines, d.expected) << n << " " << d.bytes;
+            }
+        }
+    }
+}
+
 TEST(DetectCode, GivesNoMarksOrUtf8) {
     EXPECT_EQ(DetectCode(""), kDetectUndecided);
     EXPECT_EQ(DetectCode("\xEF\xBB\xBF"), kDetectEucOrSjis);
@@ -113,7 +138,17 @@ TEST(DetectTextCode, OverLinesEqualsOverJoinedText) {
             // Mostly ASCII, so that scans run far before a byte decides.
             for (char& c : line) c = random() % 3 ? 'a' : alphabet[random() % sizeof alphabet];
         }
-        const StringList list = ListOf(lines);
+        StringList list = ListOf(lines);
+        if (round % 3 == 0 && !lines.empty()) {
+            // Edited lines: shorter ones leave old bytes behind them, longer
+            // ones move to the end of the buffer.
+            for (int edit = 0; edit < 4; ++edit) {
+                const std::size_t index = random() % lines.size();
+                std::string line(list[index].substr(0, list[index].size() / 2));
+                if (random() % 2) line += std::string(random() % 300, 'a') + alphabet[random() % sizeof alphabet];
+                list.Set(index, line);
+            }
+        }
         ASSERT_EQ(DetectTextCode(list), DetectTextCode(JoinedText(list))) << round;
     }
 }

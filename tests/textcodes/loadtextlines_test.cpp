@@ -187,17 +187,21 @@ TEST_F(LoadTextLinesTest, UnknownCodeSettingReadsAsIs) {
     EXPECT_EQ(chosen, kCodeSjis);
 }
 
-TEST_F(LoadTextLinesTest, OpenErrorsReachTheCallerAndKeepTheList) {
-    StringList list;
-    list.Append("kept");
-    EXPECT_THROW(LoadTextLines(kCodeAuto, list, dir_ + "/missing.txt"), FileError);
-    EXPECT_THROW(LoadTextLines(kCodeUtf8, list, dir_), FileError);
-    EXPECT_EQ(list.ToVector(), Lines{"kept"});
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
-    const std::string locked = Write("locked.txt", "x\n");
-    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
-    EXPECT_THROW(LoadTextLines(kCodeEuc, list, locked), FileError);
-    EXPECT_EQ(list.ToVector(), Lines{"kept"});
+TEST_F(LoadTextLinesTest, OpenAndReadErrorsReachTheCallerAndKeepTheList) {
+    std::vector<std::string> unreadable = {dir_ + "/missing.txt", dir_, "/proc/self/mem"};
+    if (geteuid() != 0) {
+        // Permissions do not hold root back.
+        unreadable.push_back(Write("locked.txt", "x\n"));
+        ASSERT_EQ(chmod(unreadable.back().c_str(), 0), 0);
+    }
+    for (const std::string& path : unreadable) {
+        for (int code : {kCodeAuto, kCodeSjis, kCodeEuc, kCodeUtf8}) {
+            StringList list;
+            list.Append("kept");
+            EXPECT_THROW(LoadTextLines(code, list, path), FileError) << path;
+            EXPECT_EQ(list.ToVector(), Lines{"kept"});
+        }
+    }
 }
 
 }  // namespace

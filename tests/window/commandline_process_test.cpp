@@ -59,22 +59,26 @@ protected:
     QString Ini() const { return dir_.filePath(QStringLiteral("TovaliDiff.INI")); }
     QString CheckDir() const { return dir_.filePath(QStringLiteral("check")); }
 
-    // No display at all: the offscreen platform, as scripts/run chooses.
-    void Run(const QStringList& args)
+    // No display at all: the offscreen platform, as scripts/run chooses, or
+    // no platform named, as a program that knows nothing of Qt starts it.
+    void Run(const QStringList& args, bool namePlatform = true)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (namePlatform)
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        else
+            env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         program_.setProcessEnvironment(env);
         program_.setWorkingDirectory(dir_.path());
         program_.start(Exe(), args);
         ASSERT_TRUE(program_.waitForStarted());
     }
     // Runs to its end; its exit status, or -1 when it did not end by itself.
-    int RunToEnd(const QStringList& args)
+    int RunToEnd(const QStringList& args, bool namePlatform = true)
     {
-        Run(args);
+        Run(args, namePlatform);
         if (!program_.waitForFinished(kEndTimeoutMs) || program_.exitStatus() != QProcess::NormalExit) return -1;
         return program_.exitCode();
     }
@@ -121,6 +125,14 @@ TEST_F(ProgramRun, TheUnattendedCheckRewritesTheReportAndExitsWithZero)
         EXPECT_TRUE(QFileInfo(Ini()).isFile()) << c.name << ": the settings file is written at the end";
         EXPECT_FALSE(QFileInfo::exists(CheckDir())) << c.name << ": the result folder is left alone";
     }
+}
+
+TEST_F(ProgramRun, TheUnattendedCheckNeedsNoDisplayNorANamedPlatform)
+{
+    const QStringList args = {QStringLiteral("texta=") + Data("a.txt"), QStringLiteral("textb=") + Data("b.txt"),
+                              QStringLiteral("ret=") + Data("r.txt")};
+    EXPECT_EQ(RunToEnd(args, false), 0) << program_.readAllStandardError().toStdString();
+    EXPECT_EQ(ReadAll(Data("r.txt")), ExpectedReport());
 }
 
 TEST_F(ProgramRun, AReportThatCannotBeWrittenEndsWithANonZeroStatus)

@@ -1,5 +1,7 @@
 // The compare command: the engine on the panes' own lines, the message boxes
 // by outcome, the return to line 1, the progress bar and the no-colouring view.
+#include <stdexcept>
+
 #include <QAction>
 #include <QProgressBar>
 #include <QTest>
@@ -53,6 +55,7 @@ TEST_F(CompareCommandTest, SaysWhatCameOutByTheTwoLists)
         EXPECT_EQ(dialogs.Texts(), c.boxes) << c.name;
         for (const tovali::DialogRequest& r : dialogs.Shown()) {
             EXPECT_EQ(r.kind, tovali::DialogKind::Message) << c.name;
+            EXPECT_EQ(r.caption.toStdString(), "TovaliDiff") << c.name;
         }
         EXPECT_EQ(!w.DiffsA.empty(), c.diffsA) << c.name;
         EXPECT_EQ(!w.DiffsB.empty(), c.diffsB) << c.name;
@@ -120,6 +123,66 @@ TEST_F(CompareCommandTest, AfterAnEngineMessageStillResetsPanesAndProgress)
     EXPECT_EQ(w.MemoB->TopRow(), 0);
     EXPECT_EQ(w.MemoB->Row(), 0);
     EXPECT_EQ(w.Progress->value(), 0);
+}
+
+// A window whose comparison fails part-way, as when memory runs out.
+class FailingForm : public TForm1 {
+public:
+    using TForm1::TForm1;
+    int FailAtStep = 0;
+    void StepProgress() override
+    {
+        TForm1::StepProgress();
+        if (++steps_ == FailAtStep) throw std::runtime_error("メモリが不足しています");
+    }
+
+private:
+    int steps_ = 0;
+};
+
+// Records where TextA's caret stood when each box came up.
+class RowAtBox : public tovali::DialogBackend {
+public:
+    explicit RowAtBox(const tovali::TEditor* pane) : pane_(pane), previous_(tovali::Dialogs::SetBackend(this)) {}
+    ~RowAtBox() override { tovali::Dialogs::SetBackend(previous_); }
+    tovali::DialogReply Show(const tovali::DialogRequest& request) override
+    {
+        texts.push_back(request.text.toStdString());
+        rows.push_back(pane_->Row());
+        return {};
+    }
+    std::vector<std::string> texts;
+    std::vector<int> rows;
+
+private:
+    const tovali::TEditor* pane_;
+    tovali::DialogBackend* previous_;
+};
+
+// The exception's message in a box, which waits before the panes go back to
+// line 1; no result message follows, and nothing escapes the command.
+TEST_F(CompareCommandTest, ShowsAnExceptionsMessageAndEndsAsAfterAnEngineMessage)
+{
+    for (const bool fmove : {true, false}) {
+        TForm1::StartOptions options;
+        options.ProgramDir = folder.Path();
+        FailingForm w(options);
+        w.resize(700, 400);
+        w.show();
+        w.FMove = fmove;
+        SetLines(w.MemoA, Numbered(100, "a"));
+        SetLines(w.MemoB, Numbered(100, "b"));
+        w.MemoA->SetTopRow(50);
+        w.MemoA->SetRow(55);
+        w.FailAtStep = 6;
+        RowAtBox boxes(w.MemoA);
+        w.BtnChk->click();
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{"メモリが不足しています"}) << fmove;
+        EXPECT_EQ(boxes.rows, std::vector<int>{55}) << "the box comes before the return to line 1";
+        EXPECT_EQ(w.MemoA->Row(), fmove ? 0 : 55);
+        EXPECT_EQ(w.MemoA->TopRow(), fmove ? 0 : 50);
+        EXPECT_EQ(w.Progress->value(), 0);
+    }
 }
 
 TEST_F(CompareCommandTest, SwitchesTheNoColouringViewOff)

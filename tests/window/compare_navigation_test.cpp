@@ -152,7 +152,9 @@ TEST_F(NavigationTest, WithoutAFurtherDifferenceGoesToTheEnds)
         EXPECT_EQ(w.MemoA->Row(), c.rowA) << c.name;
         EXPECT_EQ(w.MemoB->TopRow(), c.topB) << c.name;
         EXPECT_EQ(w.MemoB->Row(), 25) << c.name << ": O's caret stays";
-        if (c.up) EXPECT_EQ(w.MemoA->TopRow(), 0) << c.name;
+        if (c.up) {
+            EXPECT_EQ(w.MemoA->TopRow(), 0) << c.name;
+        }
     }
 }
 

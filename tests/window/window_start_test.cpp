@@ -103,10 +103,29 @@ TEST_F(WindowStartTest, StatusBarHasSevenPanelsAndTheProgressBarInPanelOne)
     TForm1& w = Start();
     w.show();
     ASSERT_EQ(w.Status->PanelCount(), 7);
-    const char* const texts[] = {"進捗", "", "ERR A", "", "ERR B", "", ""};
-    const int widths[] = {40, 110, 50, 50, 50, 50};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(Str(w.Status->PanelText(i)), texts[i]) << i;
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(w.Status->PanelRect(i).width(), widths[i]) << i;
+    struct Panel {
+        const char* text;
+        int width;  // 0: the rest of the bar
+        Qt::Alignment alignment;
+        bool lowered;
+    } panels[] = {
+        {"進捗", 40, Qt::AlignRight, false},      {"", 110, Qt::AlignHCenter, false},
+        {"ERR A", 50, Qt::AlignRight, false},     {"", 50, Qt::AlignHCenter, true},
+        {"ERR B", 50, Qt::AlignRight, false},     {"", 50, Qt::AlignHCenter, true},
+        {"", 0, Qt::AlignLeft, true},
+    };
+    for (int i = 0; i < 7; ++i) {
+        const Panel& p = panels[i];
+        EXPECT_EQ(Str(w.Status->PanelText(i)), p.text) << i;
+        if (p.width) {
+            EXPECT_EQ(w.Status->PanelRect(i).width(), p.width) << i;
+        }
+        EXPECT_EQ(w.Status->PanelLabel(i)->alignment() & Qt::AlignHorizontal_Mask, p.alignment) << i;
+        EXPECT_EQ(w.Status->PanelLabel(i)->frameShape() != QFrame::NoFrame, p.lowered) << i;
+    }
+    // The description takes what the other panels leave.
+    EXPECT_GT(w.Status->PanelRect(6).width(), 50);
+    EXPECT_GT(w.Status->PanelRect(6).right(), w.width() / 2);
 
     EXPECT_EQ(w.Progress->parentWidget(), w.Status);
     EXPECT_EQ(w.Progress->geometry(), QRect(44, 2, 105, 17));
@@ -201,6 +220,17 @@ TEST_F(WindowStartTest, NormalStartCleansOnlyResultFilesFromTheResultFolder)
     for (const Entry& e : entries)
         EXPECT_EQ(QFileInfo::exists(folder.File(QString::fromLatin1(e.name))), e.stays) << e.name;
     EXPECT_TRUE(QFileInfo(folder.File(QStringLiteral("check/sub.ret"))).isDir());
+}
+
+// The folder's name is taken by a plain file: nothing is reported, the file
+// stays and the field is set all the same.
+TEST_F(WindowStartTest, ResultFolderThatCannotBeCreatedIsNotReported)
+{
+    folder.WriteFile(QStringLiteral("check"), "not a folder");
+    TForm1& w = Start();
+    EXPECT_TRUE(dialogs.Shown().empty()) << dialogs.Texts().front();
+    EXPECT_EQ(w.CheckDir, Str(folder.File(QStringLiteral("check/"))));
+    EXPECT_EQ(folder.ReadFile(QStringLiteral("check")), "not a folder");
 }
 
 struct CloseCase {

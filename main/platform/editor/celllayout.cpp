@@ -2,26 +2,92 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tovali::editor {
 
+// Between two tabs every byte is one cell, whatever characters they form, so
+// only the tabs need a look; a tab is the second byte of a character only
+// after a lead byte, and only then is the stretch before it walked.
 int ColumnOfByte(std::string_view line, std::size_t byte, int tab)
 {
     if (byte > line.size())
         byte = line.size();
-    if (std::memchr(line.data(), '\t', byte) == nullptr)
-        return static_cast<int>(byte);
+    const char* data = line.data();
     int col = 0;
     std::size_t pos = 0;
-    while (pos < byte) {
-        col += CharCells(line, pos, col, tab);
-        pos += CharBytes(line, pos);
+    for (;;) {
+        const void* found = std::memchr(data + pos, '\t', byte - pos);
+        if (found == nullptr)
+            return col + static_cast<int>(byte - pos);
+        std::size_t at = std::size_t(static_cast<const char*>(found) - data);
+        if (at > pos && IsLead(static_cast<unsigned char>(data[at - 1]))) {
+            std::size_t walk = pos;
+            while (walk + CharBytes(line, walk) <= at)
+                walk += CharBytes(line, walk);
+            if (walk < at) {  // the tab is the second byte of a character
+                col += static_cast<int>(at + 1 - pos);
+                pos = at + 1;
+                continue;
+            }
+        }
+        col += static_cast<int>(at - pos);
+        col += tab - col % tab;
+        pos = at + 1;
     }
-    return col;
 }
 
 int LineCells(std::string_view line, int tab)
 {
     return ColumnOfByte(line, line.size(), tab);
+}
+
+std::size_t CountByte(const char* p, const char* end, char byte)
+{
+    std::size_t count = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(byte);
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        count += std::size_t(__builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)))));
+    }
+#endif
+    for (; p < end; ++p)
+        count += *p == byte;
+    return count;
+}
+
+std::size_t LineCellsBound(std::string_view line, int tab)
+{
+    std::size_t tabs = CountByte(line.data(), line.data() + line.size(), '\t');
+    return line.size() + tabs * std::size_t(tab - 1);
+}
+
+const char* FindEither(const char* p, const char* end, char a, char b)
+{
+#if defined(__SSE2__)
+    const __m128i wantA = _mm_set1_epi8(a);
+    const __m128i wantB = _mm_set1_epi8(b);
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, wantA), _mm_cmpeq_epi8(v, wantB)));
+        if (mask != 0)
+            return p + __builtin_ctz(unsigned(mask));
+    }
+#endif
+    while (p < end && *p != a && *p != b)
+        ++p;
+    return p;
+}
+
+bool IsCharStart(std::string_view line, std::size_t pos)
+{
+    std::size_t leads = 0;
+    while (leads < pos && IsLead(static_cast<unsigned char>(line[pos - 1 - leads])))
+        ++leads;
+    return leads % 2 == 0;
 }
 
 ColumnHit BoundaryAtColumn(std::string_view line, int col, int tab, bool nearest)

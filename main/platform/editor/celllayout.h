@@ -30,6 +30,18 @@ inline int CharCells(std::string_view line, std::size_t pos, int col, int tab)
 // The cell in which the character at byte begins (byte may be the line's end).
 int ColumnOfByte(std::string_view line, std::size_t byte, int tab);
 int LineCells(std::string_view line, int tab);
+// A bound of LineCells that never falls below it, found without walking the
+// line: every tab counted at its widest.
+std::size_t LineCellsBound(std::string_view line, int tab);
+
+// How often byte occurs in [p, end).
+std::size_t CountByte(const char* p, const char* end, char byte);
+// The first byte a or b in [p, end), or end.
+const char* FindEither(const char* p, const char* end, char a, char b);
+
+// Whether a character starts at pos. A byte that is no lead byte always ends
+// a character, so the lead bytes just before pos pair up exactly when it does.
+bool IsCharStart(std::string_view line, std::size_t pos);
 
 // The character boundary for a cell column: the start of the character that
 // covers col, or with nearest the nearer of its two edges. Past the end of the

@@ -7,6 +7,7 @@
 #include <QGlyphRun>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -69,6 +70,24 @@ const DecodeTables& Tables()
         }
     });
     return tables;
+}
+
+// The smallest rectangle holding every pixel that is not transparent.
+QRect InkBounds(const QImage& image)
+{
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 }  // namespace
@@ -136,6 +155,7 @@ void GlyphPainter::SetFont(const QFont& font, int cellWidth)
     cellWidth_ = std::max(1, cellWidth);
     QFont bold = font;
     bold.setBold(true);
+    sprites_.clear();
     normal_ = FaceFor(font);
     bold_ = FaceFor(bold);
     // CJK faces carry a tall ascent for their accents and rubies; rows of the
@@ -148,18 +168,62 @@ void GlyphPainter::SetFont(const QFont& font, int cellWidth)
     textHeight_ = std::max(1, static_cast<int>(std::ceil(ascent + descent)));
 }
 
+const GlyphPainter::Sprite& GlyphPainter::SpriteFor(char16_t c, int cells, const QColor& color, bool bold,
+                                                    qreal ratio) const
+{
+    if (ratio != spriteRatio_) {
+        sprites_.clear();
+        spriteRatio_ = ratio;
+    }
+    const std::uint64_t key = (std::uint64_t(color.rgba()) << 32) | (std::uint64_t(bold) << 17) |
+                              (std::uint64_t(cells == 2) << 16) | c;
+    auto found = sprites_.find(key);
+    if (found != sprites_.end())
+        return found->second;
+    if (sprites_.size() >= kMaxSprites)
+        sprites_.clear();
+    Face& face = bold ? *bold_ : *normal_;
+    const int width = cells * cellWidth_;
+    // Room for ink that reaches past the cells, as accents and wide fallback
+    // glyphs do; the sprite keeps only the inked pixels.
+    const int padX = 2 * cellWidth_ + 2;
+    const int padY = textHeight_ / 2 + 2;
+    QImage canvas(QSize(width + 2 * padX, textHeight_ + 2 * padY) * ratio, QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter p(&canvas);
+        p.setPen(color);
+        quint32 glyph = face.Lookup(c);
+        if (glyph != 0) {
+            QGlyphRun run;
+            run.setRawFont(face.raw);
+            run.setGlyphIndexes({glyph});
+            run.setPositions({QPointF(padX + (width - face.advance[c]) / 2.0, padY + ascent_)});
+            p.drawGlyphRun(QPointF(0, 0), run);
+        } else {
+            // A glyph the face lacks: Qt finds another face for it.
+            p.setFont(face.font);
+            qreal advance = QFontMetricsF(face.font).horizontalAdvance(QChar(c));
+            p.drawText(QPointF(padX + (width - advance) / 2.0, padY + ascent_), QString(QChar(c)));
+        }
+    }
+    Sprite& sprite = sprites_[key];
+    QRect ink = InkBounds(canvas);
+    if (!ink.isEmpty()) {
+        sprite.image = canvas.copy(ink);
+        sprite.offset = QPointF(ink.topLeft()) / ratio - QPointF(padX, padY);
+    }
+    return sprite;
+}
+
+// Painted glyph by glyph from sprites: blending a small premultiplied image is
+// several times cheaper than rasterising text, which keeps a screen of long
+// rows within a frame.
 void GlyphPainter::Draw(QPainter& painter, int x, int y, std::string_view bytes, const QColor& color, bool bold,
                         int clipLeft, int clipRight, std::size_t maxBytes) const
 {
-    Face& face = bold ? *bold_ : *normal_;
-    QList<quint32> glyphs;
-    QList<QPointF> positions;
-    struct Fallback {
-        int x;
-        char16_t c;
-    };
-    std::vector<Fallback> fallbacks;
-    const int baseline = y + ascent_;
+    const qreal ratio = painter.device()->devicePixelRatio();
     for (std::size_t pos = 0; pos < bytes.size() && pos < maxBytes;) {
         std::size_t n = CharBytes(bytes, pos);
         int cellX = x + static_cast<int>(pos) * cellWidth_;
@@ -170,30 +234,12 @@ void GlyphPainter::Draw(QPainter& painter, int x, int y, std::string_view bytes,
             auto b0 = static_cast<unsigned char>(bytes[pos]);
             char16_t c = n == 2 ? ShownChar(b0, static_cast<unsigned char>(bytes[pos + 1])) : ShownChar(b0);
             if (c != 0) {
-                quint32 glyph = face.Lookup(c);
-                if (glyph != 0) {
-                    glyphs.push_back(glyph);
-                    positions.push_back(QPointF(cellX + (width - face.advance[c]) / 2.0, baseline));
-                } else {
-                    fallbacks.push_back({cellX, c});
-                }
+                const Sprite& sprite = SpriteFor(c, static_cast<int>(n), color, bold, ratio);
+                if (!sprite.image.isNull())
+                    painter.drawImage(QPointF(cellX, y) + sprite.offset, sprite.image);
             }
         }
         pos += n;
-    }
-    painter.setPen(color);
-    if (!glyphs.isEmpty()) {
-        QGlyphRun run;
-        run.setRawFont(face.raw);
-        run.setGlyphIndexes(glyphs);
-        run.setPositions(positions);
-        painter.drawGlyphRun(QPointF(0, 0), run);
-    }
-    if (!fallbacks.empty()) {
-        // A glyph the face lacks: let Qt find another face for it.
-        painter.setFont(face.font);
-        for (const Fallback& f : fallbacks)
-            painter.drawText(QPointF(f.x, baseline), QString(QChar(f.c)));
     }
 }
 

@@ -1,15 +1,19 @@
 // Draws Shift_JIS bytes on the cell grid: each character's glyph is placed in
 // its own cells, whatever advance the font gives it, so the grid holds for any
-// face. Glyphs are looked up once per character and drawn as glyph runs, which
-// keeps a full screen of long rows cheap.
+// face. Each character is rasterised once per colour into a small sprite that
+// is then only blended, which keeps a full screen of long rows cheap.
 #pragma once
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
+#include <QPointF>
 #include <QRawFont>
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -42,12 +46,24 @@ public:
     struct Face;
 
 private:
+    struct Sprite {
+        QImage image;     // null for a character without ink
+        QPointF offset;   // of the image from the top left of the character's cells
+    };
+    // Sprites of this many characters and colours at most (a few MB).
+    static constexpr std::size_t kMaxSprites = 8192;
+
+    // Sprites are made for the pixel ratio of the device painted on.
+    const Sprite& SpriteFor(char16_t c, int cells, const QColor& color, bool bold, qreal ratio) const;
+
     QFont font_;
     int cellWidth_ = 8;
     int textHeight_ = 16;
     int ascent_ = 13;
     std::shared_ptr<Face> normal_;
     std::shared_ptr<Face> bold_;
+    mutable std::unordered_map<std::uint64_t, Sprite> sprites_;
+    mutable qreal spriteRatio_ = 1;
 };
 
 }  // namespace tovali::editor

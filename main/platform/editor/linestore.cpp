@@ -1,5 +1,7 @@
 #include "platform/editor/linestore.h"
 
+#include "platform/editor/celllayout.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -11,15 +13,6 @@ namespace {
 // edited lines) outweigh the live ones by this much, so that repeated edits
 // cannot grow them without bound.
 constexpr std::size_t kCompactSlack = 1 << 20;
-
-std::size_t CountLineFeeds(const char* data, std::size_t size)
-{
-    std::size_t count = 0;
-    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\n', size - std::size_t(p - data))));
-         ++p)
-        ++count;
-    return count;
-}
 
 }  // namespace
 
@@ -61,22 +54,15 @@ bool LineStore::AssignText(detail::ByteBlock text)
     arena_ = std::move(text);
     const char* data = arena_.data();
     const std::size_t size = arena_.size();
-    refs_.reserve(CountLineFeeds(data, size) + 1);
-    std::size_t start = 0;
-    while (start < size) {
-        const char* lf = static_cast<const char*>(std::memchr(data + start, '\n', size - start));
-        std::size_t end = lf ? std::size_t(lf - data) : size;
-        const char* cr = static_cast<const char*>(std::memchr(data + start, '\r', end - start));
-        std::size_t next = end + 1;
-        if (cr != nullptr) {
-            std::size_t at = std::size_t(cr - data);
-            next = at + 1 == end ? end + 1 : at + 1;  // CR LF, or a lone CR
-            end = at;
-        }
-        refs_.push_back(ArenaSlice(start, end - start));
-        if (next > size)
+    refs_.reserve(CountByte(data, data + size, '\n') + 1);
+    const char* end = data + size;
+    const char* start = data;
+    while (start < end) {
+        const char* brk = FindEither(start, end, '\r', '\n');
+        refs_.push_back(ArenaSlice(std::size_t(start - data), std::size_t(brk - start)));
+        if (brk == end)
             return true;
-        start = next;
+        start = brk + (*brk == '\r' && brk + 1 < end && brk[1] == '\n' ? 2 : 1);
     }
     return false;
 }

@@ -31,7 +31,19 @@ constexpr int kMaxLineCells = 1 << 24;
 
 void TEditorCaret::SetTabSpaceCount(int cells)
 {
+    // The caret and the selection keep their characters: their cell columns
+    // follow the new width.
+    editor::TextPos caret = owner_.PosOfCell(owner_.caretRow_, owner_.caretCol_);
+    editor::TextPos anchor = owner_.PosOfCell(owner_.anchorRow_, owner_.anchorCol_);
+    bool inText = owner_.caretCol_ <= editor::LineCells(owner_.buffer_->Line(caret.row), tabSpaceCount_);
+    bool anchorInText = owner_.anchorCol_ <= editor::LineCells(owner_.buffer_->Line(anchor.row), tabSpaceCount_);
     tabSpaceCount_ = std::clamp(cells, 1, kMaxTabWidth);
+    if (!owner_.box_) {
+        if (inText)
+            owner_.caretCol_ = owner_.CellOfPos(caret);
+        if (anchorInText)
+            owner_.anchorCol_ = owner_.CellOfPos(anchor);
+    }
     owner_.RecomputeWidth();
     owner_.SettingsChanged();
 }
@@ -326,10 +338,17 @@ void TEditor::RecomputeWidth()
 int TEditor::WidestCells() const
 {
     if (widthDirty_) {
-        widestCells_ = 0;
+        // A row is walked only when its bound can beat the widest so far.
+        const int tab = caret_.TabSpaceCount();
+        std::size_t widest = 0;
         const editor::LineStore& store = buffer_->Store();
-        for (std::size_t i = 0; i < store.Count(); ++i)
-            widestCells_ = std::max(widestCells_, editor::LineCells(store.Line(i), caret_.TabSpaceCount()));
+        for (std::size_t i = 0; i < store.Count(); ++i) {
+            std::string_view line = store.Line(i);
+            if (line.size() <= widest || editor::LineCellsBound(line, tab) <= widest)
+                continue;
+            widest = std::max(widest, std::size_t(editor::LineCells(line, tab)));
+        }
+        widestCells_ = static_cast<int>(std::min<std::size_t>(widest, kMaxLineCells));
         widthDirty_ = false;
     }
     return widestCells_;

@@ -14,6 +14,7 @@
 #include "platform/text/stringlist.h"
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
 #include <QColor>
 #include <QFont>
 #include <QRect>
@@ -404,7 +405,7 @@ public:
     std::int64_t SelStart() const;
     void SetSelStart(std::int64_t offset);    // caret there, nothing selected
     std::int64_t SelLength() const;           // bytes of SelText
-    void SetSelLength(std::int64_t length);   // selects that many bytes from the caret
+    void SetSelLength(std::int64_t length);   // selects that many bytes from SelStart
     std::string SelText() const;              // Shift_JIS, rows of a block joined by CR LF
     void SetSelText(std::string_view text);   // replaces the selection, as one undoable edit
     bool SelectionIsBox() const;
@@ -508,6 +509,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     friend class TEditorLines;
@@ -575,6 +577,7 @@ private:
     bool HandleEditingKey(QKeyEvent* event);
     void MoveWord(bool forward, bool extend);
     void MouseToCaret(QPoint point, bool extend, bool box);
+    void DragTo(QPoint point);
 
     // Painting.
     void PaintText(QPainter& painter, const QRect& dirty);
@@ -633,6 +636,8 @@ private:
     bool dragBox_ = false;
     int dragAnchorRow_ = 0;
     int dragAnchorCol_ = 0;
+    QPoint dragPoint_;
+    QBasicTimer dragScroll_;  // scrolls on while a drag holds the pointer outside the text
     int wheelAngle_ = 0;
     QString preedit_;
     int preeditCursor_ = 0;

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimerEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -22,6 +23,9 @@ namespace {
 
 // One wheel event of the handlers per notch of a wheel.
 constexpr int kWheelStep = 120;
+// While a drag holds the pointer outside the text, the selection grows and
+// the text scrolls this often (milliseconds).
+constexpr int kDragScrollInterval = 50;
 
 bool IsTypedText(const QString& text)
 {
@@ -264,24 +268,57 @@ void TEditor::mouseMoveEvent(QMouseEvent* event)
 {
     if (!dragging_ || !(event->buttons() & Qt::LeftButton))
         return;
+    DragTo(event->position().toPoint());
+}
+
+void TEditor::DragTo(QPoint point)
+{
+    dragPoint_ = point;
     if (dragBox_) {
         anchorRow_ = dragAnchorRow_;
         anchorCol_ = dragAnchorCol_;
     }
-    MouseToCaret(event->position().toPoint(), true, dragBox_);
+    MouseToCaret(point, true, dragBox_);
+    const QRect text(TextLeft(), TextTop(), viewport()->width() - TextLeft(), viewport()->height() - TextTop());
+    if (text.contains(point))
+        dragScroll_.stop();
+    else if (!dragScroll_.isActive())
+        dragScroll_.start(kDragScrollInterval, this);
+}
+
+void TEditor::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != dragScroll_.timerId()) {
+        QAbstractScrollArea::timerEvent(event);
+        return;
+    }
+    // The press grabbed the mouse, so the release always ends the drag.
+    if (dragging_)
+        DragTo(dragPoint_);
+    else
+        dragScroll_.stop();
 }
 
 void TEditor::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         dragging_ = false;
+        dragScroll_.stop();
+    }
 }
 
 void TEditor::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    MouseToCaret(event->position().toPoint(), false, false);
+    // The caret goes to the start of the character under the pointer, not to
+    // its nearer edge, so that the word at the caret is the one clicked.
+    int row = 0;
+    int col = 0;
+    PointToRowCol(event->position().toPoint(), row, col);
+    double cells = double(event->position().x() - TextLeft()) / CellWidth() + leftCol_;
+    goalCol_ = -1;
+    PlaceCaret(row, std::max(0, static_cast<int>(std::floor(cells))), false);
     if (OnDblClick)
         OnDblClick(this);
 }
@@ -320,6 +357,7 @@ void TEditor::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
     dragging_ = false;
+    dragScroll_.stop();
     Invalidate();
 }
 

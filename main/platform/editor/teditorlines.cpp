@@ -19,8 +19,9 @@ namespace tovali {
 namespace {
 
 constexpr char kEndOfFile = 0x1A;
-// Pieces in which a stream, or a file that reports no size, is read.
+// Pieces in which a stream, or a file that grows while it is read, is read.
 constexpr std::size_t kReadChunk = 1 << 20;
+const std::string kNotRegular = "通常のファイルではありません";
 
 void CheckIndex(int index, int count)
 {
@@ -33,21 +34,27 @@ std::string SystemReason()
     return std::strerror(errno);
 }
 
-// Read in one go for a regular file, in pieces for anything else.
+// Only a regular file is read: opening a pipe would wait for a writer, and a
+// device may never end.
 detail::ByteBlock ReadFileBlock(const std::string& path)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         throw FileError(path + ": " + SystemReason());
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    if (::fstat(fd, &st) != 0) {
+        int error = errno;
         ::close(fd);
         throw FileError(path + ": " + std::strerror(error));
     }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw FileError(path + ": " + (S_ISDIR(st.st_mode) ? std::string(std::strerror(EISDIR)) : kNotRegular));
+    }
     detail::ByteBlock block;
     std::size_t filled = 0;
-    std::size_t want = S_ISREG(st.st_mode) ? std::size_t(st.st_size) + 1 : kReadChunk;
+    // One byte more than the size, so that a file that grew is noticed.
+    std::size_t want = std::size_t(st.st_size) + 1;
     for (;;) {
         block.Resize(filled + want);
         ssize_t got = ::read(fd, block.data() + filled, want);

@@ -123,7 +123,17 @@ std::pair<int, int> TEditor::SelectedCells(int row, int lineCells) const
         return {0, 0};
     if (box_) {
         BoxRange box = Box();
-        return row >= box.top && row <= box.bottom ? std::pair(box.left, box.right) : std::pair(0, 0);
+        if (row < box.top || row > box.bottom)
+            return {0, 0};
+        // The block shows the characters it holds whole: those whose first
+        // cell lies within it; past the end of the line, its own cells.
+        std::string_view line = buffer_->Line(row);
+        const int cells = editor::LineCells(line, caret_.TabSpaceCount());
+        auto edge = [&](int col) {
+            std::size_t byte = FirstCharFrom(line, col);
+            return byte < line.size() ? CellOfPos({row, static_cast<int>(byte)}) : std::max(col, cells);
+        };
+        return {edge(box.left), edge(box.right)};
     }
     std::pair<int, int> first(anchorRow_, anchorCol_);
     std::pair<int, int> last(caretRow_, caretCol_);

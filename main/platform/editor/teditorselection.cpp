@@ -162,7 +162,8 @@ void TEditor::SetSelStart(std::int64_t offset)
 
 void TEditor::SetSelLength(std::int64_t length)
 {
-    editor::TextPos start = PosOfCell(caretRow_, caretCol_);
+    // Counted from the selection's start, which is the caret when nothing is selected.
+    editor::TextPos start = PosAtOffset(SelStart(), false);
     editor::TextPos end = PosAtOffset(OffsetOf(start) + std::max<std::int64_t>(0, length), true);
     Select(start.row, CellOfPos(start), end.row, CellOfPos(end));
 }

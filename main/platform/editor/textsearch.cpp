@@ -27,6 +27,11 @@ unsigned FoldedChar(std::string_view s, std::size_t pos, std::size_t bytes)
     return (unsigned(b0) << 8) | b1;
 }
 
+bool IsAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 // Length in bytes of the match of needle at line[pos], or npos.
 std::size_t MatchAt(std::string_view line, std::size_t pos, std::string_view needle)
 {
@@ -77,8 +82,19 @@ std::optional<SearchHit> FindInRow(const EditorBuffer& text, int row, std::size_
             hit = SearchHit{{row, int(start)}, {row + int(needle.size()) - 1, int(needle.back().size())}};
         return hit;
     }
-    for (std::size_t pos = 0; pos < line.size() && pos < to; pos += CharBytes(line, pos)) {
-        if (pos < from)
+    // Only bytes that can begin the needle's first character are tried: its
+    // upper and lower case share their first byte but for an ASCII letter.
+    const char first = needle[0][0];
+    const char upper = IsAsciiLetter(first) ? static_cast<char>(first & ~0x20) : first;
+    const char lower = IsAsciiLetter(first) ? static_cast<char>(first | 0x20) : first;
+    const char* data = line.data();
+    const char* end = data + std::min(line.size(), to);
+    for (const char* p = data + std::min(from, line.size()); p < end; ++p) {
+        p = FindEither(p, end, upper, lower);
+        if (p == end)
+            break;
+        std::size_t pos = std::size_t(p - data);
+        if (!IsCharStart(line, pos))
             continue;
         std::size_t length = MatchAt(line, pos, needle[0]);
         if (length == std::string_view::npos)

@@ -9,10 +9,6 @@
 #include <memory>
 #include <stdexcept>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace tovali::codepage {
 namespace {
 
@@ -74,11 +70,21 @@ private:
     iconv_t cd_;
 };
 
+// The code page's bytes for one character, ready to be stored as they are:
+// two bytes (the second unused when length is 1), their count, and whether
+// they are the default character.
+struct EncodedChar {
+    char bytes[2];
+    std::uint8_t length;
+    std::uint8_t defaulted;
+};
+
 struct Tables {
     std::array<char16_t, 256> single{};          // bytes that are no lead byte
     std::array<char16_t, 65536> pair{};          // lead << 8 | trail
     std::array<std::uint16_t, 65536> encode{};   // UTF-16 unit -> byte or lead << 8 | trail
     std::array<std::uint16_t, 65536> upperPair{};  // pair -> its upper-case pair, or 0
+    std::array<EncodedChar, 65536> encoded{};    // encode, as it is stored
 };
 
 void BuildDecodeTables(Tables& t) {
@@ -132,6 +138,17 @@ void BuildEncodeTable(Tables& t) {
         }
     }
     for (const SingleByteExtra& e : kSingleByteExtras) t.encode[e.unit] = e.byte;
+    for (unsigned u = 0; u < 0x10000; ++u) {
+        const std::uint16_t bytes = t.encode[u];
+        EncodedChar& e = t.encoded[u];
+        if (bytes == kNoBytes) {
+            e = EncodedChar{{kDefaultChar, 0}, 1, 1};
+        } else if (bytes <= 0xFF) {
+            e = EncodedChar{{static_cast<char>(bytes), 0}, 1, 0};
+        } else {
+            e = EncodedChar{{static_cast<char>(bytes >> 8), static_cast<char>(bytes & 0xFF)}, 2, 0};
+        }
+    }
 }
 
 void BuildUpperTable(Tables& t) {
@@ -190,7 +207,7 @@ bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // Lead bytes of three-byte sequences whose second byte may be any
 // continuation byte (0xE0 and 0xED restrict it).
-[[maybe_unused]] bool IsPlainThreeByteLead(unsigned c) { return c >= 0xE1 && c <= 0xEF && c != 0xED; }
+bool IsPlainThreeByteLead(unsigned c) { return c >= 0xE1 && c <= 0xEF && c != 0xED; }
 
 // Decodes the UTF-8 sequence at p[i] and advances i past it. An ill-formed
 // sequence gives U+FFFD for each maximal part that could have begun a
@@ -285,141 +302,39 @@ char* Utf8CharToSjis(const Tables& t, const unsigned char* in, std::size_t n, st
     return PutSjisChar(t, out, DecodeUtf8Char(in, n, i), usedDefault);
 }
 
-constexpr std::size_t kChunk = 64;
-// A three-byte character that starts in a chunk's last two bytes ends in the
-// next two.
-constexpr std::size_t kChunkOverhang = 2;
-
-struct Utf8Masks {
-    std::uint64_t ascii = 0;
-    std::uint64_t continuation = 0;
-    std::uint64_t plainLead = 0;  // 0xE1..0xEF but 0xED: any two continuation bytes follow
-};
-
-Utf8Masks MasksOf(const unsigned char* bytes) {
-    Utf8Masks m;
-    for (int part = 0; part < 4; ++part) {
-        unsigned ascii = 0, continuation = 0, plainLead = 0;
-#if defined(__SSE2__)
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
-        ascii = ~static_cast<unsigned>(_mm_movemask_epi8(v));
-        continuation = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(char(0xC0))), _mm_set1_epi8(char(0x80)))));
-        const __m128i lead = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(char(0xF0))), _mm_set1_epi8(char(0xE0)));
-        const __m128i special =
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xE0))), _mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xED))));
-        plainLead = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, lead)));
-#else
-        for (unsigned k = 0; k < 16; ++k) {
-            const unsigned c = bytes[16 * part + k];
-            ascii |= unsigned(c < 0x80) << k;
-            continuation |= unsigned((c & 0xC0) == 0x80) << k;
-            plainLead |= unsigned(IsPlainThreeByteLead(c)) << k;
-        }
-#endif
-        m.ascii |= static_cast<std::uint64_t>(ascii & 0xFFFF) << (16 * part);
-        m.continuation |= static_cast<std::uint64_t>(continuation & 0xFFFF) << (16 * part);
-        m.plainLead |= static_cast<std::uint64_t>(plainLead & 0xFFFF) << (16 * part);
+// UTF-8 to the code page from in to out, which has room for n + 1 bytes or is
+// in itself: no character takes more bytes in the code page than in UTF-8
+// (an ill-formed part takes one '?'), so out never overtakes in. ASCII and
+// well-formed three-byte characters without the exceptions of 0xE0 and 0xED,
+// nearly all of Japanese text, go the short way; their runs keep the branch
+// predictable. The rest is decoded in full.
+template <bool kTrackDefault>
+char* Utf8ToSjisRaw(const Tables& t, const unsigned char* in, std::size_t n, char* out, bool& usedDefault) {
+    std::size_t i = 0;
+    if (out == reinterpret_cast<const char*>(in)) {
+        // Converting in place, leading ASCII stays where it is.
+        i = AsciiRunLength(in, n);
+        out += i;
     }
-    return m;
-}
-
-// Converts the ASCII or plain three-byte character at at[0]. A one-byte
-// result writes at[1] back as its second byte, so converting in place never
-// changes a byte not yet read. Masks rather than conditions: the compiler
-// would turn those into branches, which mixed text defeats.
-inline void SimpleUtf8Char(const Tables& t, const unsigned char* at, char*& out, unsigned& defaulted) {
-    const unsigned c = at[0];
-    const unsigned b1 = at[1];
-    const unsigned b2 = at[2];
-    const unsigned isAscii = 0u - unsigned(c < 0x80);
-    const unsigned threeByte = (c & 0x0F) << 12 | (b1 & 0x3F) << 6 | (b2 & 0x3F);
-    const unsigned bytes = t.encode[(c & isAscii) | (threeByte & ~isAscii)];
-    const unsigned missing = 0u - unsigned(bytes == kNoBytes);
-    defaulted |= missing;
-    const unsigned value = (bytes & ~missing) | (static_cast<unsigned char>(kDefaultChar) & missing);
-    const unsigned two = value > 0xFF;
-    const unsigned isTwo = 0u - two;
-    out[0] = static_cast<char>(((value >> 8) & isTwo) | (value & ~isTwo));
-    out[1] = static_cast<char>((value & isTwo) | (b1 & ~isTwo));
-    out += 1 + two;
-}
-
-// The bytes of one chunk and its overhang: the text itself where they may be
-// read there, else a copy padded with NUL bytes. Bytes past the text are
-// looked at but never decide anything.
-class Utf8Chunk {
-public:
-    Utf8Chunk(const unsigned char* in, std::size_t i, std::size_t n, std::size_t readable) {
-        length_ = std::min(kChunk, n - i);
-        if (readable - i >= kChunk + kChunkOverhang) {
-            bytes_ = in + i;
-        } else {
-            const std::size_t copied = std::min(n - i, kChunk + kChunkOverhang);
-            std::memcpy(copy_, in + i, copied);
-            std::memset(copy_ + copied, 0, sizeof copy_ - copied);
-            bytes_ = copy_;
-        }
-    }
-    const unsigned char* bytes() const { return bytes_; }
-    std::size_t length() const { return length_; }
-    std::uint64_t valid() const { return length_ == kChunk ? ~0ull : (1ull << length_) - 1; }
-
-private:
-    const unsigned char* bytes_;
-    std::size_t length_;
-    unsigned char copy_[kChunk + 16];
-};
-
-// How many bytes past the chunk its last character takes (0 to 2), or -1
-// when the chunk holds anything but ASCII and well-formed plain three-byte
-// characters, which the simple conversion handles.
-int SimpleChunkOverhang(const Utf8Chunk& chunk, const Utf8Masks& m, std::size_t bytesAfter) {
-    const std::uint64_t valid = chunk.valid();
-    const std::uint64_t leads = m.plainLead & valid;
-    const std::uint64_t starts = ~m.continuation & valid;
-    if (starts & ~(m.ascii | leads)) return -1;
-    if ((m.continuation & valid) != (((leads << 1) | (leads << 2)) & valid)) return -1;
-    const std::size_t len = chunk.length();
-    int overhang = 0;
-    if ((leads >> (len - 1)) & 1) overhang = 2;
-    if (len >= 2 && ((leads >> (len - 2)) & 1)) overhang = 1;
-    if (static_cast<std::size_t>(overhang) > bytesAfter) return -1;
-    for (int k = 0; k < overhang; ++k) {
-        if (!IsContinuation(chunk.bytes()[len + k])) return -1;
-    }
-    return overhang;
-}
-
-// UTF-8 to the code page from in to out, which has room for n bytes and may
-// be in itself: no character takes more bytes in the code page than in UTF-8
-// (an ill-formed part takes one '?'), so out never overtakes in. Chunks of
-// ASCII and plain three-byte characters, nearly all of Japanese text, find
-// their characters with bit operations and convert each without a branch;
-// anything else goes character by character.
-char* Utf8ToSjisRaw(const Tables& t, const unsigned char* in, std::size_t n, std::size_t readable, char* out,
-                    bool& usedDefault) {
     unsigned defaulted = 0;
-    for (std::size_t i = 0; i < n;) {
-        const Utf8Chunk chunk(in, i, n, readable);
-        const Utf8Masks masks = MasksOf(chunk.bytes());
-        const int overhang = SimpleChunkOverhang(chunk, masks, n - i - chunk.length());
-        if (overhang < 0) {
-            for (const std::size_t end = i + chunk.length(); i < end;) {
-                out = Utf8CharToSjis(t, in, n, i, out, usedDefault);
-            }
-            continue;
+    while (i < n) {
+        const unsigned c = in[i];
+        if (c < 0x80) {
+            *out++ = static_cast<char>(c);
+            ++i;
+        } else if (i + 2 < n && IsPlainThreeByteLead(c) && IsContinuation(in[i + 1]) && IsContinuation(in[i + 2])) {
+            const unsigned u = (c & 0x0F) << 12 | (in[i + 1] & 0x3F) << 6 | (in[i + 2] & 0x3F);
+            const EncodedChar& e = t.encoded[u];
+            // Both bytes, whatever the length: the second one lands inside
+            // the character just read, or in the byte of room.
+            out[0] = e.bytes[0];
+            out[1] = e.bytes[1];
+            if constexpr (kTrackDefault) defaulted |= e.defaulted;
+            out += e.length;
+            i += 3;
+        } else {
+            out = Utf8CharToSjis(t, in, n, i, out, usedDefault);
         }
-        std::uint64_t starts = ~masks.continuation & chunk.valid();
-        if (out == reinterpret_cast<const char*>(in + i)) {
-            // Leading ASCII stays where it is.
-            const std::uint64_t moved = starts & ~masks.ascii;
-            const std::size_t skip = moved ? static_cast<std::size_t>(__builtin_ctzll(moved)) : chunk.length();
-            out += skip;
-            starts &= moved ? ~0ull << skip : 0;
-        }
-        for (; starts; starts &= starts - 1) SimpleUtf8Char(t, chunk.bytes() + __builtin_ctzll(starts), out, defaulted);
-        i += chunk.length() + static_cast<std::size_t>(overhang);
     }
     usedDefault = usedDefault || defaulted;
     return out;
@@ -503,17 +418,19 @@ std::string Utf8ToSjis(std::string_view utf8, bool* usedDefault) {
 
 void Utf8ToSjisAppend(std::string_view utf8, std::string& out, bool* usedDefault) {
     const std::size_t old = out.size();
-    out.resize(old + utf8.size());
+    // A byte more for the conversion's two-byte stores.
+    out.resize(old + utf8.size() + 1);
     bool defaulted = false;
-    char* const end = Utf8ToSjisRaw(GetTables(), Bytes(utf8), utf8.size(), utf8.size(), out.data() + old, defaulted);
+    const auto convert = usedDefault ? Utf8ToSjisRaw<true> : Utf8ToSjisRaw<false>;
+    char* const end = convert(GetTables(), Bytes(utf8), utf8.size(), out.data() + old, defaulted);
     out.resize(static_cast<std::size_t>(end - out.data()));
     if (usedDefault) *usedDefault = defaulted;
 }
 
-std::size_t Utf8ToSjisInPlace(char* text, std::size_t length, std::size_t readable, bool* usedDefault) {
+std::size_t Utf8ToSjisInPlace(char* text, std::size_t length, std::size_t /*readable*/, bool* usedDefault) {
     bool defaulted = false;
-    const char* const end =
-        Utf8ToSjisRaw(GetTables(), reinterpret_cast<const unsigned char*>(text), length, readable, text, defaulted);
+    const auto convert = usedDefault ? Utf8ToSjisRaw<true> : Utf8ToSjisRaw<false>;
+    const char* const end = convert(GetTables(), reinterpret_cast<const unsigned char*>(text), length, text, defaulted);
     if (usedDefault) *usedDefault = defaulted;
     return static_cast<std::size_t>(end - text);
 }

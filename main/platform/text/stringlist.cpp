@@ -1,6 +1,7 @@
 #include "platform/text/stringlist.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,18 +39,20 @@ constexpr std::size_t kMinWasteToCompact = 1u << 16;
 
 std::size_t RoundUp(std::size_t n, std::size_t unit) { return (n + unit - 1) / unit * unit; }
 
-// The first CR or LF in [p, end), or end.
+// The first CR, LF or NUL in [p, end), or end.
 const char* FindLineEnd(const char* p, const char* end) {
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i nul = _mm_setzero_si128();
     for (; end - p >= 16; p += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, nul));
+        const int mask = _mm_movemask_epi8(hit);
         if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
     }
 #endif
-    while (p < end && *p != '\r' && *p != '\n') ++p;
+    while (p < end && *p != '\r' && *p != '\n' && *p != '\0') ++p;
     return p;
 }
 
@@ -91,28 +94,59 @@ std::size_t ReadFully(int fd, char* buffer, std::size_t n, const std::string& pa
     return filled;
 }
 
+FileError ErrorOf(const std::string& path, const char* reason) {
+    return FileError("ファイル \"" + path + "\" を読み込めません: " + reason);
+}
+
+// Others may read the file while it is read, but not write it: a shared lock
+// that a writer holding an exclusive one (flock or fcntl style) denies, and
+// that keeps writers who lock from starting meanwhile. Locks are advisory, and
+// a file system without them is read unlocked. The locks end with the
+// descriptor.
+void LockAgainstWriters(int fd, const std::string& path) {
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        throw ErrorOf(path, "他のプログラムが書き込み中です");
+    }
+    struct flock range {};
+    range.l_type = F_RDLCK;
+    range.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &range) != 0 && (errno == EAGAIN || errno == EACCES)) {
+        throw ErrorOf(path, "他のプログラムが書き込み中です");
+    }
+}
+
 // The whole file: a regular file in one read of its size, then whatever
-// follows (a file that reports no size, or one that grew) in pieces.
+// follows (a file that reports no size, or one that grew) in pieces. A pipe is
+// opened without waiting for a writer and read until its writers are done;
+// devices never end or wait for input, so they are refused.
 detail::ByteBlock ReadWholeFile(const std::string& path) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) throw ErrorOf(path, errno);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) throw ErrorOf(path, errno);
     if (S_ISDIR(st.st_mode)) throw ErrorOf(path, EISDIR);
+    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) throw ErrorOf(path, "通常のファイルではありません");
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) throw ErrorOf(path, errno);
+    if (S_ISREG(st.st_mode)) LockAgainstWriters(fd.get(), path);
 
     detail::ByteBlock text;
     const std::size_t expected = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
     text.Resize(expected);
     std::size_t filled = ReadFully(fd.get(), text.data(), expected, path);
     if (filled == expected) {
+        // The end is found by a small read, so that a file of the size it
+        // reported never makes its block grow.
         char probe[4096];
-        std::size_t got = ReadFully(fd.get(), probe, sizeof probe, path);
-        while (got) {
-            text.Resize(filled + got);
-            std::memcpy(text.data() + filled, probe, got);
-            filled += got;
+        const std::size_t extra = ReadFully(fd.get(), probe, sizeof probe, path);
+        text.Resize(filled + extra);
+        if (extra) std::memcpy(text.data() + filled, probe, extra);
+        filled += extra;
+        for (bool more = extra == sizeof probe; more;) {
             text.Resize(filled + kReadChunk);
-            got = ReadFully(fd.get(), text.data() + filled, kReadChunk, path);
+            const std::size_t got = ReadFully(fd.get(), text.data() + filled, kReadChunk, path);
+            filled += got;
+            more = got == kReadChunk;
         }
     }
     text.Resize(filled);
@@ -217,11 +251,6 @@ void ByteBlock::Populate(std::size_t n) {
 
 }  // namespace detail
 
-std::string_view StringList::Line(std::size_t index) const {
-    const Span& s = Spans()[index];
-    return std::string_view(bytes_.data() + s.offset, s.length);
-}
-
 void StringList::ResizeSpans(std::size_t count) { spans_.Resize(count * sizeof(Span)); }
 
 std::uint64_t StringList::AppendBytes(std::string_view line) {
@@ -311,9 +340,6 @@ void StringList::AssignText(std::string text) {
 }
 
 void StringList::AssignBytes(detail::ByteBlock bytes) {
-    if (const void* nul = bytes.size() ? std::memchr(bytes.data(), '\0', bytes.size()) : nullptr) {
-        bytes.Resize(static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
-    }
     bytes_ = std::move(bytes);
     SplitLines();
 }
@@ -337,12 +363,19 @@ void StringList::SplitLines() {
         used += to - from;
     };
     const char* lineStart = begin;
+    const char* end = stop;
     for (const char* p = FindLineEnd(begin, stop); p < stop; p = FindLineEnd(lineStart, stop)) {
+        if (*p == '\0') {
+            // The first NUL ends the text, in the middle of a line too.
+            end = p;
+            break;
+        }
         add(lineStart, p);
         if (*p == '\r' && p + 1 < stop && p[1] == '\n') ++p;
         lineStart = p + 1;
     }
-    if (lineStart < stop) add(lineStart, stop);
+    if (lineStart < end) add(lineStart, end);
+    bytes_.Resize(static_cast<std::size_t>(end - begin));
     ResizeSpans(count);
     count_ = count;
     // The line ends stay in the buffer between the lines: counted as waste so

@@ -66,7 +66,7 @@ private:
 
 // A compact line list: every line's bytes in one buffer, so a text of millions
 // of lines costs little more than its size.
-class StringList : public LineSource {
+class StringList final : public LineSource {
 public:
     std::size_t LineCount() const override { return count_; }
     std::string_view Line(std::size_t index) const override;
@@ -116,11 +116,18 @@ private:
     std::size_t wasted_ = 0;  // bytes of the buffer that no line uses
 };
 
+inline std::string_view StringList::Line(std::size_t index) const {
+    const Span& s = Spans()[index];
+    return std::string_view(bytes_.data() + s.offset, s.length);
+}
+
 // Loads a file into the list, replacing its contents: lines end at CR LF, a
 // lone CR or a lone LF; a last line without line end is kept; a line end at
 // the very end adds no empty line; the first NUL byte ends the text. The file
-// is read whole. A folder, a missing or unreadable file: the list keeps what
-// it held and FileError is thrown.
+// is read whole, and others may read it meanwhile but not write it (as far as
+// they lock it: a file that a writer holds locked is not read). A pipe is read
+// until its writers are done. A folder, a device, a missing, unreadable or
+// locked file: the list keeps what it held and FileError is thrown.
 void LoadStringListFromFile(const std::string& path, StringList& list);
 
 // Every line followed by CR LF.

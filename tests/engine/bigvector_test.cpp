@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "engine/bigvector.h"
+
+namespace tovali {
+namespace {
+
+struct Block {
+    std::uint32_t* data;
+    std::size_t count;
+    std::uint32_t tag;
+};
+
+bool Intact(const Block& b) {
+    for (std::size_t i = 0; i < b.count; ++i)
+        if (b.data[i] != b.tag + i)
+            return false;
+    return true;
+}
+
+// Blocks of every size class, heap, shared and mapped, allocated and freed
+// in random order: each keeps what was written into it, whichever pages it
+// shares with others and whenever those are given back.
+TEST(BigMemory, KeepsEveryBlockApartWhateverTheOrderOfFreeing) {
+    std::mt19937_64 rng(7);
+    const std::size_t sizes[] = {16,
+                                 bigmemory::kSharedFrom,
+                                 bigmemory::kSharedFrom * 3 + 8,
+                                 bigmemory::kSharedUpTo / 2,
+                                 bigmemory::kSharedUpTo,
+                                 bigmemory::kSharedUpTo + 4};
+    std::vector<Block> live;
+    std::uint32_t tag = 1;
+    for (int round = 0; round < 300; ++round) {
+        if (live.empty() || rng() % 3 != 0) {
+            const std::size_t bytes = sizes[rng() % std::size(sizes)];
+            Block b{static_cast<std::uint32_t*>(bigmemory::Allocate(bytes)), bytes / 4, tag};
+            tag += 1 << 22;
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(b.data) % alignof(std::max_align_t), 0u);
+            for (std::size_t i = 0; i < b.count; ++i)
+                b.data[i] = b.tag + static_cast<std::uint32_t>(i);
+            live.push_back(b);
+        } else {
+            const std::size_t at = rng() % live.size();
+            ASSERT_TRUE(Intact(live[at])) << "round " << round;
+            bigmemory::Free(live[at].data, live[at].count * 4);
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+    }
+    for (const Block& b : live) {
+        EXPECT_TRUE(Intact(b));
+        bigmemory::Free(b.data, b.count * 4);
+    }
+}
+
+TEST(BigMemory, BigVectorGrowsAndKeepsItsContents) {
+    BigVector<std::int32_t> v;
+    for (std::int32_t i = 0; i < 1'000'000; ++i)
+        v.push_back(i);
+    BigVector<std::int32_t> copy = v;
+    v.clear();
+    v.shrink_to_fit();
+    EXPECT_EQ(copy.size(), 1'000'000u);
+    EXPECT_TRUE(std::all_of(copy.begin(), copy.end(), [i = 0](std::int32_t x) mutable { return x == i++; }));
+}
+
+}  // namespace
+}  // namespace tovali
