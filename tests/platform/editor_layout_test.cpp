@@ -12,7 +12,7 @@ namespace tovali::test {
 namespace {
 
 struct Walked {
-    std::vector<int> colAt;      // cell of each byte that starts a character, else -1
+    std::vector<int> colAt;  // cell of each byte that starts a character, else -1
     int cells = 0;
 };
 
@@ -45,9 +45,6 @@ TEST(EditorCellLayout, AgreesWithACharacterWalk)
             ASSERT_EQ(editor::LineCells(line, tab), walked.cells) << n;
             ASSERT_GE(editor::LineCellsBound(line, tab), std::size_t(walked.cells)) << n;
             for (std::size_t pos = 0; pos <= line.size(); ++pos) {
-                if (pos < line.size()) {
-                    ASSERT_EQ(editor::IsCharStart(line, pos), walked.colAt[pos] >= 0) << n << " at " << pos;
-                }
                 if (walked.colAt[pos] >= 0) {
                     ASSERT_EQ(editor::ColumnOfByte(line, pos, tab), walked.colAt[pos]) << n << " at " << pos;
                 }

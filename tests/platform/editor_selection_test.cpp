@@ -288,6 +288,9 @@ const SearchCase kSearchCases[] = {
     {"FullWidthLetters", {"\x82\x81\x82\x82", "\x82\x60\x82\x61"}, "\x82\x60\x82\x82", true, 0, {{0, 4}, {6, 4}}},
     {"NeverStartsAtATrailByte", {kSo + "x", kSo + "\\x"}, "\\x", true, 0, {{7, 2}}},
     {"AcrossALineBreak", {"abc", "xabcx"}, "c\r\nxa", true, 0, {{2, 5}}},
+    // Bytes 81 are lead and second bytes alike: only a walk tells the pairs.
+    {"LongRunOfLeadBytes", {"\x82" + std::string(41, '\x81') + "x", std::string(40, '\x81') + "\x81x"}, "\x81x", true, 0,
+     {{85, 2}}},
     {"DoubleByteWord", {kA + kNichi + kHon + kNichi + kHon}, kNichi + kHon, true, 0, {{2, 4}, {6, 4}}},
 };
 

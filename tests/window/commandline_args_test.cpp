@@ -96,6 +96,22 @@ TEST_F(CommandLineTest, LabelsThePanesWithTheBareNameAndThePathAsHint)
     EXPECT_EQ(First(w.MemoA), "\x93\xFA\x96\x7B\x8C\xEA");
 }
 
+// A text that does not convert leaves its pane empty; the label still names
+// it, and the comparison runs all the same.
+TEST_F(CommandLineTest, AFailedConversionStillLabelsThePaneAndCompares)
+{
+    folder.WriteIni("[Editor]\r\nCodeType=2\r\n");  // EUC-JP
+    folder.WriteFile(QStringLiteral("bad.txt"), "ok\nab\xa4\n");  // ends inside a character
+    TForm1& w = Start({QStringLiteral("texta=") + F() + QStringLiteral("/bad.txt"),
+                       QStringLiteral("textb=") + F() + QStringLiteral("/b.txt")});
+    EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"変換に失敗しました", "データがありませんTextA"}));
+    EXPECT_EQ(w.MemoA->Lines().Count(), 0);
+    EXPECT_EQ(w.LblAFile->text().toStdString(), "bad.txt");
+    EXPECT_EQ(w.LblAFile->toolTip(), folder.File(QStringLiteral("bad.txt")));
+    EXPECT_EQ(First(w.MemoB), "one");
+    EXPECT_TRUE(w.isVisible());
+}
+
 // Both texts differ, so the compare command shows no box; with one text
 // differing the command line shows the command's own message.
 TEST_F(CommandLineTest, ComparesAsTheCompareButtonDoes)

@@ -82,14 +82,6 @@ const char* FindEither(const char* p, const char* end, char a, char b)
     return p;
 }
 
-bool IsCharStart(std::string_view line, std::size_t pos)
-{
-    std::size_t leads = 0;
-    while (leads < pos && IsLead(static_cast<unsigned char>(line[pos - 1 - leads])))
-        ++leads;
-    return leads % 2 == 0;
-}
-
 ColumnHit BoundaryAtColumn(std::string_view line, int col, int tab, bool nearest)
 {
     int start = 0;

@@ -39,10 +39,6 @@ std::size_t CountByte(const char* p, const char* end, char byte);
 // The first byte a or b in [p, end), or end.
 const char* FindEither(const char* p, const char* end, char a, char b);
 
-// Whether a character starts at pos. A byte that is no lead byte always ends
-// a character, so the lead bytes just before pos pair up exactly when it does.
-bool IsCharStart(std::string_view line, std::size_t pos);
-
 // The character boundary for a cell column: the start of the character that
 // covers col, or with nearest the nearer of its two edges. Past the end of the
 // line byte is the line's length and col is kept.

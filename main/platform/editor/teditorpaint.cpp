@@ -128,10 +128,9 @@ std::pair<int, int> TEditor::SelectedCells(int row, int lineCells) const
         // The block shows the characters it holds whole: those whose first
         // cell lies within it; past the end of the line, its own cells.
         std::string_view line = buffer_->Line(row);
-        const int cells = editor::LineCells(line, caret_.TabSpaceCount());
         auto edge = [&](int col) {
             std::size_t byte = FirstCharFrom(line, col);
-            return byte < line.size() ? CellOfPos({row, static_cast<int>(byte)}) : std::max(col, cells);
+            return byte < line.size() ? CellOfPos({row, static_cast<int>(byte)}) : std::max(col, lineCells);
         };
         return {edge(box.left), edge(box.right)};
     }

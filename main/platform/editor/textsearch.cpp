@@ -27,6 +27,25 @@ unsigned FoldedChar(std::string_view s, std::size_t pos, std::size_t bytes)
     return (unsigned(b0) << 8) | b1;
 }
 
+// Whether a character starts at pos; known is a character start before it
+// and moves up as far as a walk takes it. A byte that is no lead byte always
+// ends a character, so the lead bytes just before pos pair up exactly when a
+// character starts there.
+bool StartsCharacter(std::string_view line, std::size_t pos, std::size_t& known)
+{
+    constexpr std::size_t kLookBack = 16;
+    if (pos - known > kLookBack) {
+        std::size_t leads = 0;
+        while (leads < kLookBack && IsLead(static_cast<unsigned char>(line[pos - 1 - leads])))
+            ++leads;
+        if (leads < kLookBack)
+            return leads % 2 == 0;
+    }
+    while (known < pos)
+        known += CharBytes(line, known);
+    return known == pos;
+}
+
 bool IsAsciiLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -89,12 +108,16 @@ std::optional<SearchHit> FindInRow(const EditorBuffer& text, int row, std::size_
     const char lower = IsAsciiLetter(first) ? static_cast<char>(first | 0x20) : first;
     const char* data = line.data();
     const char* end = data + std::min(line.size(), to);
+    std::size_t known = CharStartAtOrBefore(line, from);  // a character start at or before every candidate
     for (const char* p = data + std::min(from, line.size()); p < end; ++p) {
         p = FindEither(p, end, upper, lower);
         if (p == end)
             break;
         std::size_t pos = std::size_t(p - data);
-        if (!IsCharStart(line, pos))
+        // Lead bytes just before a candidate settle it at once; a long run of
+        // them (a row of such characters) is walked from the last start known,
+        // so that no row costs more than one walk over it.
+        if (!StartsCharacter(line, pos, known))
             continue;
         std::size_t length = MatchAt(line, pos, needle[0]);
         if (length == std::string_view::npos)

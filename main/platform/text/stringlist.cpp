@@ -21,8 +21,9 @@
 namespace tovali {
 namespace {
 
-// Blocks from this size on are mapped, in huge pages of this size.
-constexpr std::size_t kMapThreshold = 4u << 20;
+// Blocks from this size on are mapped, in huge pages of this size: faulting
+// in a few huge pages is far cheaper than hundreds of small ones.
+constexpr std::size_t kMapThreshold = 256u << 10;
 constexpr std::size_t kHugePage = 2u << 20;
 constexpr std::size_t kPage = 4096;
 
