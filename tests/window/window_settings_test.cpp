@@ -117,6 +117,10 @@ struct ReadCase {
     std::function<void(const TForm1&)> check;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+
 class SettingsReadTest : public WindowTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(SettingsReadTest, ReadsAndNormalisesTheKey)

@@ -243,6 +243,10 @@ struct CloseCase {
     bool closes;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+
 class CloseQuestionTest : public WindowTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(CloseQuestionTest, AsksOnlyWhenATextIsModifiedAndTheOptionIsOn)
