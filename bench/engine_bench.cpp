@@ -187,11 +187,24 @@ std::vector<Case> MakeTexts(const std::string& dir, std::size_t lines, std::stri
 
 // ---- the measurements ----
 
+// The peak memory of this process since it started its program, in kB. The
+// peak that wait4 reports is no use here: a child started by posix_spawn
+// shares this program's memory until it starts its own, and that peak counts
+// in. Zero when the system does not tell.
+long OwnPeakKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
 // In a child: "files" runs CompareFiles twice, the first time in the fresh
 // process, the second with the memory the first left to the heap, and
-// prints "coldWall coldCpu warmWall warmCpu entriesA entriesB"; "lines" times
-// CompareLines alone on the two texts loaded beforehand ("wall cpu"); "idle"
-// does nothing (the baseline memory).
+// prints "coldWall coldCpu warmWall warmCpu entriesA entriesB peakKb"; "lines"
+// times CompareLines alone on the two texts loaded beforehand ("wall cpu");
+// "idle" does nothing but print its peak memory (the baseline).
 int RunChild(const std::string& mode, const char* pathA, const char* pathB) {
     NoWindow window;
     tovali::DiffEngine engine(window);
@@ -200,8 +213,8 @@ int RunChild(const std::string& mode, const char* pathA, const char* pathB) {
         Times times[2];
         for (Times& t : times)
             t = Measure([&] { engine.CompareFiles(pathA, pathB, msg); });
-        std::printf("%.6f %.6f %.6f %.6f %zu %zu\n", times[0].wall, times[0].cpu, times[1].wall, times[1].cpu,
-                    engine.DiffsA.size(), engine.DiffsB.size());
+        std::printf("%.6f %.6f %.6f %.6f %zu %zu %ld\n", times[0].wall, times[0].cpu, times[1].wall, times[1].cpu,
+                    engine.DiffsA.size(), engine.DiffsB.size(), OwnPeakKb());
     } else if (mode == "lines") {
         tovali::StringList a;
         tovali::StringList b;
@@ -209,6 +222,8 @@ int RunChild(const std::string& mode, const char* pathA, const char* pathB) {
         tovali::LoadTextLines(engine.CodeType, b, pathB);
         const Times t = Measure([&] { msg = engine.CompareLines(a, b, pathA, pathB, false); });
         std::printf("%.6f %.6f\n", t.wall, t.cpu);
+    } else {
+        std::printf("%ld\n", OwnPeakKb());
     }
     return msg.empty() ? 0 : 1;
 }
@@ -216,7 +231,6 @@ int RunChild(const std::string& mode, const char* pathA, const char* pathB) {
 struct Run {
     bool ok = false;
     Times time;  // of the whole process and the children it waited for
-    long peakKb = 0;
     std::string out;
 };
 
@@ -253,7 +267,6 @@ Run Spawn(std::vector<std::string> args) {
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     run.time = {Seconds(start), Seconds(usage.ru_utime) + Seconds(usage.ru_stime)};
-    run.peakKb = usage.ru_maxrss;
     // diff exits 1 when the files differ; timeout gives 124.
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) <= 1;
     return run;
@@ -276,14 +289,15 @@ Ours MeasureOurs(const std::string& self, const std::string& a, const std::strin
         const Run lines = Spawn({self, "--child", "lines", a, b});
         Times cold, warm, compare;
         std::size_t entriesA = 0, entriesB = 0;
+        long peakKb = 0;
         best.ok = best.ok && files.ok && lines.ok &&
-                  std::sscanf(files.out.c_str(), "%lf %lf %lf %lf %zu %zu", &cold.wall, &cold.cpu, &warm.wall,
-                              &warm.cpu, &entriesA, &entriesB) == 6 &&
+                  std::sscanf(files.out.c_str(), "%lf %lf %lf %lf %zu %zu %ld", &cold.wall, &cold.cpu, &warm.wall,
+                              &warm.cpu, &entriesA, &entriesB, &peakKb) == 7 &&
                   std::sscanf(lines.out.c_str(), "%lf %lf", &compare.wall, &compare.cpu) == 2;
         best.cold.KeepBest(cold);
         best.warm.KeepBest(warm);
         best.compare.KeepBest(compare);
-        best.peakKb = std::max(best.peakKb, files.peakKb);
+        best.peakKb = std::max(best.peakKb, peakKb);
         best.entries = entriesA + entriesB;
     }
     return best;
@@ -457,7 +471,7 @@ int main(int argc, char** argv) {
     const Options o = ParseOptions(argc, argv);
     std::filesystem::create_directories(o.dir);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const long baselineKb = Spawn({self, "--child", "idle", "-", "-"}).peakKb;
+    const long baselineKb = std::atol(Spawn({self, "--child", "idle", "-", "-"}).out.c_str());
     PrintHeader(o.repeats, baselineKb);
     std::vector<Row> rows;
     for (const std::size_t lines : o.sizes) {

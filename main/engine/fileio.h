@@ -16,7 +16,8 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 // place, so that path holds either its old contents or all of the new ones:
 // a write that fails half way leaves the old file as it was. An existing file
 // keeps its permissions and, where allowed, its owner; a link is written
-// through. False, with the reason, on failure.
+// through; a folder, device or pipe is refused. False, with the reason
+// ("<path>: <why>"), on failure.
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* reason);
 
 }  // namespace tovali::fileio

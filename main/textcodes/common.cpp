@@ -1,5 +1,7 @@
 #include "textcodes/common.h"
 
+#include "platform/text/filereplace.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -7,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -138,22 +139,10 @@ std::string DesktopEntry(const std::string& LinkFile, const std::string& Target,
 // Writes beside the target and renames, so a reader never sees half a file
 // and an old shortcut survives a failed write. True on success.
 bool ReplaceFile(const std::string& path, const std::string& text) {
-    std::string temp = FolderPart(path) + "." + FileNamePart(path) + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (!file) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return false;
-    }
+    FileReplaceOptions options;
     // Desktops start only launchers that are marked executable.
-    bool ok = ::fchmod(fd, 0755) == 0 && std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
-              std::fflush(file) == 0 && ::fsync(fd) == 0;
-    ok = std::fclose(file) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    options.mode = 0755;
+    return ReplaceFileContents(path, text, options).ok();
 }
 
 std::string HomeFolder() {

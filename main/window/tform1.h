@@ -237,8 +237,8 @@ public:
 
     QString SettingsPath() const;  // AppDir + "TovaliDiff.INI"
     void LoadSettings();
-    // Throws ProfileWriteError when the file refuses a write; the keys before
-    // it are written.
+    // Throws ProfileWriteError when the file refuses the write; it then keeps
+    // its previous contents.
     void SaveSettings();
 
     // ------------------------------------------------------------------------

@@ -1,12 +1,4 @@
 // Pane files: open, save and new, and the loader and saver of a pane.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -18,6 +10,7 @@
 #include <QToolButton>
 
 #include "platform/editor/teditor.h"
+#include "platform/text/filereplace.h"
 #include "platform/text/stringlist.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/filedialogs.h"
@@ -42,9 +35,6 @@ const char* const kFileFilter =
     "|ＷＥＢ(*.htm,*.html,*.jsp,*.js,*.vbs,*.css,*.xml,*.dtd)|*.htm;*.html;*.jsp;*.js;*.vbs;*.css;*.xml;*.dtd"
     "|システム(*.bat,*.ini,*.inf)|*.bat;*.ini;*.inf"
     "|全てのファイル(*.*)|*.*";
-
-// Attempts at a free name for the file that takes the target's place.
-constexpr int kTempNameAttempts = 100;
 
 std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -106,110 +96,24 @@ bool EncodeLines(const TEditor* pane, int code, std::string& bytes)
 // ---------------------------------------------------------------------------
 // Replacing a file with complete new contents.
 
-[[noreturn]] void ThrowFileError(const std::string& path, int error)
-{
-    throw FileError(path + ": " + std::strerror(error));
-}
-
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0) errno = EIO;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// The file a save lands in: an existing link is followed, so the file it
-// leads to is replaced and the link stays.
-std::string SaveTarget(const std::string& path)
-{
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-}
-
-// A new file beside target, hidden, created with the default mode.
-int CreateBeside(const std::string& target, std::string& tempPath)
-{
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-        tempPath = folder + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-// Where no new file can take the old one's place with its owner, the old
-// file is rewritten where it stands instead: its contents are complete in
-// memory by now, and a file handed to us by another user keeps its owner.
-int RewriteInPlace(const std::string& target, std::string_view bytes)
-{
-    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) ThrowFileError(target, errno);
-    const int error = WriteAll(fd, bytes) ? 0 : errno;
-    if (::close(fd) != 0 && error == 0) return errno;
-    return error;
-}
-
 // Puts bytes into path so that path holds either its old contents or all of
-// the new ones; an existing file keeps its mode and owner. Throws FileError
-// when the file cannot be created or replaced. Returns 0, or the error by
-// which writing the new contents failed, the old file untouched.
-int ReplaceWholeFile(const std::string& path, std::string_view bytes)
+// the new ones; an existing file keeps its mode and owner, and a link is
+// written through. Where no new file can take the old one's place (a device
+// or pipe, a folder that takes no new file, an owner that cannot be kept)
+// the old file is rewritten where it stands instead: its contents are
+// complete in memory by now. A file that refuses writing is refused, as
+// replacing its entry would get round that.
+tovali::FileReplaceResult ReplaceWholeFile(const std::string& path, std::string_view bytes)
 {
-    const std::string target = SaveTarget(path);
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode)) ThrowFileError(path, EISDIR);
-    // A device or pipe is written to, never replaced by a file.
-    if (exists && !S_ISREG(old.st_mode)) return RewriteInPlace(target, bytes);
-    // Replacing the entry would get round a file that refuses writing.
-    if (exists && ::access(target.c_str(), W_OK) != 0) ThrowFileError(path, errno);
+    tovali::FileReplaceOptions options;
+    options.refuseUnwritable = true;
+    options.rewriteInPlace = true;
+    return tovali::ReplaceFileContents(path, bytes, options);
+}
 
-    std::string temp;
-    const int fd = CreateBeside(target, temp);
-    if (fd < 0) {
-        // A folder that takes no new file still lets a writable file in it
-        // be rewritten.
-        if (exists && (errno == EACCES || errno == EPERM)) return RewriteInPlace(target, bytes);
-        ThrowFileError(path, errno);
-    }
-    const auto discard = [&temp, fd] {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return error;
-    };
-    if (exists) {
-        ::fchmod(fd, old.st_mode & 07777);
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            discard();
-            return RewriteInPlace(target, bytes);
-        }
-    }
-    // On disk before it takes the old file's place, so a crash leaves
-    // either file whole.
-    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) return discard();
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        return error;
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        ThrowFileError(path, error);
-    }
-    return 0;
+[[noreturn]] void ThrowFileError(const std::string& path, const tovali::FileReplaceResult& result)
+{
+    throw FileError(path + ": " + result.reason);
 }
 
 }  // namespace
@@ -362,13 +266,22 @@ void TForm1::SaveEditorFile(int Code, TEditor* Pane, const QString& Path, QLabel
     if (code == tovali::kCodeSjis) {
         // The pane's own writer's form: CR LF after every line but a last
         // line read without one.
-        if (const int error = ReplaceWholeFile(path, Pane->Lines().Text())) ThrowFileError(path, error);
+        const tovali::FileReplaceResult result = ReplaceWholeFile(path, Pane->Lines().Text());
+        if (!result.ok()) ThrowFileError(path, result);
     } else {
         std::string bytes;
-        if (!EncodeLines(Pane, code, bytes) || ReplaceWholeFile(path, bytes) != 0) {
+        if (!EncodeLines(Pane, code, bytes)) {
             Dialogs::Message(QString::fromUtf8(kConversionFailed));
             return;
         }
+        // A write that fails half way is told as a failed conversion; a file
+        // that cannot be created or replaced is a file error.
+        const tovali::FileReplaceResult result = ReplaceWholeFile(path, bytes);
+        if (result.step == tovali::FileReplaceResult::Step::Write) {
+            Dialogs::Message(QString::fromUtf8(kConversionFailed));
+            return;
+        }
+        if (!result.ok()) ThrowFileError(path, result);
     }
     Pane->SetModified(false);
     NameFile(FileLabel, code, Path);

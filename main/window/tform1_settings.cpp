@@ -131,6 +131,8 @@ void TForm1::LoadSettings()
 void TForm1::SaveSettings()
 {
     ProfileFile ini(SettingsPath().toStdString());
+    // Every key goes into the file in one replacement at the end.
+    ini.DeferWrites();
 
     ini.WriteString(kEditor, "FontName", "\"" + ToFile(MemoA->FontName()) + "\"");
     ini.WriteInteger(kEditor, "FontSize", MemoA->FontSize());
@@ -160,9 +162,11 @@ void TForm1::SaveSettings()
 
     const bool maximized = isMaximized();
     ini.WriteBool(kForm, "Maximized", maximized);
-    if (maximized) return;
-    ini.WriteInteger(kForm, "Top", pos().y());
-    ini.WriteInteger(kForm, "Left", pos().x());
-    ini.WriteInteger(kForm, "W", width());
-    ini.WriteInteger(kForm, "H", height());
+    if (!maximized) {
+        ini.WriteInteger(kForm, "Top", pos().y());
+        ini.WriteInteger(kForm, "Left", pos().x());
+        ini.WriteInteger(kForm, "W", width());
+        ini.WriteInteger(kForm, "H", height());
+    }
+    ini.Flush();
 }

@@ -58,6 +58,44 @@ TEST(BigMemory, KeepsEveryBlockApartWhateverTheOrderOfFreeing) {
     }
 }
 
+// Resizing between every two size classes keeps the bytes asked for, and
+// the new block can be used up to its usable size.
+TEST(BigMemory, ResizeKeepsTheBytesAcrossEverySizeClass) {
+    struct Case {
+        std::size_t from, to, kept;
+    };
+    const std::size_t shared = bigmemory::kSharedFrom * 2;
+    const std::size_t mapped = bigmemory::kSharedUpTo + 4096;
+    const std::size_t hugePage = bigmemory::kHugePage;
+    const Case cases[] = {
+        {0, 4096, 0},                                  // none yet
+        {64, 4096, 64},                                // heap to heap
+        {4096, shared, 4096},                          // heap to shared
+        {shared, shared * 4, shared},                  // shared to shared
+        {shared * 4, mapped, shared * 4},              // shared to mapped
+        {mapped, hugePage - 64, mapped},               // mapped, the same pages
+        {mapped, 3 * hugePage + 8, mapped},            // mapped, remapped larger
+        {3 * hugePage + 8, shared, shared},            // mapped to shared
+        {3 * hugePage + 8, hugePage + 1, hugePage + 1}, // mapped, remapped smaller
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+        auto* block = static_cast<unsigned char*>(c.from ? bigmemory::Allocate(c.from) : nullptr);
+        for (std::size_t i = 0; i < c.from; ++i)
+            block[i] = static_cast<unsigned char>(i * 7 + 1);
+        auto* resized = static_cast<unsigned char*>(bigmemory::Resize(block, c.from, c.to, c.kept));
+        ASSERT_NE(resized, nullptr);
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < c.kept; ++i)
+            wrong += resized[i] != static_cast<unsigned char>(i * 7 + 1);
+        EXPECT_EQ(wrong, 0u);
+        const std::size_t usable = bigmemory::UsableSize(c.to);
+        EXPECT_GE(usable, c.to);
+        std::fill(resized, resized + usable, 0xee);
+        bigmemory::Free(resized, c.to);
+    }
+}
+
 TEST(BigMemory, BigVectorGrowsAndKeepsItsContents) {
     BigVector<std::int32_t> v;
     for (std::int32_t i = 0; i < 1'000'000; ++i)

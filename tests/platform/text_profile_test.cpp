@@ -254,3 +254,39 @@ TEST_F(ProfileFileTest, ReplacingKeepsModeAndLinksAndLeavesNoTemporaryFile)
 }
 
 }  // namespace
+
+TEST_F(ProfileFileTest, DeferredWritesGoIntoTheFileAtOnceOnFlush)
+{
+    const std::string original = "[A]\r\nx=1\r\n";
+    Put(original);
+    ProfileFile ini(path_);
+    ini.DeferWrites();
+    ini.WriteInteger("A", "x", 2);
+    ini.WriteBool("B", "y", true);
+    ini.WriteString("A", "z", "three");
+    EXPECT_EQ(Get(), original);
+    EXPECT_EQ(ini.ReadInteger("A", "x", 0), 2);
+    EXPECT_TRUE(ini.ReadBool("B", "y", false));
+    EXPECT_EQ(ini.ReadString("A", "z", ""), "three");
+
+    // A refused replacement keeps both the file and the held writes.
+    ::chmod(path_.c_str(), 0444);
+    try {
+        ini.Flush();
+        FAIL() << "a read-only file was written";
+    } catch (const ProfileWriteError& e) {
+        EXPECT_EQ(std::string(e.what()), path_ + " に書き込めません");
+    }
+    EXPECT_EQ(Get(), original);
+    ::chmod(path_.c_str(), 0644);
+    ini.Flush();
+    const std::string written = "[A]\r\nx=2\r\nz=three\r\n[B]\r\ny=1\r\n";
+    EXPECT_EQ(Get(), written);
+
+    // After the flush every write goes to the file again.
+    ini.WriteInteger("B", "y", 0);
+    EXPECT_EQ(Get(), "[A]\r\nx=2\r\nz=three\r\n[B]\r\ny=0\r\n");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++entries;
+    EXPECT_EQ(entries, 1);
+}

@@ -1,16 +1,13 @@
 #include "platform/text/profilefile.h"
 
-#include <cerrno>
+#include "platform/text/filereplace.h"
+
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -198,83 +195,19 @@ std::vector<ProfileLine> LinesToRewrite(const std::string& path)
     return SplitLines(*bytes);
 }
 
-// Follows a symbolic link, so that replacing the file keeps the link.
-std::string ResolveTarget(const std::string& path)
+// Replaces the file by a complete new one, or leaves it as it was. A link is
+// written through; an existing file keeps its mode and owner.
+void ReplaceProfile(const std::string& path, const std::string& bytes)
 {
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real) return path;
-    std::string resolved(real);
-    std::free(real);
-    return resolved;
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-mode_t NewFileMode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Replaces the file by a complete new one, or leaves it as it was: the bytes
-// go to a temporary file beside it, which is renamed over it only when every
-// byte is on disk. An existing file keeps its mode and owner.
-void ReplaceFile(const std::string& path, const std::string& bytes)
-{
-    const std::string target = ResolveTarget(path);
     struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
+    const bool exists = ::stat(path.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) throw ProfileWriteError(path, "not a regular file");
     // A file without any write permission counts as read-only even for a
     // user whom the system would let write it.
-    if (exists && (::access(target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0))
+    if (exists && (::access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0))
         throw ProfileWriteError(path, "the file is read-only");
-
-    const std::string folder = FolderOf(target);
-    std::string temp = folder + "/.profile-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) throw ProfileWriteError(path, std::strerror(errno));
-
-    bool ok = WriteAll(fd, bytes);
-    int error = ok ? 0 : errno;
-    if (ok) {
-        if (exists && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
-            // Only a privileged user may give the file away; keeping our own
-            // ownership is the best that can be done.
-        }
-        ok = ::fchmod(fd, exists ? (st.st_mode & 07777) : NewFileMode()) == 0 && ::fsync(fd) == 0;
-        if (!ok) error = errno;
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        throw ProfileWriteError(path, std::strerror(error ? error : EIO));
-    }
+    const FileReplaceResult result = ReplaceFileContents(path, bytes);
+    if (!result.ok()) throw ProfileWriteError(path, result.reason);
 }
 
 bool HexDigit(char c, unsigned& digit)
@@ -344,10 +277,16 @@ bool ParseProfileInteger(std::string_view text, int& value)
 
 ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {}
 
+std::optional<std::string> ProfileFile::Contents() const
+{
+    if (held_) return held_;
+    return ReadWholeFile(path_);
+}
+
 std::string ProfileFile::ReadString(std::string_view section, std::string_view key,
                                     std::string_view defaultValue) const
 {
-    const auto bytes = ReadWholeFile(path_);
+    const auto bytes = Contents();
     if (!bytes) return std::string(defaultValue);
     const std::vector<ProfileLine> lines = SplitLines(*bytes);
     const auto value = LookUp(lines, section, key);
@@ -356,7 +295,7 @@ std::string ProfileFile::ReadString(std::string_view section, std::string_view k
 
 int ProfileFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const
 {
-    const auto bytes = ReadWholeFile(path_);
+    const auto bytes = Contents();
     if (!bytes) return defaultValue;
     const std::vector<ProfileLine> lines = SplitLines(*bytes);
     const auto text = LookUp(lines, section, key);
@@ -371,9 +310,14 @@ bool ProfileFile::ReadBool(std::string_view section, std::string_view key, bool 
 
 void ProfileFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
-    std::vector<ProfileLine> lines = LinesToRewrite(path_);
+    std::vector<ProfileLine> lines = held_ ? SplitLines(*held_) : LinesToRewrite(path_);
     SetValue(lines, section, key, value);
-    ReplaceFile(path_, JoinLines(lines));
+    std::string bytes = JoinLines(lines);
+    if (deferred_) {
+        held_ = std::move(bytes);
+        return;
+    }
+    ReplaceProfile(path_, bytes);
 }
 
 void ProfileFile::WriteInteger(std::string_view section, std::string_view key, int value)
@@ -384,6 +328,15 @@ void ProfileFile::WriteInteger(std::string_view section, std::string_view key, i
 void ProfileFile::WriteBool(std::string_view section, std::string_view key, bool value)
 {
     WriteString(section, key, value ? "1" : "0");
+}
+
+void ProfileFile::DeferWrites() { deferred_ = true; }
+
+void ProfileFile::Flush()
+{
+    if (held_) ReplaceProfile(path_, *held_);
+    held_.reset();
+    deferred_ = false;
 }
 
 }  // namespace tovali

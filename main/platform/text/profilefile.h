@@ -2,6 +2,7 @@
 // by the rules programs written for Windows profile files rely on.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,7 +23,9 @@ private:
 
 // One profile file. Creating the object does not touch the file; every read
 // takes the file as it stands and every write replaces it at once, so a
-// refused write leaves the keys written before it in the file.
+// refused write leaves the keys written before it in the file. Writes made
+// after DeferWrites are held by the object (and seen by its reads) until
+// Flush puts them all into the file in one replacement.
 //
 // Rules: section and key names match without regard to ASCII letter case; the
 // first matching section and key count; a value is read without the blanks
@@ -51,8 +54,23 @@ public:
     void WriteInteger(std::string_view section, std::string_view key, int value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
 
+    // Holds the writes that follow until Flush; writes held when the object
+    // goes are lost. A file that cannot be read is still refused at the
+    // first write.
+    void DeferWrites();
+    // Replaces the file with the writes held since DeferWrites, if any, and
+    // writes at once again from then on. Throws ProfileWriteError when the
+    // file cannot be replaced; the file then keeps its previous contents and
+    // the writes stay held.
+    void Flush();
+
 private:
+    // The file's bytes as this object sees them: the held writes, if any.
+    std::optional<std::string> Contents() const;
+
     std::string path_;
+    bool deferred_ = false;
+    std::optional<std::string> held_;  // the whole file with the held writes
 };
 
 // The integer reading of ReadInteger, for a value already taken from a file.

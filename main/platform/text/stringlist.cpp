@@ -1,5 +1,7 @@
 #include "platform/text/stringlist.h"
 
+#include "platform/text/bigmemory.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -21,18 +23,23 @@
 namespace tovali {
 namespace {
 
-// Blocks from this size on are mapped, in huge pages of this size: faulting
-// in a few huge pages is far cheaper than hundreds of small ones.
-constexpr std::size_t kMapThreshold = 256u << 10;
-constexpr std::size_t kHugePage = 2u << 20;
+// Blocks from this size on live in huge pages (shared ones up to a size,
+// mapped alone above it): faulting in a few huge pages is far cheaper than
+// hundreds of small ones. Smaller blocks come from the heap, so that a short
+// text kept for long holds no huge page.
+constexpr std::size_t kHugePagesFrom = 64u << 10;
 constexpr std::size_t kPage = 4096;
 
 // A file that reports no size (a pipe, a procfs file), or one that grew since
 // it was measured, is read on in pieces of this size.
 constexpr std::size_t kReadChunk = 1u << 20;
 
-// While lines are split, the line table grows by this many entries at a time.
+// While lines are split, the line table is filled in by this many entries at
+// a time, within the room reserved for it.
 constexpr std::size_t kSpanChunk = 1u << 16;
+// The line table is first reserved for lines of this length: most texts have
+// shorter ones on average, so that it rarely grows.
+constexpr std::size_t kTypicalLine = 48;
 
 // Rewriting lines in place leaves the old bytes of a line that grew behind;
 // once they are the larger part of the buffer it is packed again.
@@ -190,8 +197,8 @@ ByteBlock& ByteBlock::operator=(ByteBlock&& other) noexcept {
 ByteBlock::~ByteBlock() { Release(); }
 
 void ByteBlock::Release() {
-    if (mapped_) {
-        ::munmap(data_, capacity_ + kSlack);
+    if (capacity_ + kSlack >= kHugePagesFrom) {
+        bigmemory::Free(data_, capacity_ + kSlack);
     } else {
         std::free(data_);
     }
@@ -211,31 +218,33 @@ void ByteBlock::Resize(std::size_t n) {
 }
 
 void ByteBlock::Grow(std::size_t capacity) {
-    void* block;
+    const std::size_t old = data_ ? capacity_ + kSlack : 0;
     std::size_t total = capacity + kSlack;
-    if (total < kMapThreshold) {
+    void* block;
+    if (total < kHugePagesFrom) {
         block = std::realloc(data_, total);
         if (!block) throw std::bad_alloc();
     } else {
-        total = RoundUp(total, kHugePage);
-        if (mapped_) {
-            block = ::mremap(data_, capacity_ + kSlack, total, MREMAP_MAYMOVE);
-            if (block == MAP_FAILED) throw std::bad_alloc();
-        } else {
-            block = ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (block == MAP_FAILED) throw std::bad_alloc();
-            ::madvise(block, total, MADV_HUGEPAGE);
+        total = bigmemory::UsableSize(total);
+        if (old < kHugePagesFrom) {
+            block = bigmemory::Allocate(total);
             if (size_) std::memcpy(block, data_, size_);
             std::free(data_);
-            populated_ = size_;
-            mapped_ = true;
+        } else {
+            block = bigmemory::Resize(data_, old, total, size_);
         }
     }
+    const bool mapped = total >= kHugePagesFrom && bigmemory::MappedAlone(total);
+    // A block newly mapped alone holds the bytes copied into it; a remapped
+    // one keeps what was filled in.
+    if (mapped && !mapped_) populated_ = size_;
+    mapped_ = mapped;
     data_ = static_cast<char*>(block);
     capacity_ = total - kSlack;
     // Scans read the slack but never act on it; defined bytes keep memory
-    // checkers quiet.
-    std::memset(data_ + capacity_, 0, kSlack);
+    // checkers quiet. A block mapped alone is zeroed already, and touching
+    // its end would fault in a huge page that may never be used.
+    if (!mapped_) std::memset(data_ + capacity_, 0, kSlack);
 }
 
 // Fills in the pages up to n (and to the end of its huge page) at once; a
@@ -243,7 +252,7 @@ void ByteBlock::Grow(std::size_t capacity) {
 void ByteBlock::Populate(std::size_t n) {
     if (n <= populated_) return;
     const std::size_t from = populated_ / kPage * kPage;
-    const std::size_t to = std::min(capacity_ + kSlack, RoundUp(n, kHugePage));
+    const std::size_t to = std::min(capacity_ + kSlack, RoundUp(n, bigmemory::kHugePage));
 #if defined(MADV_POPULATE_WRITE)
     ::madvise(data_ + from, to - from, MADV_POPULATE_WRITE);
 #endif
@@ -352,12 +361,12 @@ void StringList::SplitLines() {
     std::size_t room = 0;
     std::size_t used = 0;
     spans_.Resize(0);
-    // A typical line is longer than this; only the room of a shorter one's
-    // table grows.
-    spans_.Reserve(bytes_.size() / 64 * sizeof(Span));
+    spans_.Reserve(bytes_.size() / kTypicalLine * sizeof(Span));
     const auto add = [&](const char* from, const char* to) {
         if (count == room) {
-            room += kSpanChunk;
+            // Within the reserved room first; past it the table grows by
+            // half (the room is then larger the next time).
+            room = std::max(count + 1, std::min(count + kSpanChunk, spans_.capacity() / sizeof(Span)));
             ResizeSpans(room);
         }
         Spans()[count++] = Span{static_cast<std::uint64_t>(from - begin), CheckedLength(to - from)};

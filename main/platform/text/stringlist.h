@@ -28,10 +28,10 @@ public:
 
 namespace detail {
 
-// A block of bytes for the line list. Large blocks are mapped in huge pages
-// and filled in ahead of use, since faulting in a big text page by page costs
-// more than reading it; they grow by remapping, without a copy. Past its room
-// lie kSlack more readable bytes, so a scan may read whole words.
+// A block of bytes for the line list. Large blocks live in huge pages, since
+// faulting in a big text page by page costs more than reading it; those mapped
+// alone are filled in ahead of use and grow by remapping, without a copy. Past
+// its room lie kSlack more readable bytes, so a scan may read whole words.
 class ByteBlock {
 public:
     static constexpr std::size_t kSlack = 64;
@@ -45,6 +45,7 @@ public:
 
     char* data() const { return data_; }
     std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
     // The size becomes n, the contents up to the old size stay; bytes beyond
     // it are not set. Room grows geometrically.
     void Resize(std::size_t n);

@@ -1,9 +1,12 @@
-#include "engine/bigvector.h"
+#include "platform/text/bigmemory.h"
 
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <new>
 
 namespace tovali::bigmemory {
 namespace {
@@ -31,7 +34,7 @@ void* MapHugePages(std::size_t bytes) {
 
 // Shared huge pages, each handed out from its start on and given back whole
 // when its last block is freed. The page being filled stays mapped when it
-// empties, so that the next comparison finds it faulted in already.
+// empties, so that the next tables find it faulted in already.
 class SharedPages {
 public:
     void* Allocate(std::size_t bytes) {
@@ -92,18 +95,66 @@ Source SourceOf(std::size_t bytes) {
 #endif
 }
 
+void* HeapBlock(void* p, std::size_t bytes) {
+    void* block = std::realloc(p, bytes ? bytes : 1);
+    if (!block)
+        throw std::bad_alloc();
+    return block;
+}
+
 }  // namespace
 
 void* Allocate(std::size_t bytes) {
     switch (SourceOf(bytes)) {
     case Source::Heap:
-        return ::operator new(bytes);
+        return HeapBlock(nullptr, bytes);
     case Source::Shared:
         return Shared().Allocate(bytes);
     default:
         return MapHugePages(bytes);
     }
 }
+
+void Free(void* p, std::size_t bytes) {
+    if (!p)
+        return;
+    switch (SourceOf(bytes)) {
+    case Source::Heap:
+        std::free(p);
+        break;
+    case Source::Shared:
+        Shared().Free(p);
+        break;
+    default:
+        ::munmap(p, MappedSize(bytes));
+        break;
+    }
+}
+
+void* Resize(void* p, std::size_t bytes, std::size_t newBytes, std::size_t kept) {
+    const Source to = SourceOf(newBytes);
+    if (p && SourceOf(bytes) == to) {
+        if (to == Source::Heap)
+            return HeapBlock(p, newBytes);
+        if (to == Source::Mapped) {
+            if (MappedSize(bytes) == MappedSize(newBytes))
+                return p;
+            void* block = ::mremap(p, MappedSize(bytes), MappedSize(newBytes), MREMAP_MAYMOVE);
+            if (block == MAP_FAILED)
+                throw std::bad_alloc();
+            return block;
+        }
+    }
+    void* block = Allocate(newBytes);
+    if (kept)
+        std::memcpy(block, p, kept);
+    Free(p, bytes);
+    return block;
+}
+
+std::size_t UsableSize(std::size_t bytes) { return MappedAlone(bytes) ? MappedSize(bytes) : bytes; }
+
+bool MappedAlone(std::size_t bytes) { return SourceOf(bytes) == Source::Mapped; }
 
 void AdviseHugePages(void* p, std::size_t bytes) {
     if (bytes < kHugePage)
@@ -113,22 +164,6 @@ void AdviseHugePages(void* p, std::size_t bytes) {
     const std::uintptr_t last = (start + bytes) / kHugePage * kHugePage;
     if (last > first)
         ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
-void Free(void* p, std::size_t bytes) {
-    if (!p)
-        return;
-    switch (SourceOf(bytes)) {
-    case Source::Heap:
-        ::operator delete(p);
-        break;
-    case Source::Shared:
-        Shared().Free(p);
-        break;
-    default:
-        ::munmap(p, MappedSize(bytes));
-        break;
-    }
 }
 
 }  // namespace tovali::bigmemory

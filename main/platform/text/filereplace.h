@@ -1,0 +1,56 @@
+// Replacing a file's contents as a whole: the new bytes go to a temporary
+// file beside the target, which takes the target's place only once every
+// byte is on disk, so the target holds either its old contents or all of the
+// new ones.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tovali {
+
+struct FileReplaceOptions {
+    // An existing file this user may not write is refused rather than
+    // replaced: replacing its folder entry would get round its protection.
+    bool refuseUnwritable = false;
+    // Where no new file can take the old one's place (a device or pipe, a
+    // folder that takes no new file, an owner that cannot be kept) the old
+    // file is written where it stands. Without this a device or pipe is
+    // refused and a file whose owner cannot be kept becomes the writer's.
+    bool rewriteInPlace = false;
+    // The temporary file is named target + ".tmp..." so that whatever finds
+    // the target by a name pattern finds a leftover as well; otherwise it is
+    // a hidden file.
+    bool visibleTemporary = false;
+    // The mode the replaced file ends with. By default an existing file keeps
+    // its own and a new one gets 0666 less the umask.
+    std::optional<mode_t> mode;
+};
+
+struct FileReplaceResult {
+    enum class Step {
+        Done,     // the file holds the new bytes
+        Prepare,  // nothing was written: the target or its folder refused
+        Write,    // writing the bytes failed; a file written where it stands
+                  // is then incomplete, any other target is untouched
+        Rename,   // the complete new file could not take the target's place
+    };
+
+    Step step = Step::Done;
+    int error = 0;       // the system's error number; 0 when done, or when
+                         // the refusal is a rule of this unit's
+    std::string reason;  // what went wrong, in words; empty when done
+
+    bool ok() const { return step == Step::Done; }
+};
+
+// Puts bytes into path. A symbolic link is followed, so the file it leads to
+// gets the bytes and the link stays; a link that leads nowhere is replaced.
+// An existing file keeps its owner where the system allows it.
+FileReplaceResult ReplaceFileContents(const std::string& path, std::string_view bytes,
+                                      const FileReplaceOptions& options = {});
+
+}  // namespace tovali
