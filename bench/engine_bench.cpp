@@ -31,6 +31,7 @@
 
 #include "engine/diffengine.h"
 #include "textcodes/loadtextlines.h"
+#include "nowindow.h"
 
 extern char** environ;
 
@@ -67,18 +68,6 @@ Times Measure(const auto& work) {
     work();
     return {Seconds(start), ProcessorSeconds() - cpu};
 }
-
-class NoWindow : public tovali::WindowOperations {
-public:
-    void ClearModifiedFlags() override {}
-    bool IsHideIdenticalOn() const override { return false; }
-    void LeaveHideIdentical() override {}
-    void UncheckNoColouring() override {}
-    void ForgetDescribedLine() override {}
-    void SetStatusText(int, const std::string&) override {}
-    void StepProgress() override {}
-    void RepaintPanes() override {}
-};
 
 // ---- the texts ----
 

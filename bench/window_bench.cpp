@@ -33,6 +33,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "window/tform1.h"
+#include "nowindow.h"
 
 namespace {
 
@@ -133,18 +134,6 @@ double SecondsOf(const std::function<void()>& work)
     work();
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
-
-class NoWindow : public tovali::WindowOperations {
-public:
-    void ClearModifiedFlags() override {}
-    bool IsHideIdenticalOn() const override { return false; }
-    void LeaveHideIdentical() override {}
-    void UncheckNoColouring() override {}
-    void ForgetDescribedLine() override {}
-    void SetStatusText(int, const std::string&) override {}
-    void StepProgress() override {}
-    void RepaintPanes() override {}
-};
 
 // The boxes answer themselves: a benchmark has nobody to press OK.
 class SilentDialogs : public tovali::DialogBackend {
