@@ -26,9 +26,10 @@ TextCode LoadTextLines(int code, StringList& lines, const std::string& path) {
     const TextCode chosen = ChooseCode(code, lines);
     try {
         // Every line over its own bytes: neither conversion makes a line
-        // longer, so the file is never held twice.
+        // longer, so the file is never held twice. A line read from a file
+        // holds no NUL: the first one ends the text.
         if (chosen == kCodeEuc) lines.RewriteLines(EucToSjisInPlace);
-        if (chosen == kCodeUtf8) lines.RewriteLines(Utf8ToSjisInPlace);
+        if (chosen == kCodeUtf8) lines.RewriteLines(Utf8ToSjisInPlaceNulFree);
     } catch (const ConversionError&) {
         // The lines converted so far go too: the list holds the file as read.
         LoadStringListFromFile(path, lines);

@@ -62,5 +62,8 @@ void SjisToUtf8Into(std::string_view sjis, std::string& out);
 // converted.
 std::size_t EucToSjisInPlace(char* line, std::size_t length, std::size_t readable);
 std::size_t Utf8ToSjisInPlace(char* line, std::size_t length, std::size_t readable);
+// Utf8ToSjisInPlace for a line that holds no NUL, as no line of a list read
+// from a file does: it does not look for one.
+std::size_t Utf8ToSjisInPlaceNulFree(char* line, std::size_t length, std::size_t readable);
 
 }  // namespace tovali

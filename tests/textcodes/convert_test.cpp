@@ -124,6 +124,10 @@ TEST(Utf8Conversion, StopsAtTheFirstNul) {
     EXPECT_EQ(Utf8ToSjis(std::string("\xE6\x97\xA5\0\xE6\x9C\xAC", 7)), "\x93\xFA");
     EXPECT_EQ(SjisToUtf8(std::string("\x93\xFA\0\x96\x7B", 5)), "\xE6\x97\xA5");
     EXPECT_EQ(Utf8ToSjis(std::string("\0abc", 4)), "");
+    // In place too, with the rest of the line readable.
+    std::string line("\xE6\x97\xA5\0\xE6\x9C\xAC", 7);
+    ASSERT_EQ(Utf8ToSjisInPlace(line.data(), line.size(), line.size()), 2u);
+    EXPECT_EQ(line.substr(0, 2), "\x93\xFA");
     // A lead byte before the NUL is cut there.
     EXPECT_EQ(SjisToUtf8(std::string("\x82\0" "A", 3)), "\xE3\x83\xBB");
 }
@@ -230,6 +234,7 @@ TEST(LineConversion, InPlaceOverAListAgreesWithTheRules) {
     } cases[] = {
         {&kEucPieces, EucToSjisInPlace, LiteralEucToSjis},
         {&kUtf8Pieces, Utf8ToSjisInPlace, LiteralUtf8ToSjis},
+        {&kUtf8Pieces, Utf8ToSjisInPlaceNulFree, LiteralUtf8ToSjis},
     };
     for (const Case& c : cases) {
         for (int round = 0; round < 20; ++round) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -302,14 +303,45 @@ char* Utf8CharToSjis(const Tables& t, const unsigned char* in, std::size_t n, st
     return PutSjisChar(t, out, DecodeUtf8Char(in, n, i), usedDefault);
 }
 
+// A character's first bytes, four of them read as one word, first byte lowest.
+std::uint32_t LoadWord(const unsigned char* p) {
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap32(w);
+    return w;
+}
+
+// A plain three-byte character (IsPlainThreeByteLead and two continuation
+// bytes) at the start of the word: one mask for the three bytes' top bits,
+// one bit per low half of the lead for the leads 0xE1..0xEF but 0xED.
+bool IsPlainThreeByteWord(std::uint32_t w) {
+    constexpr unsigned kPlainLowHalves = 0xDFFE;
+    return (w & 0xC0C0F0) == 0x8080E0 && (kPlainLowHalves >> (w & 0x0F) & 1);
+}
+
+// Writes a plain three-byte character's bytes: both of them, whatever the
+// length, since the second one lands inside the character just read, or in
+// the byte of room.
+template <bool kTrackDefault>
+char* PutPlainThreeByte(const Tables& t, unsigned u, char* out, unsigned& defaulted) {
+    const EncodedChar& e = t.encoded[u];
+    out[0] = e.bytes[0];
+    out[1] = e.bytes[1];
+    if constexpr (kTrackDefault) defaulted |= e.defaulted;
+    return out + e.length;
+}
+
 // UTF-8 to the code page from in to out, which has room for n + 1 bytes or is
 // in itself: no character takes more bytes in the code page than in UTF-8
-// (an ill-formed part takes one '?'), so out never overtakes in. ASCII and
-// well-formed three-byte characters without the exceptions of 0xE0 and 0xED,
-// nearly all of Japanese text, go the short way; their runs keep the branch
-// predictable. The rest is decoded in full.
+// (an ill-formed part takes one '?'), so out never overtakes in. Readable (at
+// least n) is how many bytes from in may be read. ASCII and well-formed
+// three-byte characters without the exceptions of 0xE0 and 0xED, nearly all
+// of Japanese text, go the short way; their runs keep the branch predictable.
+// Where four bytes may be read, one load tells the two apart. The rest is
+// decoded in full.
 template <bool kTrackDefault>
-char* Utf8ToSjisRaw(const Tables& t, const unsigned char* in, std::size_t n, char* out, bool& usedDefault) {
+char* Utf8ToSjisRaw(const Tables& t, const unsigned char* in, std::size_t n, std::size_t readable, char* out,
+                    bool& usedDefault) {
     std::size_t i = 0;
     if (out == reinterpret_cast<const char*>(in)) {
         // Converting in place, leading ASCII stays where it is.
@@ -317,6 +349,20 @@ char* Utf8ToSjisRaw(const Tables& t, const unsigned char* in, std::size_t n, cha
         out += i;
     }
     unsigned defaulted = 0;
+    const std::size_t wordEnd = readable >= 4 ? std::min(n, readable - 3) : 0;
+    while (i < wordEnd) {
+        const std::uint32_t w = LoadWord(in + i);
+        if (!(w & 0x80)) {
+            *out++ = static_cast<char>(w);
+            ++i;
+        } else if (IsPlainThreeByteWord(w) && i + 2 < n) {
+            const unsigned u = (w & 0x0F) << 12 | (w >> 2 & 0x0FC0) | (w >> 16 & 0x3F);
+            out = PutPlainThreeByte<kTrackDefault>(t, u, out, defaulted);
+            i += 3;
+        } else {
+            out = Utf8CharToSjis(t, in, n, i, out, usedDefault);
+        }
+    }
     while (i < n) {
         const unsigned c = in[i];
         if (c < 0x80) {
@@ -324,13 +370,7 @@ char* Utf8ToSjisRaw(const Tables& t, const unsigned char* in, std::size_t n, cha
             ++i;
         } else if (i + 2 < n && IsPlainThreeByteLead(c) && IsContinuation(in[i + 1]) && IsContinuation(in[i + 2])) {
             const unsigned u = (c & 0x0F) << 12 | (in[i + 1] & 0x3F) << 6 | (in[i + 2] & 0x3F);
-            const EncodedChar& e = t.encoded[u];
-            // Both bytes, whatever the length: the second one lands inside
-            // the character just read, or in the byte of room.
-            out[0] = e.bytes[0];
-            out[1] = e.bytes[1];
-            if constexpr (kTrackDefault) defaulted |= e.defaulted;
-            out += e.length;
+            out = PutPlainThreeByte<kTrackDefault>(t, u, out, defaulted);
             i += 3;
         } else {
             out = Utf8CharToSjis(t, in, n, i, out, usedDefault);
@@ -422,15 +462,16 @@ void Utf8ToSjisAppend(std::string_view utf8, std::string& out, bool* usedDefault
     out.resize(old + utf8.size() + 1);
     bool defaulted = false;
     const auto convert = usedDefault ? Utf8ToSjisRaw<true> : Utf8ToSjisRaw<false>;
-    char* const end = convert(GetTables(), Bytes(utf8), utf8.size(), out.data() + old, defaulted);
+    char* const end = convert(GetTables(), Bytes(utf8), utf8.size(), utf8.size(), out.data() + old, defaulted);
     out.resize(static_cast<std::size_t>(end - out.data()));
     if (usedDefault) *usedDefault = defaulted;
 }
 
-std::size_t Utf8ToSjisInPlace(char* text, std::size_t length, std::size_t /*readable*/, bool* usedDefault) {
+std::size_t Utf8ToSjisInPlace(char* text, std::size_t length, std::size_t readable, bool* usedDefault) {
     bool defaulted = false;
     const auto convert = usedDefault ? Utf8ToSjisRaw<true> : Utf8ToSjisRaw<false>;
-    const char* const end = convert(GetTables(), reinterpret_cast<const unsigned char*>(text), length, text, defaulted);
+    const char* const end =
+        convert(GetTables(), reinterpret_cast<const unsigned char*>(text), length, readable, text, defaulted);
     if (usedDefault) *usedDefault = defaulted;
     return static_cast<std::size_t>(end - text);
 }

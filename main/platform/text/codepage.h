@@ -42,8 +42,8 @@ void Utf8ToSjisAppend(std::string_view utf8, std::string& out, bool* usedDefault
 void SjisToUtf8Append(std::string_view sjis, std::string& out);
 
 // Utf8ToSjis over the bytes themselves, which it never makes longer; the new
-// length. Readable, how many bytes from text may be read, is not needed: it
-// keeps the form of the other in-place line conversions.
+// length. Readable is how many bytes from text may be read (at least length):
+// room past the line lets the conversion read a whole word at a time.
 std::size_t Utf8ToSjisInPlace(char* text, std::size_t length, std::size_t readable, bool* usedDefault = nullptr);
 
 // CharUpperBuffA on code page 932: ASCII letters, and double-byte letters whose
