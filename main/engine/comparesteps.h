@@ -2,6 +2,7 @@
 // lines. After normalisation lines are compared by text id only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +45,35 @@ void PairChangedLines(WorkLines& a, WorkLines& b);
 
 // Appends an entry for every kept line of the side that is not matched.
 void OutputSide(const WorkLines& side, const WorkLines& other, DiffList& diffs);
+
+inline std::int32_t Size(const WorkLines& side) { return static_cast<std::int32_t>(side.size()); }
+
+inline bool Paired(const WorkLines& side, std::int32_t seq) { return side.PartnerSeq[seq] != -1; }
+
+// Positions 0 .. count-1 of which some are removed as a pass goes on; finds
+// the first one left at or after a position in near-constant time (path
+// halving), however many removed ones lie in between. count itself is never
+// removed and ends every search.
+class SkipIndex {
+public:
+    explicit SkipIndex(std::size_t count) : next_(count + 1) {
+        for (std::size_t i = 0; i < next_.size(); ++i)
+            next_[i] = static_cast<std::int32_t>(i);
+    }
+
+    std::int32_t Live(std::int32_t i) {
+        while (next_[i] != i) {
+            next_[i] = next_[next_[i]];
+            i = next_[i];
+        }
+        return i;
+    }
+
+    void Remove(std::int32_t i) { next_[i] = i + 1; }
+
+private:
+    BigVector<std::int32_t> next_;
+};
 
 // Pairs two lines, one of each side, with the given state.
 inline void Pair(WorkLines& a, std::int32_t seqA, WorkLines& b, std::int32_t seqB, WorkState state) {

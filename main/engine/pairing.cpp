@@ -8,8 +8,6 @@
 namespace tovali::compare {
 namespace {
 
-std::int32_t Size(const WorkLines& side) { return static_cast<std::int32_t>(side.size()); }
-
 // For each position of TextB, the line that the extension walks to from it,
 // stepping over the unmatched lines in between. The table makes each step
 // constant even where the walk returns to the same stretch many times.
@@ -58,43 +56,37 @@ std::int32_t TextRunEnd(const std::vector<std::int32_t>& pending, std::int32_t a
 // at no more of them than it could pair.
 class AmbiguousLinesOfB {
 public:
-    explicit AmbiguousLinesOfB(const WorkLines& b) {
-        for (std::int32_t seq = 0; seq < Size(b); ++seq)
-            if (b.State[seq] == kWorkAmbiguous)
-                lines_.emplace_back(b.TextId[seq], seq);
-        std::sort(lines_.begin(), lines_.end());
-        skip_.resize(lines_.size() + 1);
-        for (std::size_t i = 0; i < skip_.size(); ++i)
-            skip_[i] = static_cast<std::int32_t>(i);
-    }
+    explicit AmbiguousLinesOfB(const WorkLines& b) : lines_(Sorted(b)), live_(lines_.size()) {}
 
     // Appends to out the still ambiguous lines of the text from lo to hi,
     // at most limit of them.
     void Collect(std::int32_t text, std::int32_t lo, std::int32_t hi, std::size_t limit,
                  std::vector<std::int32_t>& out) {
         const auto from = std::lower_bound(lines_.begin(), lines_.end(), std::pair(text, lo));
-        for (std::int32_t i = Live(static_cast<std::int32_t>(from - lines_.begin()));
+        for (std::int32_t i = live_.Live(static_cast<std::int32_t>(from - lines_.begin()));
              i < static_cast<std::int32_t>(lines_.size()) && lines_[i].first == text &&
              lines_[i].second <= hi && out.size() < limit;
-             i = Live(i + 1))
+             i = live_.Live(i + 1))
             out.push_back(i);
     }
 
     std::int32_t Seq(std::int32_t i) const { return lines_[i].second; }
-    void Remove(std::int32_t i) { skip_[i] = i + 1; }
+    void Remove(std::int32_t i) { live_.Remove(i); }
 
 private:
-    // The first entry at or after i not yet removed (path halving).
-    std::int32_t Live(std::int32_t i) {
-        while (skip_[i] != i) {
-            skip_[i] = skip_[skip_[i]];
-            i = skip_[i];
-        }
-        return i;
+    using Lines = BigVector<std::pair<std::int32_t, std::int32_t>>;  // (text, Seq)
+
+    static Lines Sorted(const WorkLines& b) {
+        Lines lines;
+        for (std::int32_t seq = 0; seq < Size(b); ++seq)
+            if (b.State[seq] == kWorkAmbiguous)
+                lines.emplace_back(b.TextId[seq], seq);
+        std::sort(lines.begin(), lines.end());
+        return lines;
     }
 
-    BigVector<std::pair<std::int32_t, std::int32_t>> lines_;  // (text, Seq)
-    BigVector<std::int32_t> skip_;
+    Lines lines_;
+    SkipIndex live_;  // the entries not yet paired
 };
 
 // The stretch of TextB from lo to hi against the ambiguous lines of TextA

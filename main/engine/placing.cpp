@@ -7,10 +7,6 @@
 namespace tovali::compare {
 namespace {
 
-std::int32_t Size(const WorkLines& side) { return static_cast<std::int32_t>(side.size()); }
-
-bool Paired(const WorkLines& side, std::int32_t seq) { return side.PartnerSeq[seq] != -1; }
-
 // For every line of TextA, how many paired lines whose partners ascend in
 // TextB end at it (run up to it) and start at it (run on from it). A crossing
 // measures its two blocks by these instead of walking them.
@@ -43,31 +39,20 @@ InOrderRuns MeasureRuns(const WorkLines& a) {
 // skipped, so each line is marked once however often blocks overlap.
 class MovedMarker {
 public:
-    MovedMarker(WorkLines& a, WorkLines& b) : a_(a), b_(b), next_(a.size() + 1) {
-        for (std::size_t i = 0; i < next_.size(); ++i)
-            next_[i] = static_cast<std::int32_t>(i);
-    }
+    MovedMarker(WorkLines& a, WorkLines& b) : a_(a), b_(b), unmarked_(a.size()) {}
 
     void Mark(std::int32_t first, std::int32_t last) {
-        for (std::int32_t i = Unmarked(first); i <= last; i = Unmarked(i + 1)) {
+        for (std::int32_t i = unmarked_.Live(first); i <= last; i = unmarked_.Live(i + 1)) {
             a_.State[i] = kWorkMoved;
             b_.State[a_.PartnerSeq[i]] = kWorkMoved;
-            next_[i] = i + 1;
+            unmarked_.Remove(i);
         }
     }
 
 private:
-    std::int32_t Unmarked(std::int32_t i) {
-        while (next_[i] != i) {
-            next_[i] = next_[next_[i]];
-            i = next_[i];
-        }
-        return i;
-    }
-
     WorkLines& a_;
     WorkLines& b_;
-    BigVector<std::int32_t> next_;
+    SkipIndex unmarked_;
 };
 
 std::int32_t KindOf(std::uint8_t state) {

@@ -42,12 +42,11 @@ std::string ResultFileText(const DiffList& diffsA, const DiffList& diffsB) {
     return out;
 }
 
-// A decimal 32-bit integer, with an optional sign.
+// A decimal 32-bit integer, with an optional sign: from_chars itself takes
+// a leading '-' only, and fails on an empty field.
 bool ParseInt32(std::string_view field, std::int32_t& value) {
     if (!field.empty() && field.front() == '+')
         field.remove_prefix(1);
-    if (field.empty() || field.front() == '+')
-        return false;
     const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
     return error == std::errc() && end == field.data() + field.size();
 }

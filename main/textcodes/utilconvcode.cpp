@@ -563,7 +563,7 @@ void Utf8ToSjisInto(std::string_view utf8, std::string& out) {
 std::size_t Utf8ToSjisInPlace(char* line, std::size_t length, std::size_t readable) {
     // The whole line counts against the limit, the bytes after a NUL too.
     CheckUtf8Length(length);
-    return Utf8ToSjisInPlaceNulFree(line, UpToNul(std::string_view(line, length)).size(), readable);
+    return codepage::Utf8ToSjisInPlace(line, UpToNul(std::string_view(line, length)).size(), readable);
 }
 
 std::size_t Utf8ToSjisInPlaceNulFree(char* line, std::size_t length, std::size_t readable) {

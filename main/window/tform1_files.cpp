@@ -181,11 +181,7 @@ void TForm1::OpenDialogClose(QObject*)
     PnlCode->hide();
 }
 
-void TForm1::SaveDialog1Close(QObject*)
-{
-    PnlCode->setParent(this);
-    PnlCode->hide();
-}
+void TForm1::SaveDialog1Close(QObject* Sender) { OpenDialogClose(Sender); }
 
 void TForm1::OpenPaneFile(const PaneFiles& pane)
 {

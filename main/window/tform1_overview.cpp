@@ -182,8 +182,8 @@ void TForm1::PaintColumn(QPainter& canvas, const QRect& column, const DiffList& 
 {
     const int h = TextArea->height();
     if (h <= 0 || diffs.empty()) return;
-    std::vector<QRgb> rows(static_cast<std::size_t>(h));
-    std::vector<bool> ticked(rows.size(), false);
+    // A ticked row holds an opaque colour, never 0.
+    std::vector<QRgb> rows(static_cast<std::size_t>(h), 0);
     const QRgb colours[] = {0, tovali::TColorToQColor(InsColor).rgb(), tovali::TColorToQColor(UpdColor).rgb(),
                             tovali::TColorToQColor(MovColor).rgb()};
     for (const DiffEntry& entry : diffs) {
@@ -191,16 +191,15 @@ void TForm1::PaintColumn(QPainter& canvas, const QRect& column, const DiffList& 
         const int y = MulDiv(h, entry.LineNo, OverviewScale);
         if (y < 0 || y >= h) continue;
         rows[static_cast<std::size_t>(y)] = colours[entry.Kind];
-        ticked[static_cast<std::size_t>(y)] = true;
     }
     // Runs of rows of one colour go out as one rectangle.
     for (std::size_t y = 0; y < rows.size();) {
-        if (!ticked[y]) {
+        if (rows[y] == 0) {
             ++y;
             continue;
         }
         std::size_t end = y + 1;
-        while (end < rows.size() && ticked[end] && rows[end] == rows[y]) ++end;
+        while (end < rows.size() && rows[end] == rows[y]) ++end;
         canvas.fillRect(QRect(column.left(), static_cast<int>(y), column.width(), static_cast<int>(end - y)),
                         QColor(rows[y]));
         y = end;

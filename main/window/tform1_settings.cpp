@@ -75,7 +75,8 @@ QString TForm1::SettingsPath() const { return AppDir + QLatin1String(kSettingsFi
 
 void TForm1::LoadSettings()
 {
-    const ProfileFile ini(SettingsPath().toStdString());
+    ProfileFile ini(SettingsPath().toStdString());
+    ini.ReadOnce();
 
     MemoA->SetFontName(FromFile(ini.ReadString(kEditor, "FontName", ToFile(MemoA->FontName()))));
     MemoA->SetFontSize(ini.ReadInteger(kEditor, "FontSize", MemoA->FontSize()));

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "engine_fixture.h"
 
 namespace tovali {
@@ -9,15 +7,8 @@ namespace {
 
 using testing::NoOptions;
 using testing::RecordingWindow;
+using testing::Show;
 using testing::VectorLines;
-
-// A list as "line,partner,kind" entries separated by blanks.
-std::string Show(const DiffList& diffs) {
-    std::ostringstream out;
-    for (const DiffEntry& e : diffs)
-        out << (out.tellp() > 0 ? " " : "") << e.LineNo << "," << e.PartnerLineNo << "," << e.Kind;
-    return out.str();
-}
 
 CheckOptions Defaults() { return CheckOptions{}; }
 

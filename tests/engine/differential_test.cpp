@@ -14,6 +14,7 @@ namespace {
 
 using testing::NoOptions;
 using testing::RecordingWindow;
+using testing::Show;
 using testing::VectorLines;
 
 constexpr std::uint64_t kSeedBase = 20240611;
@@ -128,13 +129,6 @@ CheckOptions OptionsNumber(int bits) {
     return o;
 }
 
-std::string Show(const DiffList& diffs) {
-    std::ostringstream out;
-    for (const DiffEntry& e : diffs)
-        out << " " << e.LineNo << "," << e.PartnerLineNo << "," << e.Kind;
-    return out.str();
-}
-
 std::string ShowText(const std::vector<std::string>& t) {
     std::ostringstream out;
     for (const std::string& line : t) {
@@ -166,9 +160,9 @@ bool AgreeOn(std::uint64_t seed, const std::vector<std::string>& a, const std::v
         return true;
     ADD_FAILURE() << "seed " << seed << " options TrimLR/TrimR/Blank/Text bits " << optionBits
                   << "\nTextA:" << ShowText(a) << "\nTextB:" << ShowText(b) << "\nliteral: msg \""
-                  << expected.msg << "\" steps " << expected.progressSteps << "\n  A:" << Show(expected.diffsA)
-                  << "\n  B:" << Show(expected.diffsB) << "\nengine:  msg \"" << msg << "\" steps "
-                  << window.progress << "\n  A:" << Show(engine.DiffsA) << "\n  B:" << Show(engine.DiffsB);
+                  << expected.msg << "\" steps " << expected.progressSteps << "\n  A: " << Show(expected.diffsA)
+                  << "\n  B: " << Show(expected.diffsB) << "\nengine:  msg \"" << msg << "\" steps "
+                  << window.progress << "\n  A: " << Show(engine.DiffsA) << "\n  B: " << Show(engine.DiffsB);
     return false;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,14 @@ public:
     std::function<void()> onLeave;
     int progress = 0;
 };
+
+// A list as "line,partner,kind" entries separated by blanks.
+inline std::string Show(const DiffList& diffs) {
+    std::ostringstream out;
+    for (const DiffEntry& e : diffs)
+        out << (out.tellp() > 0 ? " " : "") << e.LineNo << "," << e.PartnerLineNo << "," << e.Kind;
+    return out.str();
+}
 
 // The engine's options with everything off, to be switched on by a test.
 inline CheckOptions NoOptions() {

@@ -1,8 +1,6 @@
 // The profile file: reading and writing by the rules of Windows profile files.
 #include <climits>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/text/profilefile.h"
+#include "textcodes/temp_dir.h"
 
 namespace fs = std::filesystem;
 using tovali::ProfileFile;
@@ -17,34 +16,17 @@ using tovali::ProfileWriteError;
 
 namespace {
 
-class ProfileFileTest : public ::testing::Test {
+class ProfileFileTest : public tovali::TempDirTest {
 protected:
     void SetUp() override
     {
-        char templ[] = "/tmp/tovali-profile-XXXXXX";
-        ASSERT_NE(::mkdtemp(templ), nullptr);
-        dir_ = templ;
+        TempDirTest::SetUp();
         path_ = dir_ + "/Test.INI";
     }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir_, ec);
-    }
 
-    void Put(const std::string& bytes, const std::string& path = {})
-    {
-        std::ofstream out(path.empty() ? path_ : path, std::ios::binary);
-        out << bytes;
-    }
-    std::string Get(const std::string& path = {}) const
-    {
-        std::ifstream in(path.empty() ? path_ : path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    void Put(const std::string& bytes) { Write("Test.INI", bytes); }
+    std::string Get() const { return Read(path_); }
 
-    std::string dir_;
     std::string path_;
 };
 
@@ -254,6 +236,18 @@ TEST_F(ProfileFileTest, ReplacingKeepsModeAndLinksAndLeavesNoTemporaryFile)
 }
 
 }  // namespace
+
+TEST_F(ProfileFileTest, ReadOnceReadsTheFileAsItStoodUntilTheNextWrite)
+{
+    Put("[A]\r\nx=1\r\n");
+    ProfileFile ini(path_);
+    ini.ReadOnce();
+    Put("[A]\r\nx=2\r\n");
+    EXPECT_EQ(ini.ReadInteger("A", "x", 0), 1);
+    ini.WriteInteger("A", "y", 3);
+    EXPECT_EQ(ini.ReadInteger("A", "x", 0), 2);
+    EXPECT_EQ(ini.ReadInteger("A", "y", 0), 3);
+}
 
 TEST_F(ProfileFileTest, DeferredWritesGoIntoTheFileAtOnceOnFlush)
 {

@@ -3,11 +3,14 @@
 // folder; destroying the window (Finish) writes the settings file.
 #pragma once
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,14 @@
 #include "window/tform1.h"
 
 namespace tovali::test {
+
+// `count` lines to fill a pane with: prefix0, prefix1, ...
+inline std::vector<std::string> Numbered(int count, const std::string& prefix = "line ")
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) lines.push_back(prefix + std::to_string(i));
+    return lines;
+}
 
 class ProgramFolder {
 public:
@@ -78,6 +89,20 @@ protected:
 
 private:
     QString savedTitle_;
+};
+
+// The window shown at a fixed size.
+class ShownWindowTest : public WindowTest {
+protected:
+    TForm1& StartShown(int width = 700, int height = 500)
+    {
+        TForm1& w = Start();
+        w.resize(width, height);
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QApplication::processEvents();
+        return w;
+    }
 };
 
 }  // namespace tovali::test

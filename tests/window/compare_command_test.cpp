@@ -11,6 +11,7 @@
 
 #include "support/window_fixture.h"
 
+using tovali::test::Numbered;
 using tovali::test::WindowTest;
 using Lines = std::vector<std::string>;
 
@@ -19,13 +20,6 @@ namespace {
 using CompareCommandTest = WindowTest;
 
 void SetLines(tovali::TEditor* pane, const Lines& lines) { pane->Lines().Assign(lines); }
-
-Lines Numbered(int count, const std::string& prefix)
-{
-    Lines lines;
-    for (int i = 0; i < count; ++i) lines.push_back(prefix + std::to_string(i));
-    return lines;
-}
 
 TEST_F(CompareCommandTest, SaysWhatCameOutByTheTwoLists)
 {

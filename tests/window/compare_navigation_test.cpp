@@ -13,17 +13,11 @@ using tovali::DiffEntry;
 using tovali::DiffList;
 using tovali::kDiffAdded;
 using tovali::kDiffChanged;
+using tovali::test::Numbered;
 using tovali::test::WindowTest;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-Lines Numbered(int count, const std::string& prefix)
-{
-    Lines lines;
-    for (int i = 0; i < count; ++i) lines.push_back(prefix + std::to_string(i));
-    return lines;
-}
 
 class NavigationTest : public WindowTest {
 protected:

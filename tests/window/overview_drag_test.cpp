@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "window/overview_fixture.h"
+#include "platform/ui/paintbox.h"
+#include "platform/ui/selshape.h"
+#include "support/window_fixture.h"
 
 using tovali::TSelShape;
 using tovali::test::Numbered;

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "window/overview_fixture.h"
+#include "platform/ui/paintbox.h"
+#include "platform/ui/selshape.h"
+#include "support/window_fixture.h"
 
 using tovali::test::ShownWindowTest;
 using Lines = std::vector<std::string>;

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scripted_file_dialogs.h"
 #include "support/window_fixture.h"
-#include "window/panefiles_file_dialogs.h"
 
 using tovali::TEditor;
 using tovali::test::ScriptedFileDialogs;

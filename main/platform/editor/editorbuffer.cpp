@@ -22,7 +22,6 @@ std::string_view EditorBuffer::Line(int row) const
 
 void EditorBuffer::BeginEdit(EditKind kind, const CaretState& before)
 {
-    inEdit_ = true;
     changed_ = false;
     bool continues = mergeOpen_ && kind != EditKind::Other && !undo_.empty() && undo_.back().kind == kind;
     if (!continues) {
@@ -56,7 +55,6 @@ TextPos EditorBuffer::Replace(TextPos from, TextPos to, const TextLines& text)
 
 bool EditorBuffer::EndEdit(const CaretState& after)
 {
-    inEdit_ = false;
     Group& group = undo_.back();
     if (group.records.empty()) {
         undo_.pop_back();
@@ -71,17 +69,6 @@ bool EditorBuffer::EndEdit(const CaretState& after)
     group.after = after;
     mergeOpen_ = group.kind != EditKind::Other;
     return changed_;
-}
-
-TextPos EditorBuffer::ReplaceUnrecorded(TextPos from, TextPos to, const TextLines& text)
-{
-    ClearUndo();
-    if (Count() == 0) {
-        if (IsNoText(text))
-            return from;
-        store_.Append("");
-    }
-    return Apply(from, to, IsNoText(text) ? TextLines{""} : text);
 }
 
 std::optional<CaretState> EditorBuffer::Undo()

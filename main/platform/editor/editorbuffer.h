@@ -51,9 +51,6 @@ public:
     bool EndEdit(const CaretState& after);
     void BreakMerge() { mergeOpen_ = false; }
 
-    // A change by the program: not recorded, and the history is dropped.
-    TextPos ReplaceUnrecorded(TextPos from, TextPos to, const TextLines& text);
-
     bool CanUndo() const { return !undo_.empty(); }
     bool CanRedo() const { return !redo_.empty(); }
     // Return where the caret stood before (undo) or after (redo) the step.
@@ -89,7 +86,6 @@ private:
     LineStore store_;
     std::vector<Group> undo_;
     std::vector<Group> redo_;
-    bool inEdit_ = false;
     bool changed_ = false;
     bool mergeOpen_ = false;
 };

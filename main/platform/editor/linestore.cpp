@@ -127,18 +127,6 @@ void LineStore::EraseBytes(std::size_t index, std::size_t pos, std::size_t lengt
     Owned(refs_[index]).erase(pos, length);
 }
 
-std::size_t LineStore::MemoryBytes() const
-{
-    std::size_t bytes = arena_.size() + refs_.capacity() * sizeof(Ref) + owned_.capacity() * sizeof(std::string) +
-                        freeOwned_.capacity() * sizeof(std::uint32_t);
-    // The adopted list: its bytes and a table entry per line.
-    bytes += baseBytes_ + base_.LineCount() * 16;
-    for (const std::string& s : owned_)
-        if (s.capacity() > sizeof(std::string) - 1)
-            bytes += s.capacity() + 1;
-    return bytes;
-}
-
 LineStore::Ref LineStore::MakeRef(std::uint32_t length, std::size_t pos)
 {
     return Ref{length, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(std::uint64_t(pos) >> 32)};

@@ -36,8 +36,6 @@ public:
     void InsertBytes(std::size_t index, std::size_t pos, std::string_view bytes);
     void EraseBytes(std::size_t index, std::size_t pos, std::size_t length);
 
-    // Bytes held, references and edited-line strings included.
-    std::size_t MemoryBytes() const;
 
 private:
     // 12 bytes: a slice of the arena, a line of the adopted list (kBase), or

@@ -553,12 +553,13 @@ private:
     std::int64_t OffsetOf(editor::TextPos pos) const;
     editor::TextPos PosAtOffset(std::int64_t offset, bool roundUp) const;
     std::string TextOf(const editor::TextLines& lines) const;
+    void PutOnClipboard(const std::string& bytes) const;  // the selection's bytes; nothing when empty
 
     // User edits: check, begin, record, change, notify, end.
     bool BeginUserEdit(editor::EditKind kind);
     void EndUserEdit(editor::TextPos caret);
-    void EndUserEditAtCell(int row, int col);
     editor::TextPos DeleteSelectionInEdit();
+    void DeleteSelection();  // the whole edit
     void InsertText(const editor::TextLines& text, editor::EditKind kind, bool pad = true);
     std::size_t FirstCharFrom(std::string_view line, int col) const;
     void TypeBytes(const std::string& bytes);

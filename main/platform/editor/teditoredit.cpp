@@ -28,15 +28,10 @@ bool TEditor::BeginUserEdit(editor::EditKind kind)
 
 void TEditor::EndUserEdit(editor::TextPos caret)
 {
-    EndUserEditAtCell(caret.row, CellOfPos(caret));
-}
-
-void TEditor::EndUserEditAtCell(int row, int col)
-{
     int oldRow = caretRow_;
     int oldCol = caretCol_;
-    caretRow_ = std::clamp(row, 0, LastRow());
-    caretCol_ = NormalizeCol(caretRow_, col);
+    caretRow_ = std::clamp(caret.row, 0, LastRow());
+    caretCol_ = NormalizeCol(caretRow_, CellOfPos(caret));
     anchorRow_ = caretRow_;
     anchorCol_ = caretCol_;
     box_ = false;
@@ -72,6 +67,12 @@ editor::TextPos TEditor::DeleteSelectionInEdit()
     StreamRange(from, to);
     buffer_->Replace(from, to, {""});
     return from;
+}
+
+void TEditor::DeleteSelection()
+{
+    if (BeginUserEdit(editor::EditKind::Other))
+        EndUserEdit(DeleteSelectionInEdit());
 }
 
 void TEditor::InsertText(const editor::TextLines& text, editor::EditKind kind, bool pad)
@@ -115,9 +116,7 @@ void TEditor::NewLine()
 void TEditor::Backspace()
 {
     if (HasSelection()) {
-        if (!BeginUserEdit(editor::EditKind::Other))
-            return;
-        EndUserEdit(DeleteSelectionInEdit());
+        DeleteSelection();
         return;
     }
     std::string_view line = buffer_->Line(caretRow_);
@@ -142,9 +141,7 @@ void TEditor::Backspace()
 void TEditor::DeleteForward()
 {
     if (HasSelection()) {
-        if (!BeginUserEdit(editor::EditKind::Other))
-            return;
-        EndUserEdit(DeleteSelectionInEdit());
+        DeleteSelection();
         return;
     }
     editor::TextPos at = PosOfCell(caretRow_, caretCol_);

@@ -75,6 +75,20 @@ detail::ByteBlock ReadFileBlock(const std::string& path)
     return block;
 }
 
+// Replaces the lines of a store or list by count lines, room for all of them
+// reserved first.
+template <typename Target, typename LineAt>
+void Refill(Target& target, std::size_t count, LineAt lineAt)
+{
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        bytes += lineAt(i).size();
+    target.Clear();
+    target.Reserve(count, bytes);
+    for (std::size_t i = 0; i < count; ++i)
+        target.Append(lineAt(i));
+}
+
 }  // namespace
 
 std::size_t TEditorLines::LineCount() const
@@ -140,14 +154,7 @@ void TEditorLines::Assign(const LineSource& lines)
 {
     if (&lines == this)
         return;
-    editor::LineStore& store = owner_.buffer_->Store();
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < lines.LineCount(); ++i)
-        bytes += lines.Line(i).size();
-    store.Clear();
-    store.Reserve(lines.LineCount(), bytes);
-    for (std::size_t i = 0; i < lines.LineCount(); ++i)
-        store.Append(lines.Line(i));
+    Refill(owner_.buffer_->Store(), lines.LineCount(), [&](std::size_t i) { return lines.Line(i); });
     owner_.lastLineWithoutBreak_ = false;
     owner_.RecomputeWidth();
     owner_.LinesChanged(true);
@@ -155,14 +162,7 @@ void TEditorLines::Assign(const LineSource& lines)
 
 void TEditorLines::Assign(const std::vector<std::string>& lines)
 {
-    editor::LineStore& store = owner_.buffer_->Store();
-    std::size_t bytes = 0;
-    for (const std::string& line : lines)
-        bytes += line.size();
-    store.Clear();
-    store.Reserve(lines.size(), bytes);
-    for (const std::string& line : lines)
-        store.Append(line);
+    Refill(owner_.buffer_->Store(), lines.size(), [&](std::size_t i) { return std::string_view(lines[i]); });
     owner_.lastLineWithoutBreak_ = false;
     owner_.RecomputeWidth();
     owner_.LinesChanged(true);
@@ -178,13 +178,7 @@ void TEditorLines::TakeOver(StringList&& lines)
 
 void TEditorLines::CopyTo(StringList& target) const
 {
-    target.Clear();
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < LineCount(); ++i)
-        bytes += Line(i).size();
-    target.Reserve(LineCount(), bytes);
-    for (std::size_t i = 0; i < LineCount(); ++i)
-        target.Append(Line(i));
+    Refill(target, LineCount(), [&](std::size_t i) { return Line(i); });
 }
 
 void TEditorLines::BeginUpdate()
@@ -214,16 +208,9 @@ void TEditorLines::EndUpdate()
 
 std::string TEditorLines::Text() const
 {
-    std::string text;
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < LineCount(); ++i)
-        bytes += Line(i).size() + 2;
-    text.reserve(bytes);
-    for (std::size_t i = 0; i < LineCount(); ++i) {
-        text.append(Line(i));
-        if (i + 1 < LineCount() || !owner_.lastLineWithoutBreak_)
-            text.append("\r\n");
-    }
+    std::string text = JoinedText(*this);
+    if (owner_.lastLineWithoutBreak_ && !text.empty())
+        text.resize(text.size() - 2);
     return text;
 }
 

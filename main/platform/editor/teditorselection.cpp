@@ -217,7 +217,11 @@ void TEditor::ClearSelection()
 
 void TEditor::CopyToClipboard() const
 {
-    std::string bytes = SelText();
+    PutOnClipboard(SelText());
+}
+
+void TEditor::PutOnClipboard(const std::string& bytes) const
+{
     if (bytes.empty())
         return;
     auto* mime = new QMimeData;
@@ -231,13 +235,11 @@ void TEditor::CopyToClipboard() const
 
 void TEditor::CutToClipboard()
 {
-    if (SelText().empty())
+    std::string bytes = SelText();
+    if (bytes.empty())
         return;
-    CopyToClipboard();
-    if (!BeginUserEdit(editor::EditKind::Other))
-        return;
-    editor::TextPos at = DeleteSelectionInEdit();
-    EndUserEdit(at);
+    PutOnClipboard(bytes);
+    DeleteSelection();
 }
 
 void TEditor::PasteFromClipboard()

@@ -20,8 +20,6 @@ constexpr char16_t kUndefinedPair = u'\u30FB';
 // stands alone (as kUndefinedPair) and the next byte is read on its own. This
 // keeps an ASCII byte after a stray lead byte visible.
 constexpr char16_t kLeadAlone = 0;
-// In the encode table: the code page has no bytes for this character.
-constexpr std::uint16_t kNoBytes = 0xFFFF;
 constexpr char kDefaultChar = '?';
 constexpr char16_t kReplacement = u'\uFFFD';
 
@@ -80,12 +78,14 @@ struct EncodedChar {
     std::uint8_t defaulted;
 };
 
+// What a character the code page has no bytes for is stored as.
+constexpr EncodedChar kDefaultEncoded{{kDefaultChar, 0}, 1, 1};
+
 struct Tables {
     std::array<char16_t, 256> single{};          // bytes that are no lead byte
     std::array<char16_t, 65536> pair{};          // lead << 8 | trail
-    std::array<std::uint16_t, 65536> encode{};   // UTF-16 unit -> byte or lead << 8 | trail
     std::array<std::uint16_t, 65536> upperPair{};  // pair -> its upper-case pair, or 0
-    std::array<EncodedChar, 65536> encoded{};    // encode, as it is stored
+    std::array<EncodedChar, 65536> encoded{};    // UTF-16 unit -> its bytes
 };
 
 void BuildDecodeTables(Tables& t) {
@@ -125,7 +125,7 @@ void BuildDecodeTables(Tables& t) {
 // Windows makes, and its compatibility mappings (U+00A5 to 0x5C, U+301C to
 // 0x8160...) stand in for Windows' best-fit conversion under flags 0.
 void BuildEncodeTable(Tables& t) {
-    t.encode.fill(kNoBytes);
+    t.encoded.fill(kDefaultEncoded);
     Iconv fromUtf16("CP932", "UTF-16LE");
     char out[8];
     for (unsigned u = 0; u < 0x10000; ++u) {
@@ -133,22 +133,13 @@ void BuildEncodeTable(Tables& t) {
         const char in[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
         const std::size_t n = fromUtf16.Convert(in, 2, out, sizeof out);
         if (n == 1) {
-            t.encode[u] = static_cast<unsigned char>(out[0]);
+            t.encoded[u] = EncodedChar{{out[0], 0}, 1, 0};
         } else if (n == 2) {
-            t.encode[u] = static_cast<std::uint16_t>(static_cast<unsigned char>(out[0]) << 8 | static_cast<unsigned char>(out[1]));
+            t.encoded[u] = EncodedChar{{out[0], out[1]}, 2, 0};
         }
     }
-    for (const SingleByteExtra& e : kSingleByteExtras) t.encode[e.unit] = e.byte;
-    for (unsigned u = 0; u < 0x10000; ++u) {
-        const std::uint16_t bytes = t.encode[u];
-        EncodedChar& e = t.encoded[u];
-        if (bytes == kNoBytes) {
-            e = EncodedChar{{kDefaultChar, 0}, 1, 1};
-        } else if (bytes <= 0xFF) {
-            e = EncodedChar{{static_cast<char>(bytes), 0}, 1, 0};
-        } else {
-            e = EncodedChar{{static_cast<char>(bytes >> 8), static_cast<char>(bytes & 0xFF)}, 2, 0};
-        }
+    for (const SingleByteExtra& e : kSingleByteExtras) {
+        t.encoded[e.unit] = EncodedChar{{static_cast<char>(e.byte), 0}, 1, 0};
     }
 }
 
@@ -158,8 +149,11 @@ void BuildUpperTable(Tables& t) {
         if (!IsLeadByte(static_cast<unsigned char>(index >> 8)) || u == kLeadAlone) continue;
         const char16_t upper = UpperOfDoubleByteLetter(u);
         if (upper == u) continue;
-        const std::uint16_t bytes = t.encode[upper];
-        if (bytes != kNoBytes && bytes > 0xFF) t.upperPair[index] = bytes;
+        const EncodedChar& e = t.encoded[upper];
+        if (e.length == 2) {
+            t.upperPair[index] = static_cast<std::uint16_t>(static_cast<unsigned char>(e.bytes[0]) << 8 |
+                                                            static_cast<unsigned char>(e.bytes[1]));
+        }
     }
 }
 
@@ -275,17 +269,10 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
 // Writes the code page's bytes for one character, or the default character
 // when it has none; the position after them.
 char* PutSjisChar(const Tables& t, char* out, char32_t cp, bool& usedDefault) {
-    const std::uint16_t bytes = cp < 0x10000 ? t.encode[cp] : kNoBytes;
-    if (bytes == kNoBytes) {
-        *out++ = kDefaultChar;
-        usedDefault = true;
-    } else if (bytes <= 0xFF) {
-        *out++ = static_cast<char>(bytes);
-    } else {
-        *out++ = static_cast<char>(bytes >> 8);
-        *out++ = static_cast<char>(bytes & 0xFF);
-    }
-    return out;
+    const EncodedChar& e = cp < 0x10000 ? t.encoded[cp] : kDefaultEncoded;
+    std::memcpy(out, e.bytes, e.length);
+    usedDefault = usedDefault || e.defaulted;
+    return out + e.length;
 }
 
 void AppendSjisChar(const Tables& t, std::string& out, char32_t cp, bool& usedDefault) {

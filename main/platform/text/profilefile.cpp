@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,14 +129,17 @@ std::optional<std::size_t> FindKey(const std::vector<ProfileLine>& lines, Sectio
     return std::nullopt;
 }
 
-std::optional<std::string_view> LookUp(const std::vector<ProfileLine>& lines, std::string_view section,
-                                       std::string_view key)
+// The key's value in a file's bytes; nothing when there is no file or no key.
+std::optional<std::string> LookUp(const std::optional<std::string>& bytes, std::string_view section,
+                                  std::string_view key)
 {
+    if (!bytes) return std::nullopt;
+    const std::vector<ProfileLine> lines = SplitLines(*bytes);
     const auto span = FindSection(lines, section);
     if (!span) return std::nullopt;
     const auto at = FindKey(lines, *span, key);
     if (!at) return std::nullopt;
-    return ValueOf(lines[*at].text);
+    return std::string(ValueOf(lines[*at].text));
 }
 
 std::string LineEndOf(const std::vector<ProfileLine>& lines)
@@ -280,25 +284,26 @@ ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {}
 std::optional<std::string> ProfileFile::Contents() const
 {
     if (held_) return held_;
+    if (readOnce_) return onceRead_;
     return ReadWholeFile(path_);
+}
+
+void ProfileFile::ReadOnce()
+{
+    onceRead_ = ReadWholeFile(path_);
+    readOnce_ = true;
 }
 
 std::string ProfileFile::ReadString(std::string_view section, std::string_view key,
                                     std::string_view defaultValue) const
 {
-    const auto bytes = Contents();
-    if (!bytes) return std::string(defaultValue);
-    const std::vector<ProfileLine> lines = SplitLines(*bytes);
-    const auto value = LookUp(lines, section, key);
-    return std::string(value ? *value : defaultValue);
+    auto value = LookUp(Contents(), section, key);
+    return value ? std::move(*value) : std::string(defaultValue);
 }
 
 int ProfileFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const
 {
-    const auto bytes = Contents();
-    if (!bytes) return defaultValue;
-    const std::vector<ProfileLine> lines = SplitLines(*bytes);
-    const auto text = LookUp(lines, section, key);
+    const auto text = LookUp(Contents(), section, key);
     int value = 0;
     return (text && ParseProfileInteger(*text, value)) ? value : defaultValue;
 }
@@ -310,6 +315,9 @@ bool ProfileFile::ReadBool(std::string_view section, std::string_view key, bool 
 
 void ProfileFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
+    // A write ends ReadOnce: its own change would not be in what was read.
+    readOnce_ = false;
+    onceRead_.reset();
     std::vector<ProfileLine> lines = held_ ? SplitLines(*held_) : LinesToRewrite(path_);
     SetValue(lines, section, key, value);
     std::string bytes = JoinLines(lines);

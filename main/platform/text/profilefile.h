@@ -54,6 +54,11 @@ public:
     void WriteInteger(std::string_view section, std::string_view key, int value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
 
+    // Reads that follow take the file as it stands now, read once, instead
+    // of reading it again for every key; for a series of reads at one moment.
+    // The next write ends it.
+    void ReadOnce();
+
     // Holds the writes that follow until Flush; writes held when the object
     // goes are lost. A file that cannot be read is still refused at the
     // first write.
@@ -71,6 +76,8 @@ private:
     std::string path_;
     bool deferred_ = false;
     std::optional<std::string> held_;  // the whole file with the held writes
+    bool readOnce_ = false;
+    std::optional<std::string> onceRead_;  // the file as ReadOnce found it; none when unreadable
 };
 
 // The integer reading of ReadInteger, for a value already taken from a file.
