@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <QList>
 #include <QMainWindow>
@@ -56,7 +57,8 @@ public:
     // theirs.
     struct StartOptions {
         QString ProgramDir;
-        QStringList Arguments;  // the program's own path excluded
+        // The program's own path excluded; bytes as the program got them.
+        std::vector<std::string> Arguments;
     };
 
     explicit TForm1(const StartOptions& options = StartOptions(), QWidget* parent = nullptr);
@@ -190,7 +192,7 @@ public:
     // normal creation.
     std::string& CheckDir = Engine.CheckDir;
     // The command line the program was started with (without its own path).
-    QStringList CommandLine;
+    std::vector<std::string> CommandLine;
 
     void FormCreate();
     bool FormCloseQuery();
@@ -365,12 +367,18 @@ public:
 
     // Loads and compares the files the arguments name, or runs the unattended
     // check; true when it did the latter and creation must stop.
-    bool ReadCommandLine(const QStringList& Args);
+    bool ReadCommandLine(const std::vector<std::string>& Args);
+
+    // The exit statuses of the unattended check.
+    static constexpr int ExitCompared = 0;      // compared, report written
+    static constexpr int ExitReportFailed = 1;  // the report could not be written
+    static constexpr int ExitInputFailed = 2;   // report written, but a text could
+                                                // not be read or compared
 
 private:
-    // Writes the report and asks the program to end: status 0 when the
-    // report was written, 1 when it could not be.
-    void RunUnattendedCheck(const QString& TextA, const QString& TextB, const QString& Ret);
+    // Writes the report and asks the program to end with one of the exit
+    // statuses above; the reason of a failure goes to the error output.
+    void RunUnattendedCheck(const std::string& TextA, const std::string& TextB, const std::string& Ret);
     void LoadFromCommandLine(tovali::TEditor* Pane, QLabel* Label, const QString& File);
 
 public:
