@@ -45,24 +45,29 @@ std::string DiffEngine::CompareLines(const LineSource& LinesA, const LineSource&
     };
     ClearResults();
     progress();
-    TextTable table(LinesA.LineCount() + LinesB.LineCount());
-    TextArena arena;
-    NormaliseSide(LinesA, Options, table, arena, WorkLinesA);
-    if (WorkLinesA.empty())
-        return texts::kNoData + NameA;
+    TextCounts counts;
+    {
+        TextTable table(LinesA.LineCount() + LinesB.LineCount());
+        TextArena arena;
+        NormaliseSide(LinesA, Options, table, arena, WorkLinesA);
+        if (WorkLinesA.empty())
+            return texts::kNoData + NameA;
+        progress();
+        CountTextsA(WorkLinesA, table.Count(), counts);
+        progress();
+        NormaliseSide(LinesB, Options, table, arena, WorkLinesB);
+        if (WorkLinesB.empty())
+            return texts::kNoData + NameB;
+        progress();
+        CountTextsB(WorkLinesB, table.Count(), counts);
+    }
+    StartPairing(WorkLinesA);
+    StartPairing(WorkLinesB);
     progress();
-    CountTextsA(WorkLinesA, table);
+    ClassifyLines(WorkLinesA, WorkLinesB, counts);
     progress();
-    NormaliseSide(LinesB, Options, table, arena, WorkLinesB);
-    if (WorkLinesB.empty())
-        return texts::kNoData + NameB;
-    progress();
-    CountTextsB(WorkLinesB, table);
-    progress();
-    ClassifyLines(WorkLinesA, WorkLinesB, table);
-    progress();
-    ExtendForward(WorkLinesA, WorkLinesB, table);
-    ExtendBackward(WorkLinesA, WorkLinesB, table);
+    ExtendForward(WorkLinesA, WorkLinesB, counts);
+    ExtendBackward(WorkLinesA, WorkLinesB, counts);
     progress();
     ResolveRepeated(WorkLinesA, WorkLinesB, PendingA, PendingB);
     progress();
