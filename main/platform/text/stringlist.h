@@ -95,7 +95,14 @@ public:
     void RewriteLines(LineRewriter rewrite);
 
 private:
-    struct Span {
+    // A line's place in the buffer. A buffer under 4 GiB, which nearly every
+    // text is, keeps 32-bit offsets, half the table of 64-bit ones; appending
+    // past that widens the table once.
+    struct NarrowSpan {
+        std::uint32_t offset;
+        std::uint32_t length;
+    };
+    struct WideSpan {
         std::uint64_t offset;
         std::uint32_t length;
     };
@@ -103,7 +110,13 @@ private:
 
     void AssignBytes(detail::ByteBlock bytes);
     void SplitLines();
-    Span* Spans() const { return reinterpret_cast<Span*>(spans_.data()); }
+    NarrowSpan* Narrow() const { return reinterpret_cast<NarrowSpan*>(spans_.data()); }
+    WideSpan* Wide() const { return reinterpret_cast<WideSpan*>(spans_.data()); }
+    std::size_t SpanSize() const { return wide_ ? sizeof(WideSpan) : sizeof(NarrowSpan); }
+    std::uint64_t OffsetOf(std::size_t index) const { return wide_ ? Wide()[index].offset : Narrow()[index].offset; }
+    std::uint32_t LengthOf(std::size_t index) const { return wide_ ? Wide()[index].length : Narrow()[index].length; }
+    void PutSpan(std::size_t index, std::uint64_t offset, std::uint32_t length);
+    void Widen();
     void ResizeSpans(std::size_t count);
     std::uint64_t AppendBytes(std::string_view line);
     void Compact();
@@ -112,10 +125,15 @@ private:
     detail::ByteBlock spans_;
     std::size_t count_ = 0;
     std::size_t wasted_ = 0;  // bytes of the buffer that no line uses
+    bool wide_ = false;       // the table holds WideSpans
 };
 
 inline std::string_view StringList::Line(std::size_t index) const {
-    const Span& s = Spans()[index];
+    if (!wide_) {
+        const NarrowSpan& s = Narrow()[index];
+        return std::string_view(bytes_.data() + s.offset, s.length);
+    }
+    const WideSpan& s = Wide()[index];
     return std::string_view(bytes_.data() + s.offset, s.length);
 }
 
