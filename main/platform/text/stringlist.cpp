@@ -242,7 +242,7 @@ void ByteBlock::Grow(std::size_t capacity) {
 void StringList::ResizeSpans(std::size_t count) { spans_.Resize(count * SpanSize()); }
 
 void StringList::PutSpan(std::size_t index, std::uint64_t offset, std::uint32_t length) {
-    if (!wide_ && offset > std::numeric_limits<std::uint32_t>::max()) Widen();
+    if (!wide_ && offset > detail::g_narrowOffsetLimit) Widen();
     if (wide_) {
         Wide()[index] = WideSpan{offset, length};
     } else {
@@ -360,7 +360,7 @@ void StringList::SplitLines() {
     std::size_t room = 0;
     std::size_t used = 0;
     spans_.Resize(0);
-    wide_ = bytes_.size() > std::numeric_limits<std::uint32_t>::max();
+    wide_ = bytes_.size() > detail::g_narrowOffsetLimit;
     spans_.Reserve(bytes_.size() / kTypicalLine * SpanSize());
     const auto add = [&](const char* from, const char* to) {
         if (count == room) {

@@ -28,6 +28,10 @@ public:
 
 namespace detail {
 
+// The largest offset a narrow line table holds. Only tests lower it, so that
+// small texts take the wide table's way.
+inline std::uint64_t g_narrowOffsetLimit = 0xFFFFFFFFu;
+
 // A block of bytes for the line list. Large blocks are mapped on their own and
 // grow by remapping, without a copy. Past its room lie kSlack more readable
 // bytes, so a scan may read whole words.
