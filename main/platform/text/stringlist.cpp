@@ -23,11 +23,12 @@
 namespace tovali {
 namespace {
 
-// Blocks from this size on come from the big-block memory (shared chunks up
-// to a size, mapped alone above it), so that a large text grows by remapping.
-// Smaller blocks come from the heap, so that a short text kept for long holds
-// no part of a shared chunk.
-constexpr std::size_t kBigBlocksFrom = 64u << 10;
+// Blocks from this size on live in huge pages (shared ones up to a size,
+// mapped alone above it): faulting in a few huge pages is far cheaper than
+// hundreds of small ones. Smaller blocks come from the heap, so that a short
+// text kept for long holds no huge page.
+constexpr std::size_t kHugePagesFrom = 64u << 10;
+constexpr std::size_t kPage = 4096;
 
 // A file that reports no size (a pipe, a procfs file), or one that grew since
 // it was measured, is read on in pieces of this size.
@@ -43,6 +44,8 @@ constexpr std::size_t kTypicalLine = 48;
 // Rewriting lines in place leaves the old bytes of a line that grew behind;
 // once they are the larger part of the buffer it is packed again.
 constexpr std::size_t kMinWasteToCompact = 1u << 16;
+
+std::size_t RoundUp(std::size_t n, std::size_t unit) { return (n + unit - 1) / unit * unit; }
 
 // The first CR, LF or NUL in [p, end), or end.
 const char* FindLineEnd(const char* p, const char* end) {
@@ -176,6 +179,7 @@ ByteBlock::ByteBlock(ByteBlock&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
       capacity_(std::exchange(other.capacity_, 0)),
+      populated_(std::exchange(other.populated_, 0)),
       mapped_(std::exchange(other.mapped_, false)) {}
 
 ByteBlock& ByteBlock::operator=(ByteBlock&& other) noexcept {
@@ -184,6 +188,7 @@ ByteBlock& ByteBlock::operator=(ByteBlock&& other) noexcept {
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
         capacity_ = std::exchange(other.capacity_, 0);
+        populated_ = std::exchange(other.populated_, 0);
         mapped_ = std::exchange(other.mapped_, false);
     }
     return *this;
@@ -192,13 +197,13 @@ ByteBlock& ByteBlock::operator=(ByteBlock&& other) noexcept {
 ByteBlock::~ByteBlock() { Release(); }
 
 void ByteBlock::Release() {
-    if (capacity_ + kSlack >= kBigBlocksFrom) {
+    if (capacity_ + kSlack >= kHugePagesFrom) {
         bigmemory::Free(data_, capacity_ + kSlack);
     } else {
         std::free(data_);
     }
     data_ = nullptr;
-    size_ = capacity_ = 0;
+    size_ = capacity_ = populated_ = 0;
     mapped_ = false;
 }
 
@@ -208,6 +213,7 @@ void ByteBlock::Reserve(std::size_t n) {
 
 void ByteBlock::Resize(std::size_t n) {
     if (n > capacity_) Grow(std::max(n, capacity_ + capacity_ / 2));
+    if (mapped_) Populate(n);
     size_ = n;
 }
 
@@ -215,12 +221,12 @@ void ByteBlock::Grow(std::size_t capacity) {
     const std::size_t old = data_ ? capacity_ + kSlack : 0;
     std::size_t total = capacity + kSlack;
     void* block;
-    if (total < kBigBlocksFrom) {
+    if (total < kHugePagesFrom) {
         block = std::realloc(data_, total);
         if (!block) throw std::bad_alloc();
     } else {
         total = bigmemory::UsableSize(total);
-        if (old < kBigBlocksFrom) {
+        if (old < kHugePagesFrom) {
             block = bigmemory::Allocate(total);
             if (size_) std::memcpy(block, data_, size_);
             std::free(data_);
@@ -228,13 +234,29 @@ void ByteBlock::Grow(std::size_t capacity) {
             block = bigmemory::Resize(data_, old, total, size_);
         }
     }
-    mapped_ = total >= kBigBlocksFrom && bigmemory::MappedAlone(total);
+    const bool mapped = total >= kHugePagesFrom && bigmemory::MappedAlone(total);
+    // A block newly mapped alone holds the bytes copied into it; a remapped
+    // one keeps what was filled in.
+    if (mapped && !mapped_) populated_ = size_;
+    mapped_ = mapped;
     data_ = static_cast<char*>(block);
     capacity_ = total - kSlack;
     // Scans read the slack but never act on it; defined bytes keep memory
     // checkers quiet. A block mapped alone is zeroed already, and touching
-    // its end would fault in a page that may never be used.
+    // its end would fault in a huge page that may never be used.
     if (!mapped_) std::memset(data_ + capacity_, 0, kSlack);
+}
+
+// Fills in the pages up to n (and to the end of its huge page) at once; a
+// kernel without the request faults them in one by one instead.
+void ByteBlock::Populate(std::size_t n) {
+    if (n <= populated_) return;
+    const std::size_t from = populated_ / kPage * kPage;
+    const std::size_t to = std::min(capacity_ + kSlack, RoundUp(n, bigmemory::kUnit));
+#if defined(MADV_POPULATE_WRITE)
+    ::madvise(data_ + from, to - from, MADV_POPULATE_WRITE);
+#endif
+    populated_ = to;
 }
 
 }  // namespace detail

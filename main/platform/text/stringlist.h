@@ -32,9 +32,10 @@ namespace detail {
 // small texts take the wide table's way.
 inline std::uint64_t g_narrowOffsetLimit = 0xFFFFFFFFu;
 
-// A block of bytes for the line list. Large blocks are mapped on their own and
-// grow by remapping, without a copy. Past its room lie kSlack more readable
-// bytes, so a scan may read whole words.
+// A block of bytes for the line list. Large blocks live in huge pages, since
+// faulting in a big text page by page costs more than reading it; those mapped
+// alone are filled in ahead of use and grow by remapping, without a copy. Past
+// its room lie kSlack more readable bytes, so a scan may read whole words.
 class ByteBlock {
 public:
     static constexpr std::size_t kSlack = 64;
@@ -57,10 +58,12 @@ public:
 
 private:
     void Grow(std::size_t capacity);
+    void Populate(std::size_t n);
 
     char* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
+    std::size_t populated_ = 0;
     bool mapped_ = false;
 };
 
