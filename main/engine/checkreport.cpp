@@ -1,4 +1,5 @@
 // The report file of the unattended check.
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -81,9 +82,19 @@ bool DiffEngine::WriteCheckReport(const std::string& PathA, const std::string& P
         LoadTextLines(CodeType, linesA, PathA);
         LoadTextLines(CodeType, linesB, PathB);
         msg = CompareLines(linesA, linesB, PathA, PathB, false);
-    } catch (...) {
+    } catch (const FileError&) {
         // The report says what is known: a text that could not be read is
         // reported as no differences, the calling program's convention.
+    } catch (const std::length_error&) {
+        // So is a text past the engine's limits (a line or a line count too
+        // large to hold or compare): it cannot be read as a text.
+    } catch (const std::exception& e) {
+        // Anything else (exhausted memory above all) may have stopped the
+        // comparison half way: a report of it would be wrong, so the old one
+        // stays and the check fails.
+        if (Failure)
+            *Failure = ReportPath + ": the comparison failed (" + e.what() + "); the report was not written";
+        return false;
     }
     std::string report;
     try {
@@ -93,7 +104,7 @@ bool DiffEngine::WriteCheckReport(const std::string& PathA, const std::string& P
             *Failure = ReportPath + ": " + e.what();
         return false;
     }
-    return fileio::ReplaceFile(ReportPath, report, Failure);
+    return ReplaceFile(ReportPath, report, fileio::ResultFileReplace(), Failure);
 }
 
 }  // namespace tovali
