@@ -72,6 +72,8 @@ TForm1::~TForm1()
 
 int TForm1::TagOf(const QObject* control) { return control ? control->property("Tag").toInt() : 0; }
 
+void TForm1::SetTag(QObject* control, int tag) { control->setProperty("Tag", tag); }
+
 void TForm1::ConnectClick(QAbstractButton* button, Handler handler)
 {
     connect(button, &QAbstractButton::clicked, this, [this, button, handler] { (this->*handler)(button); });

@@ -8,7 +8,7 @@
 // FormCreate. The destructor runs FormDestroy, which writes the settings file.
 //
 // Controls carry their names as object names and their Tag as the dynamic
-// property "Tag" (TagOf reads it; the panes have it as TEditor::Tag). Menu
+// property "Tag" (TagOf reads it, SetTag writes it; the panes have it as TEditor::Tag). Menu
 // items and buttons whose commands are not wired stay inert.
 #pragma once
 
@@ -65,6 +65,7 @@ public:
     using Handler = void (TForm1::*)(QObject* Sender);
 
     static int TagOf(const QObject* control);
+    static void SetTag(QObject* control, int tag);
 
     // ------------------------------------------------------------------------
     // Controls (built in tform1_form.cpp)

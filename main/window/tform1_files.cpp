@@ -38,8 +38,6 @@ const char* const kFileFilter =
 
 std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-void SetTag(QObject* control, int tag) { control->setProperty("Tag", tag); }
-
 QString CaptionPrefix(int code)
 {
     switch (code) {
@@ -226,7 +224,7 @@ void TForm1::LoadEditorFile(int Code, TEditor* Pane, const QString& Path, QLabel
     const std::string path = FileSystemPath(Path);
     if (Code == tovali::kCodeSjis) {
         Pane->Lines().LoadFromFile(path);
-        SetTag(FileLabel, tovali::kCodeSjis);
+        TForm1::SetTag(FileLabel, tovali::kCodeSjis);
         Pane->SetModified(false);
         Pane->SetRow(0);
         Pane->SetTopRow(0);
@@ -236,7 +234,7 @@ void TForm1::LoadEditorFile(int Code, TEditor* Pane, const QString& Path, QLabel
         tovali::LoadStringListFromFile(path, lines);
         Pane->Lines().Clear();
         const int used = Code == tovali::kCodeAuto ? tovali::CodeForDetected(tovali::DetectTextCode(lines)) : Code;
-        SetTag(FileLabel, used);
+        TForm1::SetTag(FileLabel, used);
         if (used == tovali::kCodeSjis || ConvertToSjis(lines, used)) {
             Pane->Lines().TakeOver(std::move(lines));
             Pane->SetModified(false);
@@ -257,7 +255,7 @@ void TForm1::LoadEditorFile(int Code, TEditor* Pane, const QString& Path, QLabel
 void TForm1::SaveEditorFile(int Code, TEditor* Pane, const QString& Path, QLabel* FileLabel)
 {
     const int code = Code == tovali::kCodeEuc || Code == tovali::kCodeUtf8 ? Code : tovali::kCodeSjis;
-    SetTag(FileLabel, code);
+    TForm1::SetTag(FileLabel, code);
     const std::string path = FileSystemPath(Path);
     if (code == tovali::kCodeSjis) {
         // The pane's own writer's form: CR LF after every line but a last

@@ -37,8 +37,6 @@ constexpr int kDetailsLabelWidth = 52;
 
 const char* const kPaneFace = "ＭＳ ゴシック";
 
-void SetTag(QObject* control, int tag) { control->setProperty("Tag", tag); }
-
 QFrame* NewPanel(QWidget* parent, const char* name, QFrame::Shape shape = QFrame::NoFrame)
 {
     auto* panel = new QFrame(parent);
@@ -68,7 +66,7 @@ QToolButton* NewSpeedButton(QWidget* parent, const char* name, const QString& hi
     button->setFixedSize(size, size);
     button->setIconSize(QSize(16, 16));
     button->setIcon(button->style()->standardIcon(icon));
-    SetTag(button, 0);
+    TForm1::SetTag(button, 0);
     return button;
 }
 
@@ -84,7 +82,7 @@ QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, int t
     QAction* item = menu->addAction(caption);
     item->setObjectName(name);
     item->setCheckable(checkable);
-    SetTag(item, tag);
+    TForm1::SetTag(item, tag);
     return item;
 }
 
@@ -229,13 +227,13 @@ QFrame* TForm1::createPaneBase(const QString& side, int downTag, int upTag)
         if (b.tag) row->addSpacing(6);
         QToolButton* button = NewSpeedButton(title, ("Btn" + s + b.what).constData(), QString::fromUtf8(b.hint),
                                               b.icon, kTitleButtonSize);
-        SetTag(button, b.tag);
+        TForm1::SetTag(button, b.tag);
         row->addWidget(button);
     }
     row->addSpacing(8);
     QLabel* file = NewLabel(title, ("Lbl" + s + "File").constData(), QString());
     file->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    SetTag(file, 0);
+    TForm1::SetTag(file, 0);
     row->addWidget(file, 1);
     stack->addWidget(title);
 
@@ -365,7 +363,7 @@ QMenu* TForm1::createPaneMenu(const QString& side)
     const auto pick = [a](const char* nameA, const char* nameB) { return QString::fromLatin1(a ? nameA : nameB); };
     auto* menu = new QMenu(this);
     menu->setObjectName(pick("PopupMenu1", "PopupMenu2"));
-    SetTag(menu, a ? 1 : 2);
+    TForm1::SetTag(menu, a ? 1 : 2);
 
     QMenu* edit = AddSubmenu(menu, pick("N3", "N4"), QStringLiteral("編集"));
     QAction* allSet = AddItem(edit, pick("PopAAllSet", "PopBAllSet"), QStringLiteral("すべて選択"));

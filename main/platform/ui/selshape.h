@@ -17,7 +17,7 @@
 #include <QPoint>
 #include <QWidget>
 
-#include "platform/editor/editorkeys.h"
+#include "platform/ui/virtualkeys.h"
 
 namespace tovali {
 

@@ -1,5 +1,6 @@
 // Virtual key codes and the shift state that the panes' key, mouse and wheel
-// events hand to their handlers, in the values the window code compares with.
+// events and the overview bar's markers hand to their handlers, in the values
+// the window code compares with.
 #pragma once
 
 #include <Qt>
