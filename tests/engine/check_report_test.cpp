@@ -120,6 +120,22 @@ TEST_F(CheckReport, ThatFailsHalfWayLeavesTheOldReport) {
     EXPECT_EQ(dir.Names().size(), 3u);
 }
 
+// Exhausted memory may stop the comparison half way: the check fails with a
+// message and the old report stays, rather than a wrong report with success.
+TEST_F(CheckReport, ThatRunsOutOfMemoryFailsAndLeavesTheOldReport) {
+    const std::string old = "[INFO]\r\nold report\r\n";
+    dir.Write("report.txt", old);
+    pathA = dir.Write("a.txt", "a\r\n");
+    pathB = dir.Write("b.txt", "b\r\n");
+    window.hideIdentical = true;
+    window.onLeave = [] { throw std::bad_alloc(); };
+    std::string failure;
+    EXPECT_FALSE(engine.WriteCheckReport(pathA, pathB, report, &failure));
+    EXPECT_NE(failure.find(report), std::string::npos) << failure;
+    EXPECT_NE(failure.find("bad_alloc"), std::string::npos) << failure;
+    EXPECT_EQ(dir.Read("report.txt"), old);
+}
+
 // A report named through a link is written into the file the link names.
 TEST_F(CheckReport, ThroughALinkRewritesTheLinkedFile) {
     dir.Write("real.txt", "old");
