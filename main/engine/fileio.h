@@ -1,4 +1,4 @@
-// File services of the engine's result and report files.
+// File services of the engine's result files.
 #pragma once
 
 #include <string>

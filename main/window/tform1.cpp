@@ -57,6 +57,9 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
     connectOverviewEvents();
     connectCompareEvents();
     connectPaintingEvents();
+    connectDetailsEvents();
+    connectViewEvents();
+    connectKeyEvents();
     RunCreation();
 }
 
@@ -71,8 +74,6 @@ TForm1::~TForm1()
 }
 
 int TForm1::TagOf(const QObject* control) { return control ? control->property("Tag").toInt() : 0; }
-
-void TForm1::SetTag(QObject* control, int tag) { control->setProperty("Tag", tag); }
 
 void TForm1::ConnectClick(QAbstractButton* button, Handler handler)
 {
@@ -163,8 +164,8 @@ void TForm1::PrepareCheckDir()
 
 bool TForm1::FormCloseQuery()
 {
-    const bool modifiedA = MemoA->Modified();
-    const bool modifiedB = MemoB->Modified();
+    const bool modifiedA = FullTextModified(MemoA);
+    const bool modifiedB = FullTextModified(MemoB);
     if (!UpdateDlg || (!modifiedA && !modifiedB)) return true;
     const QString which = modifiedA && modifiedB ? QStringLiteral("TextAとTextB")
                           : modifiedA            ? QStringLiteral("TextA")

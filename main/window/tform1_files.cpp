@@ -12,6 +12,7 @@
 #include "platform/editor/teditor.h"
 #include "platform/text/filereplace.h"
 #include "platform/text/stringlist.h"
+#include "platform/ui/formparts.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/filedialogs.h"
 #include "textcodes/textcode.h"
@@ -127,7 +128,7 @@ void TForm1::SaveDialog1Close(QObject* Sender) { OpenDialogClose(Sender); }
 
 void TForm1::OpenPaneFile(const PaneFiles& pane)
 {
-    if (UpdateDlg && pane.Memo->Modified() && !Dialogs::WarningYesNo(pane.OpenQuestion)) return;
+    if (UpdateDlg && FullTextModified(pane.Memo) && !Dialogs::WarningYesNo(pane.OpenQuestion)) return;
     OpenDialog->FileName = pane.Label->toolTip();
     CmbCode->setCurrentIndex(*pane.Code);
     if (!OpenDialog->Execute()) return;
@@ -151,7 +152,7 @@ void TForm1::SavePaneFile(const PaneFiles& pane)
 
 void TForm1::NewPaneFile(const PaneFiles& pane)
 {
-    if (UpdateDlg && pane.Memo->Modified() && !Dialogs::WarningYesNo(pane.NewQuestion)) return;
+    if (UpdateDlg && FullTextModified(pane.Memo) && !Dialogs::WarningYesNo(pane.NewQuestion)) return;
     ClearResults();
     pane.Memo->Lines().Clear();
     pane.Memo->SetModified(false);
@@ -168,7 +169,7 @@ void TForm1::LoadEditorFile(int Code, TEditor* Pane, const QString& Path, QLabel
     const std::string path = FileSystemPath(Path);
     if (Code == tovali::kCodeSjis) {
         Pane->Lines().LoadFromFile(path);
-        TForm1::SetTag(FileLabel, tovali::kCodeSjis);
+        tovali::SetTag(FileLabel, tovali::kCodeSjis);
         Pane->SetModified(false);
         Pane->SetRow(0);
         Pane->SetTopRow(0);
@@ -176,7 +177,7 @@ void TForm1::LoadEditorFile(int Code, TEditor* Pane, const QString& Path, QLabel
     } else {
         tovali::PaneText text = tovali::LoadPaneText(Code, path);
         Pane->Lines().Clear();
-        TForm1::SetTag(FileLabel, text.used);
+        tovali::SetTag(FileLabel, text.used);
         if (text.converted) {
             Pane->Lines().TakeOver(std::move(text.lines));
             Pane->SetModified(false);
@@ -197,7 +198,7 @@ void TForm1::LoadEditorFile(int Code, TEditor* Pane, const QString& Path, QLabel
 void TForm1::SaveEditorFile(int Code, TEditor* Pane, const QString& Path, QLabel* FileLabel)
 {
     const int code = Code == tovali::kCodeEuc || Code == tovali::kCodeUtf8 ? Code : tovali::kCodeSjis;
-    TForm1::SetTag(FileLabel, code);
+    tovali::SetTag(FileLabel, code);
     const std::string path = FileSystemPath(Path);
     if (code == tovali::kCodeSjis) {
         // The pane's own writer's form: CR LF after every line but a last

@@ -17,10 +17,13 @@
 #include <type_traits>
 
 #include "platform/editor/teditor.h"
+#include "platform/ui/formparts.h"
 #include "platform/ui/paintbox.h"
 #include "platform/ui/statusbar.h"
 #include "window/tform1.h"
 
+using tovali::NewPanel;
+using tovali::NewTightLayout;
 using tovali::StatusBar;
 using tovali::TEditor;
 
@@ -37,23 +40,6 @@ constexpr int kDetailsLabelWidth = 52;
 
 const char* const kPaneFace = "ＭＳ ゴシック";
 
-QFrame* NewPanel(QWidget* parent, const char* name, QFrame::Shape shape = QFrame::NoFrame)
-{
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    panel->setFrameShape(shape);
-    return panel;
-}
-
-// A layout without margins or spacing, as the panels' alignment gives.
-template <typename Layout>
-Layout* NewTightLayout(QWidget* parent)
-{
-    auto* layout = new Layout(parent);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
-}
 
 QToolButton* NewSpeedButton(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap icon,
                             int size)
@@ -66,7 +52,7 @@ QToolButton* NewSpeedButton(QWidget* parent, const char* name, const QString& hi
     button->setFixedSize(size, size);
     button->setIconSize(QSize(16, 16));
     button->setIcon(button->style()->standardIcon(icon));
-    TForm1::SetTag(button, 0);
+    tovali::SetTag(button, 0);
     return button;
 }
 
@@ -82,7 +68,7 @@ QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, int t
     QAction* item = menu->addAction(caption);
     item->setObjectName(name);
     item->setCheckable(checkable);
-    TForm1::SetTag(item, tag);
+    tovali::SetTag(item, tag);
     return item;
 }
 
@@ -227,13 +213,13 @@ QFrame* TForm1::createPaneBase(const QString& side, int downTag, int upTag)
         if (b.tag) row->addSpacing(6);
         QToolButton* button = NewSpeedButton(title, ("Btn" + s + b.what).constData(), QString::fromUtf8(b.hint),
                                               b.icon, kTitleButtonSize);
-        TForm1::SetTag(button, b.tag);
+        tovali::SetTag(button, b.tag);
         row->addWidget(button);
     }
     row->addSpacing(8);
     QLabel* file = NewLabel(title, ("Lbl" + s + "File").constData(), QString());
     file->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    TForm1::SetTag(file, 0);
+    tovali::SetTag(file, 0);
     row->addWidget(file, 1);
     stack->addWidget(title);
 
@@ -363,7 +349,7 @@ QMenu* TForm1::createPaneMenu(const QString& side)
     const auto pick = [a](const char* nameA, const char* nameB) { return QString::fromLatin1(a ? nameA : nameB); };
     auto* menu = new QMenu(this);
     menu->setObjectName(pick("PopupMenu1", "PopupMenu2"));
-    TForm1::SetTag(menu, a ? 1 : 2);
+    tovali::SetTag(menu, a ? 1 : 2);
 
     QMenu* edit = AddSubmenu(menu, pick("N3", "N4"), QStringLiteral("編集"));
     QAction* allSet = AddItem(edit, pick("PopAAllSet", "PopBAllSet"), QStringLiteral("すべて選択"));
