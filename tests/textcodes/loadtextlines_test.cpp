@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/text/codepage.h"
-#include "textcodes/temp_dir.h"
+#include "support/temp_dir.h"
 #include "textcodes/utilconvcode.h"
 
 namespace tovali {
