@@ -11,8 +11,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "platform/ui/formparts.h"
 #include "platform/ui/colordialog.h"
+#include "platform/ui/formparts.h"
 #include "settings/dialogform.h"
 #include "settings/tform4.h"
 

@@ -80,17 +80,34 @@ int ExitStatusOf(tovali::CheckReportResult::Outcome outcome)
     return TForm1::ExitReportFailed;
 }
 
-}  // namespace
-
-bool TForm1::ReadCommandLine(const std::vector<std::string>& Args)
+// The values with the folder put in front and every file that does not
+// exist dropped.
+CommandValues ExistingFiles(const std::vector<std::string>& args)
 {
-    CommandValues values = ParseArguments(Args);
+    CommandValues values = ParseArguments(args);
     if (!values.Path.empty() && values.Path.back() != '/') values.Path += '/';
     values.TextA = ExistingFile(values.Path, values.TextA);
     values.TextB = ExistingFile(values.Path, values.TextB);
     values.Ret = ExistingFile(values.Path, values.Ret);
+    return values;
+}
 
-    if (!values.TextA.empty() && !values.TextB.empty() && !values.Ret.empty()) {
+bool IsUnattendedCheck(const CommandValues& values)
+{
+    return !values.TextA.empty() && !values.TextB.empty() && !values.Ret.empty();
+}
+
+}  // namespace
+
+bool TForm1::MakesUnattendedCheck(const std::vector<std::string>& Args)
+{
+    return IsUnattendedCheck(ExistingFiles(Args));
+}
+
+bool TForm1::ReadCommandLine(const std::vector<std::string>& Args)
+{
+    const CommandValues values = ExistingFiles(Args);
+    if (IsUnattendedCheck(values)) {
         RunUnattendedCheck(values.TextA, values.TextB, values.Ret);
         return true;
     }

@@ -12,11 +12,11 @@
 #include "platform/editor/teditor.h"
 #include "platform/text/filereplace.h"
 #include "platform/text/stringlist.h"
-#include "platform/ui/formparts.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/filedialogs.h"
-#include "textcodes/textcode.h"
+#include "platform/ui/formparts.h"
 #include "textcodes/loadtextlines.h"
+#include "textcodes/textcode.h"
 #include "window/tform1.h"
 
 using tovali::Dialogs;
