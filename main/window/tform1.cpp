@@ -58,6 +58,9 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
     connectCompareEvents();
     connectPaintingEvents();
     RunCreation();
+    // A window that ends in its creation (the unattended check) is no
+    // window a sender could wait on.
+    if (!Application::Terminated()) ListenForPathMessages();
 }
 
 TForm1::~TForm1()
@@ -141,8 +144,6 @@ void TForm1::SetCreationDefaults()
     ThumbsLinked = false;
     ThumbGap = 0;
 }
-
-void TForm1::InstallDropHook() { setAcceptDrops(true); }
 
 void TForm1::PrepareCheckDir()
 {

@@ -12,6 +12,7 @@
 // items and buttons whose commands are not wired stay inert.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <QList>
@@ -29,6 +30,7 @@ class QAbstractButton;
 class QAction;
 class QCloseEvent;
 class QComboBox;
+class QEvent;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -44,6 +46,10 @@ class TSelShape;
 class TOtOpenDialog;
 class TOtSaveDialog;
 enum class TMouseButton;
+class WindowMessageHost;
+namespace ipc {
+struct Message;
+}
 }  // namespace tovali
 
 class TForm1 : public QMainWindow, public tovali::WindowOperations {
@@ -392,10 +398,34 @@ public:
     // Keys and menus
 
     // ------------------------------------------------------------------------
-    // Drops and path messages
+    // Drops and path messages (tform1_drops.cpp)
+
+    // The path being received from the launcher, in the file system's
+    // bytes; kept after an end message until the next begin.
     std::string PathBuffer;
-    // The point where the application-wide hook for dropped files goes in.
+    static constexpr std::uint32_t PathCharMessage = 1124;
+    // Other programs of the user find the window by its caption and send it
+    // path messages; null until the window listens.
+    tovali::WindowMessageHost* PathMessages = nullptr;
+    // Installs ApplicationMessage as the application-wide hook and lets the
+    // window take drops.
     void InstallDropHook();
+    // Takes the caption's name, unless another main window holds it.
+    void ListenForPathMessages();
+    // The hook: every drop of files, wherever it was addressed, goes to the
+    // pane or candidate list under the cursor. True for the events it took.
+    bool ApplicationMessage(QObject* Receiver, QEvent* Msg);
+    // wParam 0: begin (lParam 0) or one byte (lParam's low byte); 1 or 2:
+    // load the path into TextA or TextB and compare when the other pane holds
+    // lines. Other messages are ignored.
+    void ReceivePathMessage(const tovali::ipc::Message& Msg);
+
+private:
+    struct DropPane;
+    void DropOnPane(const DropPane& pane, const QStringList& paths);
+    void LoadReceivedPath(tovali::TEditor* Pane, QLabel* FileLabel, tovali::TEditor* Other);
+
+public:
 
     // ------------------------------------------------------------------------
     // Export
