@@ -525,6 +525,8 @@ public:
 private:
     struct DropPane;
     void DropOnPane(const DropPane& pane, const QStringList& paths);
+    // Fills the batch window's TextA (SideA) or TextB candidate list.
+    void DropOnCandidates(bool SideA, const QStringList& paths);
     void LoadReceivedPath(tovali::TEditor* Pane, QLabel* FileLabel, tovali::TEditor* Other);
 
 public:

@@ -3,12 +3,16 @@
 #include <exception>
 
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QMimeData>
 #include <QUrl>
 
+#include "batch/tform2.h"
 #include "engine/fileio.h"
 #include "platform/editor/teditor.h"
 #include "platform/ipc/windowmessages.h"
@@ -94,7 +98,7 @@ bool TForm1::ApplicationMessage(QObject* Receiver, QEvent* Msg)
 {
     if (!IsDropEvent(Msg->type())) return false;
     auto* receiver = qobject_cast<QWidget*>(Receiver);
-    if (!receiver || receiver->window() != this) return false;
+    if (!receiver || (receiver->window() != this && (!Form2 || receiver->window() != Form2))) return false;
     auto* drop = static_cast<QDropEvent*>(Msg);
     const QStringList paths = DroppedPaths(drop->mimeData());
     if (paths.isEmpty()) return false;
@@ -112,6 +116,10 @@ bool TForm1::ApplicationMessage(QObject* Receiver, QEvent* Msg)
             }
             if (w == MemoB) {
                 DropOnPane({MemoB, LblBFile, QStringLiteral("TextB変更されています。ファイルを開きますか？")}, paths);
+                break;
+            }
+            if (Form2 && (w == Form2->ListBoxL || w == Form2->ListBoxR)) {
+                DropOnCandidates(w == Form2->ListBoxL, paths);
                 break;
             }
         }
@@ -134,6 +142,33 @@ void TForm1::DropOnPane(const DropPane& pane, const QStringList& paths)
     if (UpdateDlg && pane.Memo->Modified() && !Dialogs::WarningYesNo(pane.Question)) return;
     LoadEditorFile(CodeType, pane.Memo, path, pane.Label);
     PnlErrResize(nullptr);
+}
+
+// A folder offers each of its visible plain files; files set the folder of
+// the first one, emptying the list when that is another folder, and what the
+// batch window takes of them is its own rule.
+void TForm1::DropOnCandidates(bool SideA, const QStringList& paths)
+{
+    QListWidget* list = SideA ? Form2->ListBoxL : Form2->ListBoxR;
+    QString& dir = SideA ? Form2->DirA : Form2->DirB;
+    const QString& first = paths.front();
+    if (QFileInfo(first).isDir()) {
+        list->clear();
+        dir = first.endsWith(QLatin1Char('/')) ? first : first + QLatin1Char('/');
+        // Without Hidden and System: no dot files, devices, pipes or
+        // sockets. By name, as the desktop lists a folder.
+        const QStringList names = QDir(dir).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+        for (const QString& name : names) Form2->AddCandidate(dir + name, SideA);
+        return;
+    }
+    const QString folder = TForm2::FolderPart(first);
+    if (folder != dir) {
+        list->clear();
+        dir = folder;
+    }
+    Form2->AddCandidate(first, SideA);
+    for (qsizetype i = 1; i < paths.size(); ++i)
+        if (IsExistingFile(paths[i])) Form2->AddCandidate(paths[i], SideA);
 }
 
 void TForm1::ReceivePathMessage(const tovali::ipc::Message& Msg)

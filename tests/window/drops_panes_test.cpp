@@ -2,25 +2,26 @@
 // pane takes the first file, asks first when modified and UpdateDlg is on,
 // and refuses what is no file; anywhere else nothing happens, and every drop
 // of files counts as handled.
-#include <QDropEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QTest>
 #include <QToolButton>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include "platform/ui/paintbox.h"
 #include "platform/ui/statusbar.h"
+#include "support/drop_events.h"
 #include "support/socket_file.h"
 #include "support/window_fixture.h"
 
 using tovali::DialogButton;
 using tovali::DialogKind;
 using tovali::TEditor;
+using tovali::test::Drop;
+using tovali::test::DropFiles;
+using tovali::test::DropOutcome;
 using tovali::test::ShownWindowTest;
 using Lines = std::vector<std::string>;
 
@@ -33,41 +34,6 @@ Lines LinesOf(const TEditor* pane)
     Lines lines;
     for (int i = 0; i < pane->Lines().Count(); ++i) lines.push_back(pane->Lines().Get(i));
     return lines;
-}
-
-// What a drop told the source.
-struct DropOutcome {
-    bool enterAccepted = false;
-    bool dropAccepted = false;
-};
-
-// Drags the items over the window that holds target and lets go over the
-// target's point, as the desktop does: enter, move and drop, all addressed
-// to that window, which takes drops for all its children.
-DropOutcome Drop(QWidget* target, const QList<QUrl>& urls, QPoint at = QPoint(-1, -1))
-{
-    if (at.x() < 0) at = target->rect().center();
-    QWidget* window = target->window();
-    const QPointF pos = target->mapTo(window, at);
-    QMimeData data;
-    data.setUrls(urls);
-    DropOutcome outcome;
-    QDragEnterEvent enter(pos.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &enter);
-    outcome.enterAccepted = enter.isAccepted();
-    QDragMoveEvent move(pos.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &move);
-    QDropEvent drop(pos, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &drop);
-    outcome.dropAccepted = drop.isAccepted();
-    return outcome;
-}
-
-DropOutcome DropFiles(QWidget* target, const QStringList& paths)
-{
-    QList<QUrl> urls;
-    for (const QString& p : paths) urls.append(QUrl::fromLocalFile(p));
-    return Drop(target, urls);
 }
 
 class PaneDropTest : public ShownWindowTest {
