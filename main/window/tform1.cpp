@@ -57,6 +57,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
     connectOverviewEvents();
     connectCompareEvents();
     connectPaintingEvents();
+    connectExportEvents();
     RunCreation();
 }
 
