@@ -60,6 +60,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
     connectDetailsEvents();
     connectViewEvents();
     connectKeyEvents();
+    connectExportEvents();
     RunCreation();
     // A window that ends in its creation (the unattended check) is no
     // window a sender could wait on.
