@@ -1,11 +1,13 @@
 // The report file of the unattended check.
+#include <charconv>
+#include <new>
 #include <string>
 #include <string_view>
 
 #include "engine/diffengine.h"
 #include "engine/enginetexts.h"
-#include "engine/fileio.h"
 #include "platform/text/codepage.h"
+#include "platform/text/filerewrite.h"
 #include "textcodes/loadtextlines.h"
 
 namespace tovali {
@@ -19,10 +21,6 @@ std::string_view LineOf(const StringList& lines, std::int32_t lineNo) {
     if (lineNo < 0 || static_cast<std::size_t>(lineNo) >= lines.size())
         return {};
     return lines[static_cast<std::size_t>(lineNo)];
-}
-
-void AppendQuoted(std::string& out, std::string_view tag, std::int32_t lineNo, const StringList& lines) {
-    out.append(tag).append(std::to_string(lineNo)).append(">").append(LineOf(lines, lineNo)).append(kLineEnd);
 }
 
 const char* TagOfA(std::int32_t kind) {
@@ -46,54 +44,106 @@ struct ReportInput {
     const StringList& linesB;
 };
 
+// The report's lines go into the file as they are made, so a report of a
+// million differences is never held whole.
+class ReportWriter {
+public:
+    explicit ReportWriter(FileRewriter& file) : file_(file) {}
+
+    void Line(std::string_view text) {
+        file_.Write(text);
+        file_.Write(kLineEnd);
+    }
+    void Line(std::string_view key, std::string_view value) {
+        file_.Write(key);
+        Line(value);
+    }
+    void Count(std::string_view key, std::size_t count, std::string_view unit) {
+        file_.Write(key);
+        Number(count);
+        Line(unit);
+    }
+    void Quoted(std::string_view tag, std::int32_t lineNo, const StringList& lines) {
+        file_.Write(tag);
+        Number(lineNo);
+        file_.Write(">");
+        Line(LineOf(lines, lineNo));
+    }
+
+private:
+    template <typename Integer>
+    void Number(Integer n) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        file_.Write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    }
+
+    FileRewriter& file_;
+};
+
 // The whole report in Shift_JIS: paths and the message arrive in UTF-8,
 // quoted lines are copied byte for byte.
-std::string ReportText(const ReportInput& in) {
+void WriteReport(ReportWriter& out, const ReportInput& in) {
     const std::string lines = codepage::Utf8ToSjis(std::string(" ") + texts::kLines);
-    std::string out;
-    out.append("[INFO]").append(kLineEnd);
-    out.append("TextA=").append(codepage::Utf8ToSjis(in.pathA)).append(kLineEnd);
-    out.append("TextB=").append(codepage::Utf8ToSjis(in.pathB)).append(kLineEnd);
-    out.append("Msg=").append(codepage::Utf8ToSjis(in.msg)).append(kLineEnd);
-    out.append("ErrA=").append(std::to_string(in.diffsA.size())).append(lines).append(kLineEnd);
-    out.append("ErrB=").append(std::to_string(in.diffsB.size())).append(lines).append(kLineEnd);
-    out.append("[RESULT]").append(kLineEnd);
-    out.append("[TextA]").append(kLineEnd);
+    out.Line("[INFO]");
+    out.Line("TextA=", codepage::Utf8ToSjis(in.pathA));
+    out.Line("TextB=", codepage::Utf8ToSjis(in.pathB));
+    out.Line("Msg=", codepage::Utf8ToSjis(in.msg));
+    out.Count("ErrA=", in.diffsA.size(), lines);
+    out.Count("ErrB=", in.diffsB.size(), lines);
+    out.Line("[RESULT]");
+    out.Line("[TextA]");
     for (const DiffEntry& e : in.diffsA) {
-        AppendQuoted(out, TagOfA(e.Kind), e.LineNo, in.linesA);
+        out.Quoted(TagOfA(e.Kind), e.LineNo, in.linesA);
         if (e.Kind == kDiffChanged || e.Kind == kDiffMoved)
-            AppendQuoted(out, "    B", e.PartnerLineNo, in.linesB);
+            out.Quoted("    B", e.PartnerLineNo, in.linesB);
     }
     for (const DiffEntry& e : in.diffsB)
         if (e.Kind == kDiffAdded)
-            AppendQuoted(out, "INS:B", e.LineNo, in.linesB);
-    return out;
+            out.Quoted("INS:B", e.LineNo, in.linesB);
+}
+
+CheckReportResult InputFailed(std::string reason) {
+    return {CheckReportResult::Outcome::InputFailed, std::move(reason)};
 }
 
 }  // namespace
 
-bool DiffEngine::WriteCheckReport(const std::string& PathA, const std::string& PathB,
-                                  const std::string& ReportPath, std::string* Failure) {
+CheckReportResult DiffEngine::WriteCheckReport(const std::string& PathA, const std::string& PathB,
+                                               const std::string& ReportPath) {
     StringList linesA;
     StringList linesB;
     std::string msg;
+    CheckReportResult result;
     try {
         LoadTextLines(CodeType, linesA, PathA);
         LoadTextLines(CodeType, linesB, PathB);
         msg = CompareLines(linesA, linesB, PathA, PathB, false);
-    } catch (...) {
-        // The report says what is known: a text that could not be read is
-        // reported as no differences, the calling program's convention.
-    }
-    std::string report;
-    try {
-        report = ReportText({PathA, PathB, msg, DiffsA, DiffsB, linesA, linesB});
+    } catch (const std::bad_alloc&) {
+        result = InputFailed("not enough memory to compare the texts");
     } catch (const std::exception& e) {
-        if (Failure)
-            *Failure = ReportPath + ": " + e.what();
-        return false;
+        result = InputFailed(e.what());
     }
-    return fileio::ReplaceFile(ReportPath, report, Failure);
+    if (!result.reason.empty()) {
+        // The report of a check that did not run reads as for two equal
+        // texts, the calling program's convention; a comparison that stopped
+        // half way leaves no entries behind to be reported.
+        DiffsA.clear();
+        DiffsB.clear();
+    }
+    FileRewriter file;
+    if (file.Open(ReportPath)) {
+        try {
+            ReportWriter out(file);
+            WriteReport(out, {PathA, PathB, msg, DiffsA, DiffsB, linesA, linesB});
+        } catch (const std::exception& e) {
+            file.Close();
+            return {CheckReportResult::Outcome::ReportFailed, ReportPath + ": " + e.what()};
+        }
+    }
+    if (!file.Close())
+        return {CheckReportResult::Outcome::ReportFailed, file.Reason()};
+    return result;
 }
 
 }  // namespace tovali

@@ -40,6 +40,19 @@ struct WorkLines {
     void Release();
 };
 
+// How the unattended check ended. The report's format cannot tell a failure
+// from two equal texts, so the caller learns it from this.
+struct CheckReportResult {
+    enum class Outcome {
+        Compared,      // the texts were compared and the whole report written
+        InputFailed,   // the report was written, but a text could not be read
+                       // or the comparison failed: it reads as for equal texts
+        ReportFailed,  // the report could not be opened or written completely
+    };
+    Outcome outcome = Outcome::Compared;
+    std::string reason;  // what failed, in words; empty when compared
+};
+
 class DiffEngine {
 public:
     explicit DiffEngine(WindowOperations& window) : Window(window) {}
@@ -89,11 +102,10 @@ public:
     void ReadResultFile(const std::string& FileName, std::string& Msg);
 
     // The unattended check: loads and compares the two files and rewrites the
-    // report file. The old report is replaced only once the new one is
-    // complete. Returns false, with the reason in *Failure when given, when
-    // the report could not be written.
-    bool WriteCheckReport(const std::string& PathA, const std::string& PathB,
-                          const std::string& ReportPath, std::string* Failure = nullptr);
+    // report file where it stands (the same file, so that a caller holding it
+    // open reads the report), writing it out as it is produced.
+    CheckReportResult WriteCheckReport(const std::string& PathA, const std::string& PathB,
+                                       const std::string& ReportPath);
 };
 
 }  // namespace tovali

@@ -1,4 +1,4 @@
-// Whole-file reading and writing for the result and report files.
+// Whole-file reading and writing for the result files.
 #pragma once
 
 #include <string>

@@ -1,5 +1,8 @@
 // The main program: the application, its four windows, the message loop.
+#include <csignal>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QtGlobal>
 
@@ -11,18 +14,30 @@
 
 int main(int argc, char** argv)
 {
+    // The program's own arguments, taken before Qt sees them and as the bytes
+    // they are: Qt would take "-platform", "-style" and the like for its own
+    // options (and their values with them) and decode file names that are
+    // not valid UTF-8 into other ones. Qt gets the program's name alone; its
+    // platform is still chosen through QT_QPA_PLATFORM.
+    TForm1::StartOptions options;
+    options.Arguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+    int qtArgc = 1;
+    char* qtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("TovaliDiff"), nullptr};
+
+    // A report written into a pipe whose reader has gone fails with a reason
+    // and a status, instead of ending the program unannounced.
+    std::signal(SIGPIPE, SIG_IGN);
+
     // Without any display, as for a program that runs the unattended check
     // on a server, the window system cannot start; the offscreen platform
     // needs none.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    tovali::Application app(argc, argv);
+    tovali::Application app(qtArgc, qtArgv);
     tovali::Application::SetTitle(QStringLiteral("TovaliDiff"));
     tovali::Application::SetHelpFile(QStringLiteral("TovaliDiff.HLP"));
 
-    TForm1::StartOptions options;
-    options.Arguments = QCoreApplication::arguments().mid(1);
     // The main window's creation runs before the other windows exist. They
     // all live until the loop ends, and go in the reverse order.
     auto form1 = std::make_unique<TForm1>(options);

@@ -57,6 +57,9 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
     connectOverviewEvents();
     connectCompareEvents();
     connectPaintingEvents();
+    connectDetailsEvents();
+    connectViewEvents();
+    connectKeyEvents();
     RunCreation();
 }
 

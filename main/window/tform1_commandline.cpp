@@ -1,86 +1,103 @@
 // The command line: files to load and compare, or the unattended check.
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 
 #include "engine/fileio.h"
 #include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
 #include "textcodes/common.h"
 #include "window/tform1.h"
 
 using tovali::Application;
+using tovali::Dialogs;
 
 namespace {
 
-// The four values the arguments can set; each starts empty.
+// The four values the arguments can set; each starts empty. Bytes as the
+// program was given them: a file name need not be valid UTF-8.
 struct CommandValues {
-    QString TextA;
-    QString TextB;
-    QString Ret;
-    QString Path;
+    std::string TextA;
+    std::string TextB;
+    std::string Ret;
+    std::string Path;
 };
 
 // Only A to Z: a key is matched byte for byte otherwise, as callers have
 // always written it.
-QString LowerAsciiLetters(const QString& key)
+std::string LowerAsciiLetters(std::string key)
 {
-    QString lowered = key;
-    for (QChar& c : lowered)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + ('a' - 'A'));
-    return lowered;
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return key;
 }
 
 // key=value, split at the first "="; a later argument with the same key wins,
 // also with an empty value. Keys are not trimmed.
-CommandValues ParseArguments(const QStringList& args)
+CommandValues ParseArguments(const std::vector<std::string>& args)
 {
     CommandValues values;
-    for (const QString& arg : args) {
-        const qsizetype eq = arg.indexOf(QLatin1Char('='));
-        if (eq < 0) continue;
-        const QString key = LowerAsciiLetters(arg.left(eq));
-        const QString value = arg.mid(eq + 1);
-        if (key == QLatin1String("texta"))
-            values.TextA = value;
-        else if (key == QLatin1String("textb"))
-            values.TextB = value;
-        else if (key == QLatin1String("ret"))
-            values.Ret = value;
-        else if (key == QLatin1String("path"))
-            values.Path = value;
+    for (const std::string& arg : args) {
+        const std::size_t eq = arg.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = LowerAsciiLetters(arg.substr(0, eq));
+        std::string value = arg.substr(eq + 1);
+        if (key == "texta")
+            values.TextA = std::move(value);
+        else if (key == "textb")
+            values.TextB = std::move(value);
+        else if (key == "ret")
+            values.Ret = std::move(value);
+        else if (key == "path")
+            values.Path = std::move(value);
     }
     return values;
 }
 
 // The folder in front, unchanged even before an absolute value, then the long
 // form; empty unless that names an existing file (a folder does not count).
-QString ExistingFile(const QString& path, const QString& value)
+std::string ExistingFile(const std::string& path, const std::string& value)
 {
-    if (value.isEmpty()) return {};
-    const std::string full = tovali::ExpandLongPath((path + value).toStdString());
-    return tovali::fileio::IsExistingFile(full) ? QString::fromStdString(full) : QString();
+    if (value.empty()) return {};
+    std::string full = tovali::ExpandLongPath(path + value);
+    return tovali::fileio::IsExistingFile(full) ? full : std::string();
+}
+
+// The exit status a calling program reads: the report alone cannot tell a
+// check that failed from two equal texts.
+int ExitStatusOf(tovali::CheckReportResult::Outcome outcome)
+{
+    switch (outcome) {
+    case tovali::CheckReportResult::Outcome::Compared: return TForm1::ExitCompared;
+    case tovali::CheckReportResult::Outcome::ReportFailed: return TForm1::ExitReportFailed;
+    case tovali::CheckReportResult::Outcome::InputFailed: return TForm1::ExitInputFailed;
+    }
+    return TForm1::ExitReportFailed;
 }
 
 }  // namespace
 
-bool TForm1::ReadCommandLine(const QStringList& Args)
+bool TForm1::ReadCommandLine(const std::vector<std::string>& Args)
 {
     CommandValues values = ParseArguments(Args);
-    if (!values.Path.isEmpty() && !values.Path.endsWith(QLatin1Char('/'))) values.Path += QLatin1Char('/');
+    if (!values.Path.empty() && values.Path.back() != '/') values.Path += '/';
     values.TextA = ExistingFile(values.Path, values.TextA);
     values.TextB = ExistingFile(values.Path, values.TextB);
     values.Ret = ExistingFile(values.Path, values.Ret);
 
-    if (!values.TextA.isEmpty() && !values.TextB.isEmpty() && !values.Ret.isEmpty()) {
+    if (!values.TextA.empty() && !values.TextB.empty() && !values.Ret.empty()) {
         RunUnattendedCheck(values.TextA, values.TextB, values.Ret);
         return true;
     }
-    const bool loadA = !values.TextA.isEmpty();
-    const bool loadB = !values.TextB.isEmpty();
-    if (loadA) LoadFromCommandLine(MemoA, LblAFile, values.TextA);
-    if (loadB) LoadFromCommandLine(MemoB, LblBFile, values.TextB);
+    const bool loadA = !values.TextA.empty();
+    const bool loadB = !values.TextB.empty();
+    if (loadA) LoadFromCommandLine(MemoA, LblAFile, QFile::decodeName(QByteArray::fromStdString(values.TextA)));
+    if (loadB) LoadFromCommandLine(MemoB, LblBFile, QFile::decodeName(QByteArray::fromStdString(values.TextB)));
     if (loadA || loadB) {
         show();
         Application::ProcessMessages();
@@ -90,14 +107,23 @@ bool TForm1::ReadCommandLine(const QStringList& Args)
     return false;
 }
 
-// The calling program learns the outcome from the exit status alone: there is
-// no user to read a box, and one would keep the process from ending.
-void TForm1::RunUnattendedCheck(const QString& TextA, const QString& TextB, const QString& Ret)
+// Nobody is there to read a box, and one would keep the process from ending:
+// from here on every box goes to the error output, also the one a settings
+// file that cannot be written raises when the window goes. The program ends
+// whatever happens.
+void TForm1::RunUnattendedCheck(const std::string& TextA, const std::string& TextB, const std::string& Ret)
 {
-    std::string failure;
-    const bool written = Engine.WriteCheckReport(TextA.toStdString(), TextB.toStdString(), Ret.toStdString(), &failure);
-    if (!written) std::fprintf(stderr, "TovaliDiff: %s\n", failure.c_str());
-    Application::Terminate(written ? 0 : 1);
+    Dialogs::SetUnattended(true);
+    int status = ExitReportFailed;
+    try {
+        const tovali::CheckReportResult result = Engine.WriteCheckReport(TextA, TextB, Ret);
+        if (!result.reason.empty()) std::fprintf(stderr, "TovaliDiff: %s\n", result.reason.c_str());
+        status = ExitStatusOf(result.outcome);
+    } catch (...) {
+        const QString why = tovali::DescribeException(std::current_exception());
+        std::fprintf(stderr, "TovaliDiff: %s\n", why.toLocal8Bit().constData());
+    }
+    Application::Terminate(status);
 }
 
 // The loader labels the pane with the code it used; a command-line load shows

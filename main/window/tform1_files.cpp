@@ -139,9 +139,7 @@ TForm1::PaneFiles TForm1::FilesOf(TEditor* Pane)
 
 bool TForm1::HasUnsavedEdits(const TEditor* Pane) const
 {
-    const bool b = Pane == MemoB;
-    const bool flag = IsHideIdenticalOn() ? (b ? SavedModifiedB : SavedModifiedA) : Pane->Modified();
-    return flag || (b ? UnsavedB : UnsavedA);
+    return FullTextModified(Pane) || (Pane == MemoB ? UnsavedB : UnsavedA);
 }
 
 void TForm1::ForgetUnsavedEdits(const TEditor* Pane) { (Pane == MemoB ? UnsavedB : UnsavedA) = false; }

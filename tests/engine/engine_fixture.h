@@ -40,6 +40,8 @@ public:
     void SetStatusText(int panel, const std::string& text) override {
         log.push_back("panel" + std::to_string(panel) + "=" + text);
         panels[panel] = text;
+        if (onStatus)
+            onStatus(text);
     }
     void StepProgress() override {
         ++progress;
@@ -58,6 +60,7 @@ public:
     std::string panels[8];
     bool hideIdentical = false;
     std::function<void()> onLeave;
+    std::function<void(const std::string&)> onStatus;  // may throw, as a failing step would
     int progress = 0;
 };
 

@@ -151,3 +151,29 @@ TEST_F(DialogsTest, RealInputDialogGivesTheEditedText)
 }
 
 }  // namespace
+
+namespace {
+
+// A run without a user: no box reaches the backend, each says its caption
+// and text on the error output and is answered as a box closed unanswered.
+TEST_F(DialogsTest, UnattendedBoxesGoToTheErrorOutputAndWaitForNobody)
+{
+    ScriptedDialogs dialogs;
+    Dialogs::SetUnattended(true);
+    testing::internal::CaptureStderr();
+    QString value = QStringLiteral("kept");
+    Dialogs::ApplicationError(QStringLiteral("設定に書き込めません"));
+    const bool yes = Dialogs::WarningYesNo(QStringLiteral("終了しますか？"));
+    const bool ok = Dialogs::InformationOkCancel(QStringLiteral("続けますか？"));
+    const bool entered = Dialogs::InputQuery(QStringLiteral("入力"), QStringLiteral("名前"), value);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    Dialogs::SetUnattended(false);
+    EXPECT_FALSE(yes);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(entered);
+    EXPECT_EQ(value, QStringLiteral("kept"));
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_EQ(errors, "TovaliDiff: 設定に書き込めません\n警告: 終了しますか？\n情報: 続けますか？\n入力: 名前\n");
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
 #include "support/scripted_dialogs.h"
 #include "window/tform1.h"
 
@@ -68,10 +69,18 @@ protected:
     {
         form.reset();
         Application::ResetTermination();
+        Dialogs::SetUnattended(false);
         Application::SetTitle(savedTitle_);
     }
 
     TForm1& Start(const QStringList& arguments = {})
+    {
+        std::vector<std::string> bytes;
+        for (const QString& argument : arguments) bytes.push_back(QFile::encodeName(argument).toStdString());
+        return Start(bytes);
+    }
+    // Arguments as bytes, as a program gets them.
+    TForm1& Start(const std::vector<std::string>& arguments)
     {
         form.reset();
         TForm1::StartOptions options;

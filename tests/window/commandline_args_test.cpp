@@ -1,5 +1,12 @@
 // The command line read while the main window is created: which files the
 // arguments name, what is loaded and compared, and the unattended check.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -147,15 +154,70 @@ TEST_F(CommandLineTest, TheUnattendedCheckRewritesTheReportAndEnds)
     EXPECT_NE(folder.ReadIni(), "<missing>") << "the settings file is still written";
 }
 
-// A report that cannot be written ends the program with a failure status,
-// without a box that would keep it waiting for nobody.
-TEST_F(CommandLineTest, AReportThatCannotBeWrittenEndsWithAFailureStatus)
+// A report that cannot be written ends the program with status 1, without a
+// box that would keep it waiting for nobody.
+TEST_F(CommandLineTest, AReportThatCannotBeWrittenEndsWithStatusOne)
 {
     Start({QStringLiteral("texta=") + F() + QStringLiteral("/a.txt"),
            QStringLiteral("textb=") + F() + QStringLiteral("/b.txt"), QStringLiteral("ret=/proc/version")});
     EXPECT_TRUE(Application::Terminated());
-    EXPECT_NE(Application::Run(), 0);
+    EXPECT_EQ(Application::Run(), TForm1::ExitReportFailed);
     EXPECT_TRUE(dialogs.Shown().empty());
+}
+
+// A text that cannot be read gives the report of two equal texts, which a
+// calling program could not tell from one; the status says it.
+TEST_F(CommandLineTest, ATextThatCannotBeReadEndsWithStatusTwo)
+{
+    const int fd = ::open(folder.File(QStringLiteral("a.txt")).toLocal8Bit().constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0) << "a writer holds the file";
+    testing::internal::CaptureStderr();
+    Start({QStringLiteral("texta=") + F() + QStringLiteral("/a.txt"),
+           QStringLiteral("textb=") + F() + QStringLiteral("/b.txt"),
+           QStringLiteral("ret=") + F() + QStringLiteral("/report.txt")});
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ::close(fd);
+    EXPECT_EQ(Application::Run(), TForm1::ExitInputFailed);
+    EXPECT_NE(errors.find("a.txt"), std::string::npos) << errors;
+    const std::string report = folder.ReadFile(QStringLiteral("report.txt"));
+    EXPECT_NE(report.find("\r\nMsg=\r\nErrA=0 \x8D\x73\r\nErrB=0 \x8D\x73\r\n[RESULT]\r\n[TextA]\r\n"),
+              std::string::npos)
+        << report;
+    EXPECT_TRUE(dialogs.Shown().empty());
+}
+
+// Nothing on the road of the unattended check waits for a user: a settings
+// file that cannot be written when the window goes is said on the error
+// output, not in a box.
+TEST_F(CommandLineTest, TheUnattendedCheckShowsNoBoxWhenTheSettingsCannotBeWritten)
+{
+    ASSERT_TRUE(QDir(folder.Path()).mkdir(QStringLiteral("TovaliDiff.INI")));
+    Start({QStringLiteral("texta=") + F() + QStringLiteral("/a.txt"),
+           QStringLiteral("textb=") + F() + QStringLiteral("/b.txt"),
+           QStringLiteral("ret=") + F() + QStringLiteral("/report.txt")});
+    EXPECT_EQ(Application::Run(), TForm1::ExitCompared);
+    testing::internal::CaptureStderr();
+    Finish();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(dialogs.Shown().empty()) << dialogs.Texts().front();
+    EXPECT_NE(errors.find("TovaliDiff.INI に書き込めません"), std::string::npos) << errors;
+}
+
+// The arguments are bytes: a file name that is not valid UTF-8 is found.
+TEST_F(CommandLineTest, TakesTheArgumentBytesAsTheyAre)
+{
+    const std::string dir = folder.Path().toStdString();
+    const std::string name = dir + "caf\xE9.txt";
+    {
+        std::ofstream out(name, std::ios::binary);
+        out << kTextA;
+    }
+    Start(std::vector<std::string>{"texta=" + name, "textb=" + dir + "b.txt", "ret=" + dir + "report.txt"});
+    EXPECT_EQ(Application::Run(), TForm1::ExitCompared);
+    const std::string report = folder.ReadFile(QStringLiteral("report.txt"));
+    EXPECT_NE(report.find("UDT:A1>two\r\n    B1>TWO\r\n"), std::string::npos) << report;
+    std::remove(name.c_str());
 }
 
 }  // namespace

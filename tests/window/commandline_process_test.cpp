@@ -1,6 +1,12 @@
 // The program started by another program: the unattended check as a real
 // process without a display, its exit status and report; and the start with
 // files that are only loaded, after which the program keeps running.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -135,12 +141,72 @@ TEST_F(ProgramRun, TheUnattendedCheckNeedsNoDisplayNorANamedPlatform)
     EXPECT_EQ(ReadAll(Data("r.txt")), ExpectedReport());
 }
 
-TEST_F(ProgramRun, AReportThatCannotBeWrittenEndsWithANonZeroStatus)
+TEST_F(ProgramRun, AReportThatCannotBeWrittenEndsWithStatusOne)
 {
-    EXPECT_GT(RunToEnd({QStringLiteral("texta=") + Data("a.txt"), QStringLiteral("textb=") + Data("b.txt"),
+    EXPECT_EQ(RunToEnd({QStringLiteral("texta=") + Data("a.txt"), QStringLiteral("textb=") + Data("b.txt"),
                         QStringLiteral("ret=/proc/version")}),
-              0);
+              1);
     EXPECT_FALSE(program_.readAllStandardError().isEmpty()) << "the reason goes to the error output";
+}
+
+// Qt's own options in front of the program's arguments are arguments
+// without "=" like any other: they neither take the next argument as their
+// value nor abort the program.
+TEST_F(ProgramRun, QtsOwnOptionsDoNotTakeTheArguments)
+{
+    const QStringList check = {QStringLiteral("texta=") + Data("a.txt"), QStringLiteral("textb=") + Data("b.txt"),
+                               QStringLiteral("ret=") + Data("r.txt")};
+    for (const char* option : {"-platform", "-style", "-session", "-qwindowgeometry", "-reverse", "-display"}) {
+        WriteAll(Data("r.txt"), kOldReport);
+        EXPECT_EQ(RunToEnd(QStringList{QLatin1String(option)} + check), 0)
+            << option << ": " << program_.readAllStandardError().toStdString();
+        EXPECT_EQ(ReadAll(Data("r.txt")), ExpectedReport()) << option;
+    }
+}
+
+// The check ends by itself, the report written, whatever keeps the settings
+// file from being written when the window goes; the reason is on the error
+// output.
+TEST_F(ProgramRun, TheUnattendedCheckEndsWhenTheSettingsCannotBeWritten)
+{
+    const QStringList check = {QStringLiteral("texta=") + Data("a.txt"), QStringLiteral("textb=") + Data("b.txt"),
+                               QStringLiteral("ret=") + Data("r.txt")};
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    } const cases[] = {
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(Ini())); }},
+        {"a read-only file",
+         [&] {
+             WriteAll(Ini(), "[Check]\r\nBlank=1\r\n");
+             QFile::setPermissions(Ini(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+         }},
+    };
+    for (const Case& c : cases) {
+        QDir().rmdir(Ini());
+        QFile::remove(Ini());
+        c.make();
+        WriteAll(Data("r.txt"), kOldReport);
+        EXPECT_EQ(RunToEnd(check), 0) << c.name;
+        EXPECT_EQ(ReadAll(Data("r.txt")), ExpectedReport()) << c.name;
+        EXPECT_TRUE(program_.readAllStandardError().contains("TovaliDiff.INI")) << c.name;
+    }
+    QFile::setPermissions(Ini(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST_F(ProgramRun, ATextThatCannotBeReadEndsWithStatusTwo)
+{
+    const int fd = ::open(Data("a.txt").toLocal8Bit().constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0) << "a writer holds the file";
+    EXPECT_EQ(RunToEnd({QStringLiteral("texta=") + Data("a.txt"), QStringLiteral("textb=") + Data("b.txt"),
+                        QStringLiteral("ret=") + Data("r.txt")}),
+              2);
+    ::close(fd);
+    EXPECT_FALSE(program_.readAllStandardError().isEmpty()) << "the reason goes to the error output";
+    EXPECT_EQ(ReadAll(Data("r.txt")), "[INFO]\r\nTextA=" + Data("a.txt").toStdString() + "\r\nTextB=" +
+                                          Data("b.txt").toStdString() +
+                                          "\r\nMsg=\r\nErrA=0 \x8D\x73\r\nErrB=0 \x8D\x73\r\n[RESULT]\r\n[TextA]\r\n");
 }
 
 // Without an existing report file the texts are loaded and compared, and the

@@ -1,5 +1,7 @@
 #include "platform/ui/dialogs.h"
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -77,6 +79,26 @@ public:
 
 QtDialogBackend g_qtBackend;
 DialogBackend* g_backend = &g_qtBackend;
+bool g_unattended = false;
+
+// The answer of a box closed without a choice.
+DialogReply ClosedBox(DialogKind kind)
+{
+    switch (kind) {
+    case DialogKind::Warning: return {DialogButton::No, QString()};
+    case DialogKind::Information:
+    case DialogKind::Input: return {DialogButton::Cancel, QString()};
+    default: return {DialogButton::Ok, QString()};
+    }
+}
+
+DialogReply Report(const DialogRequest& request)
+{
+    const QByteArray line = (request.caption + QStringLiteral(": ") + request.text + QLatin1Char('\n')).toUtf8();
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+    std::fflush(stderr);
+    return ClosedBox(request.kind);
+}
 
 }  // namespace
 
@@ -101,6 +123,7 @@ DialogReply Dialogs::Run(DialogKind kind, const QString& text, const QString& ca
     request.caption = caption.isNull() ? CaptionFor(kind) : caption;
     request.text = text;
     request.value = value;
+    if (g_unattended) return Report(request);
     return g_backend->Show(request);
 }
 
@@ -124,6 +147,10 @@ bool Dialogs::InputQuery(const QString& caption, const QString& prompt, QString&
     value = reply.value;
     return true;
 }
+
+void Dialogs::SetUnattended(bool on) { g_unattended = on; }
+
+bool Dialogs::Unattended() { return g_unattended; }
 
 DialogBackend* Dialogs::SetBackend(DialogBackend* backend)
 {

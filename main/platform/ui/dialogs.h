@@ -56,6 +56,13 @@ public:
     // it replaces. The caller keeps ownership.
     static DialogBackend* SetBackend(DialogBackend* backend);
 
+    // While on, no box is shown and nothing waits for a user: each request's
+    // caption and text go to the error output and it is answered as a closed
+    // box is (OK for a message, No, Cancel). For a run without a user, which
+    // must end by itself.
+    static void SetUnattended(bool on);
+    static bool Unattended();
+
     // The captions of the boxes that have fixed ones.
     static QString CaptionFor(DialogKind kind);
 

@@ -1,0 +1,171 @@
+// The unattended check as a calling program uses it: the caller makes the
+// report file with mkstemp, starts the program with raw argument bytes, waits
+// for its exit status and reads the report through the descriptor it still
+// holds.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr auto kEndTimeout = std::chrono::seconds(30);
+
+struct Finished {
+    bool ended = false;  // by itself, within the time
+    int status = -1;     // its exit status when it ended normally
+};
+
+class CallingProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/tovali_caller_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        // The program in a folder of its own, so its settings file is ours.
+        std::filesystem::copy_file(TOVALI_MAIN_EXE, dir_ + "/TovaliDiff");
+        Write("a.txt", "same\r\nold line\r\n");
+        Write("b.txt", "same\r\nnew line\r\n");
+        char report[] = "/tmp/tovali_report_XXXXXX";
+        held_ = ::mkstemp(report);
+        ASSERT_GE(held_, 0);
+        report_ = report;
+    }
+    void TearDown() override
+    {
+        if (held_ >= 0) ::close(held_);
+        ::unlink(report_.c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    void Write(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+    }
+
+    // Starts the program with exactly these argument bytes, without a
+    // display, and waits for it to end.
+    Finished Run(const std::vector<std::string>& args) const
+    {
+        const std::string exe = Path("TovaliDiff");
+        std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0) env.push_back(entry);
+        }
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        pid_t pid = 0;
+        if (::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return {};
+        const auto deadline = std::chrono::steady_clock::now() + kEndTimeout;
+        int status = 0;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                return {};
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!WIFEXITED(status)) return {};
+        return {true, WEXITSTATUS(status)};
+    }
+
+    // The report as the caller sees it through its own descriptor.
+    std::string ReadHeld() const
+    {
+        std::string bytes;
+        char buffer[4096];
+        for (off_t at = 0;;) {
+            const ssize_t n = ::pread(held_, buffer, sizeof buffer, at);
+            if (n <= 0) break;
+            bytes.append(buffer, static_cast<std::size_t>(n));
+            at += n;
+        }
+        return bytes;
+    }
+
+    std::string Report(const std::string& pathA, const std::string& pathB, const std::string& rest) const
+    {
+        return "[INFO]\r\nTextA=" + pathA + "\r\nTextB=" + pathB + "\r\n" + rest;
+    }
+
+    std::string dir_;
+    std::string report_;
+    int held_ = -1;
+};
+
+TEST_F(CallingProgram, ReadsTheReportThroughItsOwnDescriptor)
+{
+    const Finished run = Run({"texta=" + Path("a.txt"), "textb=" + Path("b.txt"), "ret=" + report_});
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ReadHeld(), Report(Path("a.txt"), Path("b.txt"),
+                                 "Msg=\r\nErrA=1 \x8D\x73\r\nErrB=1 \x8D\x73\r\n[RESULT]\r\n[TextA]\r\n"
+                                 "UDT:A1>old line\r\n    B1>new line\r\n"));
+    struct stat st {};
+    ASSERT_EQ(::fstat(held_, &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "mkstemp's mode stays";
+    EXPECT_EQ(st.st_nlink, 1u) << "the name still leads to the held file";
+}
+
+// A file name that is not valid UTF-8 is found as the bytes it is; the
+// report gives it in Shift_JIS, the byte that means nothing there as '?'.
+TEST_F(CallingProgram, FindsAFileWhoseNameIsNoUtf8)
+{
+    Write("caf\xE9.txt", "same\r\nold line\r\n");
+    const Finished run = Run({"texta=" + Path("caf\xE9.txt"), "textb=" + Path("b.txt"), "ret=" + report_});
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.status, 0);
+    const std::string report = ReadHeld();
+    EXPECT_NE(report.find("UDT:A1>old line\r\n"), std::string::npos) << report;
+}
+
+// Each outcome with its status: the caller can tell a failed check from two
+// equal texts, and a report it may not write is left as it was.
+TEST_F(CallingProgram, LearnsTheOutcomeFromTheExitStatus)
+{
+    const Finished equal = Run({"texta=" + Path("a.txt"), "textb=" + Path("a.txt"), "ret=" + report_});
+    ASSERT_TRUE(equal.ended);
+    EXPECT_EQ(equal.status, 0) << "two equal texts";
+
+    const int locked = ::open(Path("b.txt").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(locked, LOCK_EX), 0);
+    const Finished unread = Run({"texta=" + Path("a.txt"), "textb=" + Path("b.txt"), "ret=" + report_});
+    ::close(locked);
+    ASSERT_TRUE(unread.ended);
+    EXPECT_EQ(unread.status, 2) << "a text that could not be read";
+    EXPECT_EQ(ReadHeld(), Report(Path("a.txt"), Path("b.txt"),
+                                 "Msg=\r\nErrA=0 \x8D\x73\r\nErrB=0 \x8D\x73\r\n[RESULT]\r\n[TextA]\r\n"));
+
+    ASSERT_EQ(::pwrite(held_, "kept", 4, 0), 4);
+    ASSERT_EQ(::ftruncate(held_, 4), 0);
+    ASSERT_EQ(::fchmod(held_, 0444), 0);
+    const Finished refused = Run({"texta=" + Path("a.txt"), "textb=" + Path("b.txt"), "ret=" + report_});
+    ASSERT_TRUE(refused.ended);
+    EXPECT_EQ(refused.status, 1) << "a read-only report";
+    EXPECT_EQ(ReadHeld(), "kept");
+}
+
+}  // namespace
