@@ -42,7 +42,9 @@ void Configure(QFileDialog& dialog, const FileDialogRequest& request, const QStr
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     }
-    dialog.setNameFilters(filters);
+    // A dialog without filters shows every file under the dialog's own
+    // filter rather than an empty choice of types.
+    if (!filters.isEmpty()) dialog.setNameFilters(filters);
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
         dialog.selectNameFilter(filters[request.filterIndex - 1]);
     dialog.setDefaultSuffix(request.defaultExt);
