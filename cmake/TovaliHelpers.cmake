@@ -16,7 +16,12 @@ function(tovali_library name)
     file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
     list(APPEND sources ${found} ${headers})
     list(APPEND units ${found})
+    # Folders of main/ are named from there ("engine/x.h"), others from the
+    # top ("launcher/x.h").
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/main ${dir})
+    if(rel MATCHES "^\\.\\.")
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+    endif()
     get_filename_component(parent ${root}/${rel} DIRECTORY)
     file(MAKE_DIRECTORY ${parent})
     file(CREATE_LINK ${dir} ${root}/${rel} SYMBOLIC)

@@ -194,8 +194,11 @@ void TForm1::LeaveHideIdenticalView()
     EndViewSwitch();
 }
 
+// The numbering changed, so the row last described means another line now:
+// the next move of a caret describes again, even within the same row.
 void TForm1::EndViewSwitch()
 {
+    LastInfoRow = -1;
     MemoA->SetRow(0);
     MemoA->SetTopRow(0);
     MemoB->SetRow(0);

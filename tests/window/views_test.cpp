@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text/codepage.h"
+#include "platform/ui/statusbar.h"
 #include "support/window_fixture.h"
 
 using tovali::DialogButton;
@@ -78,6 +79,23 @@ TEST_F(ViewsTest, EnteringReducesBothPanesAndRenumbers)
     EXPECT_EQ(w.MemoA->TopRow(), 0);
     EXPECT_EQ(w.MemoB->TopRow(), 0);
     EXPECT_TRUE(dialogs.Shown().empty());
+}
+
+// A caret already on row 0 describes its line in the new numbering at its
+// next move, also within the row.
+TEST_F(ViewsTest, TheCaretLineIsDescribedAnewAfterASwitch)
+{
+    TForm1& w = StartWithResult();
+    w.MemoA->SetRow(1);
+    w.MemoA->SetRow(0);
+    ASSERT_EQ(w.LastInfoRow, 0);
+    w.PopAShowErr->trigger();
+    EXPECT_EQ(w.LastInfoRow, -1);
+    w.MemoA->SetCol(1);
+    EXPECT_EQ(w.Status->PanelText(6).toStdString(), "[TextA] 変更行です。TextB=1行");
+    w.PopAShowErr->trigger();
+    w.MemoA->SetCol(0);
+    EXPECT_EQ(w.Status->PanelText(6).toStdString(), "");
 }
 
 // The user may shorten a text after comparing; an entry past its end gets
