@@ -117,7 +117,7 @@ std::string FileNamePart(const std::string& path) {
 }
 
 std::string DesktopEntry(const std::string& LinkFile, const std::string& Target, const std::string& Arguments,
-                         const std::string& Description, const std::string& workDir) {
+                         const std::string& Description, const std::string& workDir, const std::string& mimeTypes) {
     std::string name = FileNamePart(LinkFile);
     static constexpr std::string_view kSuffix = ".desktop";
     if (name.size() > kSuffix.size() && name.ends_with(kSuffix)) name.resize(name.size() - kSuffix.size());
@@ -132,6 +132,7 @@ std::string DesktopEntry(const std::string& LinkFile, const std::string& Target,
     if (!Description.empty()) entry += "Comment=" + EscapeValue(Description) + "\n";
     entry += "Exec=" + EscapeValue(exec) + "\n";
     if (!workDir.empty()) entry += "Path=" + EscapeValue(workDir) + "\n";
+    if (!mimeTypes.empty()) entry += "MimeType=" + mimeTypes + "\n";
     entry += "Terminal=false\n";
     return entry;
 }
@@ -263,9 +264,9 @@ std::string ExpandLongPath(const std::string& path) {
 }
 
 bool CreateShortcut(const std::string& LinkFile, const std::string& Target, const std::string& Arguments,
-                    const std::string& Description, const std::string& WorkDir) {
+                    const std::string& Description, const std::string& WorkDir, const std::string& MimeTypes) {
     const std::string workDir = WorkDir.empty() ? FolderPart(Target) : WorkDir;
-    return !ReplaceFile(LinkFile, DesktopEntry(LinkFile, Target, Arguments, Description, workDir));
+    return !ReplaceFile(LinkFile, DesktopEntry(LinkFile, Target, Arguments, Description, workDir, MimeTypes));
 }
 
 std::string GetDesktopDir() {
@@ -274,6 +275,25 @@ std::string GetDesktopDir() {
     std::string desktop = ConfiguredDesktop(home);
     if (desktop.empty()) desktop = home + "/Desktop";
     return IsFolder(desktop) ? ExpandLongPath(desktop) : std::string();
+}
+
+std::string GetApplicationsDir() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    return ApplicationsDirOf(dataHome ? dataHome : "", HomeFolder());
+}
+
+// A relative XDG_DATA_HOME is invalid and ignored, as every desktop ignores it.
+std::string ApplicationsDirOf(const std::string& dataHome, const std::string& home) {
+    std::string base;
+    if (dataHome.starts_with('/')) {
+        base = dataHome;
+    } else if (!home.empty()) {
+        base = home + "/.local/share";
+    } else {
+        return {};
+    }
+    base = CollapseSeparators(base + "/");
+    return base + "applications/";
 }
 
 }  // namespace tovali

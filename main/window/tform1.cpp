@@ -57,6 +57,9 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
     connectOverviewEvents();
     connectCompareEvents();
     connectPaintingEvents();
+    connectDetailsEvents();
+    connectViewEvents();
+    connectKeyEvents();
     RunCreation();
 }
 
@@ -161,8 +164,8 @@ void TForm1::PrepareCheckDir()
 
 bool TForm1::FormCloseQuery()
 {
-    const bool modifiedA = MemoA->Modified();
-    const bool modifiedB = MemoB->Modified();
+    const bool modifiedA = FullTextModified(MemoA);
+    const bool modifiedB = FullTextModified(MemoB);
     if (!UpdateDlg || (!modifiedA && !modifiedB)) return true;
     const QString which = modifiedA && modifiedB ? QStringLiteral("TextAとTextB")
                           : modifiedA            ? QStringLiteral("TextA")

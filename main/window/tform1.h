@@ -384,20 +384,114 @@ private:
 public:
 
     // ------------------------------------------------------------------------
-    // Details pane
+    // Details pane (tform1_details.cpp)
+
+    // The caret row last described, one for both panes; -1 for none.
     int LastInfoRow = -1;
+    void connectDetailsEvents();
+    // OnCaretMoved of MemoA and MemoB: the caret line's difference in the
+    // last status panel and, while the details pane is shown, a changed line
+    // over its partner there. Only a move to another row describes anew.
+    void MemoACaretMoved(QObject* Sender);
+    // PopAUpdShow (Tag 0) and PopBUpdShow (Tag 2): shows or hides the details
+    // pane; on showing describes the caret line of the sender's pane.
+    void PopAUpdShowClick(QObject* Sender);
+    void BtnUpdCloseClick(QObject* Sender);
+    // The details pane's whole text to the clipboard.
+    void PopInfoCopyClick(QObject* Sender);
+    // Ctrl+C copies as PopInfoCopy does.
+    void InfoMemoKeyDown(QObject* Sender, tovali::WORD& Key, tovali::TShiftState Shift);
+    bool DetailsShown() const;
+
+private:
+    void ShowChangedPair(bool SideA, const tovali::DiffEntry& Entry);
+    void SetDetailsShown(bool Shown);
+
+public:
 
     // ------------------------------------------------------------------------
     // Views (tform1_views.cpp)
+
+    // While the hide-identical view is on: the full texts, and the panes'
+    // modified flags and last-line breaks from when it was entered.
+    // SavedTextA is also the buffer of both panes' sort.
     tovali::StringList SavedTextA;
     tovali::StringList SavedTextB;
     bool SavedModifiedA = false;
     bool SavedModifiedB = false;
+    bool SavedBreaklessA = false;
+    bool SavedBreaklessB = false;
+    void connectViewEvents();
     // Switches the hide-identical view; a clearing calls it to leave the view.
     void PopAShowErrClick(QObject* Sender);
+    // Switches the no-colouring view.
+    void PopANoErrShowClick(QObject* Sender);
+    // Clear the result and sort the pane's lines.
+    void PopSortAClick(QObject* Sender);
+    void popSortBClick(QObject* Sender);
+    // Whether the pane's full text holds edits: in the hide-identical view
+    // the flag from when the view was entered, since the reduced panes'
+    // edits are dropped when it is left.
+    bool FullTextModified(const tovali::TEditor* Pane) const;
+
+private:
+    void SetHideIdenticalChecked(bool On);
+    void EnterHideIdenticalView();
+    void LeaveHideIdenticalView();
+    void EndViewSwitch();
+    void SortPane(tovali::TEditor* Pane);
+
+public:
 
     // ------------------------------------------------------------------------
-    // Keys and menus
+    // Keys and menus (tform1_keys.cpp)
+    void connectKeyEvents();
+    // OnKeyDown of MemoA and MemoB: the key table; the key is never consumed.
+    void MemoAKeyDown(QObject* Sender, tovali::WORD& Key, tovali::TShiftState Shift);
+    // OnDblClick of MemoA and MemoB: selects the word at the caret.
+    void MemoADblClick(QObject* Sender);
+    // The edit items of the panes' menus, each on its own menu's pane.
+    void PopAAllSetClick(QObject* Sender);
+    void PopBAllSetClick(QObject* Sender);
+    void PopACopyClick(QObject* Sender);
+    void PopBCopyClick(QObject* Sender);
+    void PopACutClick(QObject* Sender);
+    void PopBCutClick(QObject* Sender);
+    void PopAPasteClick(QObject* Sender);
+    void PopBPasteClick(QObject* Sender);
+    void PopAUndoClick(QObject* Sender);
+    void PopBUndoClick(QObject* Sender);
+
+private:
+    struct KeyCommand;
+    static const KeyCommand KeyTable[];
+    tovali::TEditor* OtherPane(const tovali::TEditor* Pane) const;
+    void FindSearchWord(tovali::TEditor* Pane, unsigned Options);
+    void KeyRemoveSearchWord(tovali::TEditor* Pane);
+    void KeyHelp(tovali::TEditor* Pane);
+    void KeyFindForward(tovali::TEditor* Pane);
+    void KeyFindBackward(tovali::TEditor* Pane);
+    void KeyNextDifference(tovali::TEditor* Pane);
+    void KeyPreviousDifference(tovali::TEditor* Pane);
+    void KeyOtherPane(tovali::TEditor* Pane);
+    void KeySelectAll(tovali::TEditor* Pane);
+    void KeyCopy(tovali::TEditor* Pane);
+    void KeySelectWord(tovali::TEditor* Pane);
+    void KeyNoColouring(tovali::TEditor* Pane);
+    void KeySearchDialog(tovali::TEditor* Pane);
+    void KeyCompare(tovali::TEditor* Pane);
+    void KeyNew(tovali::TEditor* Pane);
+    void KeyOpen(tovali::TEditor* Pane);
+    void KeyDetails(tovali::TEditor* Pane);
+    void KeyHideIdentical(tovali::TEditor* Pane);
+    void KeySave(tovali::TEditor* Pane);
+    void KeyPaste(tovali::TEditor* Pane);
+    void KeyLayout(tovali::TEditor* Pane);
+    void KeyCut(tovali::TEditor* Pane);
+    void KeyRedo(tovali::TEditor* Pane);
+    void KeyUndo(tovali::TEditor* Pane);
+
+public:
 
     // ------------------------------------------------------------------------
     // Drops and path messages

@@ -185,7 +185,7 @@ void TForm1::SaveDialog1Close(QObject* Sender) { OpenDialogClose(Sender); }
 
 void TForm1::OpenPaneFile(const PaneFiles& pane)
 {
-    if (UpdateDlg && pane.Memo->Modified() && !Dialogs::WarningYesNo(pane.OpenQuestion)) return;
+    if (UpdateDlg && FullTextModified(pane.Memo) && !Dialogs::WarningYesNo(pane.OpenQuestion)) return;
     OpenDialog->FileName = pane.Label->toolTip();
     CmbCode->setCurrentIndex(*pane.Code);
     if (!OpenDialog->Execute()) return;
@@ -209,7 +209,7 @@ void TForm1::SavePaneFile(const PaneFiles& pane)
 
 void TForm1::NewPaneFile(const PaneFiles& pane)
 {
-    if (UpdateDlg && pane.Memo->Modified() && !Dialogs::WarningYesNo(pane.NewQuestion)) return;
+    if (UpdateDlg && FullTextModified(pane.Memo) && !Dialogs::WarningYesNo(pane.NewQuestion)) return;
     ClearResults();
     pane.Memo->Lines().Clear();
     pane.Memo->SetModified(false);

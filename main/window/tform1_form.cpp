@@ -17,10 +17,13 @@
 #include <type_traits>
 
 #include "platform/editor/teditor.h"
+#include "platform/ui/formparts.h"
 #include "platform/ui/paintbox.h"
 #include "platform/ui/statusbar.h"
 #include "window/tform1.h"
 
+using tovali::NewPanel;
+using tovali::NewTightLayout;
 using tovali::StatusBar;
 using tovali::TEditor;
 
@@ -38,24 +41,6 @@ constexpr int kDetailsLabelWidth = 52;
 const char* const kPaneFace = "ＭＳ ゴシック";
 
 void SetTag(QObject* control, int tag) { control->setProperty("Tag", tag); }
-
-QFrame* NewPanel(QWidget* parent, const char* name, QFrame::Shape shape = QFrame::NoFrame)
-{
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    panel->setFrameShape(shape);
-    return panel;
-}
-
-// A layout without margins or spacing, as the panels' alignment gives.
-template <typename Layout>
-Layout* NewTightLayout(QWidget* parent)
-{
-    auto* layout = new Layout(parent);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
-}
 
 QToolButton* NewSpeedButton(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap icon,
                             int size)

@@ -1,5 +1,231 @@
 // Views: identical lines hidden, colouring hidden, sorting.
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <utility>
+#include <vector>
+
+#include <QAction>
+#include <QCollator>
+#include <QLocale>
+
+#include "platform/editor/teditor.h"
+#include "platform/text/codepage.h"
+#include "platform/ui/dialogs.h"
 #include "window/tform1.h"
 
-// Nothing turns the hide-identical view on yet, so there is nothing to leave.
-void TForm1::PopAShowErrClick(QObject*) {}
+using tovali::DiffEntry;
+using tovali::DiffList;
+using tovali::StringList;
+using tovali::TEditor;
+
+namespace {
+
+const char* const kLeaveQuestion = "変更内容が反映されませんが戻しても宜しいでしょうか？";
+
+// While the view puts texts into the panes, their change handlers stay
+// silent: a reduced pane left empty (a side without differences) is not the
+// emptying that clears the result, and neither refill is an edit of the
+// user's. The caller lays the overview bar out afterwards.
+class SilentChanges {
+public:
+    SilentChanges(TEditor* a, TEditor* b) : a_(a), b_(b)
+    {
+        std::swap(savedA_, a_->OnChange);
+        std::swap(savedB_, b_->OnChange);
+    }
+    ~SilentChanges()
+    {
+        std::swap(savedA_, a_->OnChange);
+        std::swap(savedB_, b_->OnChange);
+    }
+    SilentChanges(const SilentChanges&) = delete;
+    SilentChanges& operator=(const SilentChanges&) = delete;
+
+private:
+    TEditor* a_;
+    TEditor* b_;
+    tovali::TEditorNotifyEvent savedA_;
+    tovali::TEditorNotifyEvent savedB_;
+};
+
+// Sets the full-text entries aside in saved and numbers the entries by their
+// place in the reduced text, which holds one line per entry. An entry that
+// names no line of the text (the text was shortened since the comparison)
+// gets no reduced line; it comes back with the others when the view is left.
+StringList ReduceSide(DiffList& diffs, DiffList& saved, const StringList& text)
+{
+    saved = diffs;
+    StringList reduced;
+    DiffList kept;
+    kept.reserve(diffs.size());
+    for (DiffEntry entry : diffs) {
+        if (entry.LineNo < 0 || static_cast<std::size_t>(entry.LineNo) >= text.size()) continue;
+        reduced.Append(text[static_cast<std::size_t>(entry.LineNo)]);
+        entry.SourceLineNo = entry.LineNo;
+        entry.LineNo = static_cast<std::int32_t>(kept.size());
+        kept.push_back(entry);
+    }
+    diffs = std::move(kept);
+    return reduced;
+}
+
+// A changed or moved entry's partner becomes the partner's reduced line. An
+// added entry has no partner: its value goes on counting full-text lines of
+// the other side. A partner the other list lacks leaves the value as it was.
+void PointToReducedPartners(DiffList& diffs, const DiffList& other)
+{
+    for (DiffEntry& entry : diffs) {
+        if (entry.Kind == tovali::kDiffAdded) continue;
+        if (const DiffEntry* partner = tovali::FindDiffAtSourceLine(entry.PartnerLineNo, other))
+            entry.PartnerLineNo = partner->LineNo;
+    }
+}
+
+// Japanese order, letter case ignored, on the decoded lines. Lines that
+// compare equal keep the order they had.
+void SortLines(StringList& lines)
+{
+    const std::size_t count = lines.size();
+    if (count < 2) return;
+    QCollator collator{QLocale(QLocale::Japanese, QLocale::Japan)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(count);
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        keys.push_back(collator.sortKey(QString::fromStdU16String(tovali::codepage::SjisToUtf16(lines[i]))));
+        bytes += lines[i].size();
+    }
+    std::vector<std::uint32_t> order(count);
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](std::uint32_t x, std::uint32_t y) { return keys[x].compare(keys[y]) < 0; });
+    StringList sorted;
+    sorted.Reserve(count, bytes);
+    for (std::uint32_t i : order) sorted.Append(lines[i]);
+    lines = std::move(sorted);
+}
+
+}  // namespace
+
+void TForm1::connectViewEvents()
+{
+    ConnectClick(PopAShowErr, &TForm1::PopAShowErrClick);
+    ConnectClick(PopBShowErr, &TForm1::PopAShowErrClick);
+    ConnectClick(PopANoErrShow, &TForm1::PopANoErrShowClick);
+    ConnectClick(PopBNoErrShow, &TForm1::PopANoErrShowClick);
+    ConnectClick(PopSortA, &TForm1::PopSortAClick);
+    ConnectClick(popSortB, &TForm1::popSortBClick);
+}
+
+bool TForm1::FullTextModified(const TEditor* Pane) const
+{
+    if (!PopAShowErr->isChecked()) return Pane->Modified();
+    return Pane == MemoA ? SavedModifiedA : SavedModifiedB;
+}
+
+// The check marks change first, so a clearing that runs meanwhile sees the
+// view's new state.
+void TForm1::PopAShowErrClick(QObject*)
+{
+    if (PopAShowErr->isChecked())
+        LeaveHideIdenticalView();
+    else
+        EnterHideIdenticalView();
+}
+
+void TForm1::SetHideIdenticalChecked(bool on)
+{
+    PopAShowErr->setChecked(on);
+    PopBShowErr->setChecked(on);
+}
+
+void TForm1::EnterHideIdenticalView()
+{
+    SetHideIdenticalChecked(true);
+    SavedModifiedA = MemoA->Modified();
+    SavedModifiedB = MemoB->Modified();
+    SavedBreaklessA = MemoA->Lines().LastLineWithoutBreak();
+    SavedBreaklessB = MemoB->Lines().LastLineWithoutBreak();
+    MemoA->Lines().CopyTo(SavedTextA);
+    MemoB->Lines().CopyTo(SavedTextB);
+    StringList reducedA = ReduceSide(DiffsA, SavedDiffsA, SavedTextA);
+    StringList reducedB = ReduceSide(DiffsB, SavedDiffsB, SavedTextB);
+    PointToReducedPartners(DiffsA, DiffsB);
+    PointToReducedPartners(DiffsB, DiffsA);
+    {
+        SilentChanges silent(MemoA, MemoB);
+        MemoA->Lines().TakeOver(std::move(reducedA));
+        MemoB->Lines().TakeOver(std::move(reducedB));
+    }
+    MemoA->SetModified(false);
+    MemoB->SetModified(false);
+    EndViewSwitch();
+}
+
+// An edit of a reduced pane would be lost, so leaving then asks, whatever
+// the confirmation option says. A clearing resets the flags first and so
+// never asks.
+void TForm1::LeaveHideIdenticalView()
+{
+    SetHideIdenticalChecked(false);
+    if ((MemoA->Modified() || MemoB->Modified()) && !tovali::Dialogs::InformationOkCancel(QString::fromUtf8(kLeaveQuestion))) {
+        SetHideIdenticalChecked(true);
+        return;
+    }
+    // The lists come back before the texts, so a caret line described while
+    // the texts change is looked up in the numbering of the full texts.
+    DiffsA = std::move(SavedDiffsA);
+    DiffsB = std::move(SavedDiffsB);
+    SavedDiffsA = {};
+    SavedDiffsB = {};
+    {
+        SilentChanges silent(MemoA, MemoB);
+        MemoA->Lines().Assign(SavedTextA);
+        MemoB->Lines().Assign(SavedTextB);
+    }
+    // The texts come back as they were, also without a line break after the
+    // last line when they had none.
+    MemoA->Lines().SetLastLineWithoutBreak(SavedBreaklessA);
+    MemoB->Lines().SetLastLineWithoutBreak(SavedBreaklessB);
+    MemoA->SetModified(SavedModifiedA);
+    MemoB->SetModified(SavedModifiedB);
+    EndViewSwitch();
+}
+
+// The numbering changed, so the row last described means another line now:
+// the next move of a caret describes again, even within the same row.
+void TForm1::EndViewSwitch()
+{
+    LastInfoRow = -1;
+    MemoA->SetRow(0);
+    MemoA->SetTopRow(0);
+    MemoB->SetRow(0);
+    MemoB->SetTopRow(0);
+    if (PopANoErrShow->isChecked()) PopANoErrShowClick(nullptr);
+    PnlErrResize(nullptr);
+}
+
+void TForm1::PopANoErrShowClick(QObject*)
+{
+    const bool hidden = !PopANoErrShow->isChecked();
+    PopANoErrShow->setChecked(hidden);
+    PopBNoErrShow->setChecked(hidden);
+    RepaintPanes();
+}
+
+void TForm1::PopSortAClick(QObject*) { SortPane(MemoA); }
+void TForm1::popSortBClick(QObject*) { SortPane(MemoB); }
+
+// Both panes sort through SavedTextA. The pane takes the sorted lines like
+// any change of its text: it is modified and its change handling runs.
+void TForm1::SortPane(TEditor* Pane)
+{
+    ClearResults();
+    const bool breakless = Pane->Lines().LastLineWithoutBreak();
+    Pane->Lines().CopyTo(SavedTextA);
+    SortLines(SavedTextA);
+    Pane->Lines().Assign(SavedTextA);
+    Pane->Lines().SetLastLineWithoutBreak(breakless);
+}

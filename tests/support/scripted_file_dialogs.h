@@ -32,12 +32,18 @@ public:
     // Confirms path; code >= 0 picks that item of the code box first.
     ScriptedFileDialogs& Accept(const QString& path, int code = -1)
     {
-        replies_.push_back({true, path, code});
+        replies_.push_back({true, path, code, {}});
+        return *this;
+    }
+    // Confirms several files at once, as a dialog that takes several does.
+    ScriptedFileDialogs& AcceptFiles(const QStringList& paths)
+    {
+        replies_.push_back({true, paths.value(0), -1, paths});
         return *this;
     }
     ScriptedFileDialogs& Cancel(int code = -1)
     {
-        replies_.push_back({false, QString(), code});
+        replies_.push_back({false, QString(), code, {}});
         return *this;
     }
 
@@ -59,6 +65,7 @@ public:
         FileDialogReply result;
         result.accepted = reply.accept;
         result.fileName = reply.path;
+        result.fileNames = reply.paths;
         return result;
     }
 
@@ -70,6 +77,7 @@ private:
         bool accept;
         QString path;
         int code;
+        QStringList paths;
     };
     FileDialogBackend* previous_;
     std::vector<DialogRun> runs_;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/desktop_entry.h"
 #include "textcodes/temp_dir.h"
 
 namespace tovali {
@@ -75,15 +76,7 @@ TEST_F(PathTest, GetLongFileName) {
 using ShortcutTest = TempDirTest;
 
 std::optional<std::string> Key(const std::string& entry, const std::string& key) {
-    std::size_t at = 0;
-    while (at < entry.size()) {
-        std::size_t end = entry.find('\n', at);
-        if (end == std::string::npos) end = entry.size();
-        const std::string line = entry.substr(at, end - at);
-        if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
-        at = end + 1;
-    }
-    return std::nullopt;
+    return test::DesktopEntryKey(entry, key);
 }
 
 std::vector<std::string> Entries(const std::string& dir) {
@@ -117,6 +110,14 @@ TEST_F(ShortcutTest, QuotesExecArgumentsAndEscapesValues) {
               R"("/my tools/tool\\$1" -b "two words" 100%% "back\\\\slash" %F)");
     EXPECT_EQ(Key(entry, "Comment"), "line\\nbreak");
     EXPECT_EQ(Key(entry, "Path"), "/work dir");
+}
+
+TEST_F(ShortcutTest, MimeTypesWhenGiven) {
+    const std::string link = dir_ + "/x.desktop";
+    EXPECT_FALSE(CreateShortcut(link, "/bin/tool", "-a", "", "", "text/plain;"));
+    EXPECT_EQ(Key(Read(link), "MimeType"), "text/plain;");
+    EXPECT_FALSE(CreateShortcut(link, "/bin/tool", "-a", "", ""));
+    EXPECT_EQ(Key(Read(link), "MimeType"), std::nullopt);
 }
 
 TEST_F(ShortcutTest, ReplacesAnExistingFile) {
@@ -181,6 +182,25 @@ TEST_F(DesktopTest, UserDirsFileDecides) {
 
     Write("cfg/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Gone\"\n");
     EXPECT_EQ(GetDesktopDir(), "");
+}
+
+TEST(ApplicationsDirTest, DataHomeOrHome) {
+    struct Case {
+        const char* dataHome;
+        const char* home;
+        const char* expected;
+    } cases[] = {
+        {"", "/home/u", "/home/u/.local/share/applications/"},
+        {"/data", "/home/u", "/data/applications/"},
+        {"/data/", "/home/u", "/data/applications/"},
+        {"relative/data", "/home/u", "/home/u/.local/share/applications/"},
+        {"/data", "", "/data/applications/"},
+        {"", "", ""},
+        {"relative", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ApplicationsDirOf(c.dataHome, c.home), c.expected) << c.dataHome << " | " << c.home;
+    }
 }
 
 }  // namespace

@@ -34,9 +34,11 @@ void Configure(QFileDialog& dialog, const FileDialogRequest& request, const QStr
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     }
-    dialog.setNameFilters(filters);
+    // A dialog without filters shows every file under the dialog's own
+    // filter rather than an empty choice of types.
+    if (!filters.isEmpty()) dialog.setNameFilters(filters);
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
         dialog.selectNameFilter(filters[request.filterIndex - 1]);
     dialog.setDefaultSuffix(request.defaultExt);
@@ -82,7 +84,10 @@ public:
             control->hide();
             control->setParent(home);
         }
-        if (reply.accepted) reply.fileName = dialog.selectedFiles().value(0);
+        if (reply.accepted) {
+            reply.fileNames = dialog.selectedFiles();
+            reply.fileName = reply.fileNames.value(0);
+        }
         reply.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
         return reply;
     }
@@ -112,6 +117,7 @@ bool FileDialog::Execute()
     request.filterIndex = FilterIndex;
     request.defaultExt = DefaultExt;
     request.fileName = FileName;
+    request.multiSelect = AllowMultiSelect && kind_ == FileDialogKind::Open;
     request.bottomControl = BottomControl;
 
     bool closedOnce = false;
@@ -124,7 +130,9 @@ bool FileDialog::Execute()
     const FileDialogReply reply = g_backend->Run(request, closed);
     closed();
     if (!reply.accepted) return false;
-    FileName = reply.fileName;
+    Files = reply.fileNames;
+    if (Files.isEmpty() && !reply.fileName.isEmpty()) Files.append(reply.fileName);
+    FileName = Files.value(0);
     if (reply.filterIndex > 0) FilterIndex = reply.filterIndex;
     return true;
 }

@@ -30,12 +30,16 @@ struct FileDialogRequest {
     int filterIndex = 1;  // 1-based: the filter selected when the dialog opens
     QString defaultExt;   // added to a chosen name that has no extension
     QString fileName;     // the file the dialog starts at; may be empty
+    bool multiSelect = false;  // an open dialog that takes several existing files
     QWidget* bottomControl = nullptr;
 };
 
 struct FileDialogReply {
     bool accepted = false;
     QString fileName;     // full path
+    // Every chosen file, full paths in the dialog's order, when several
+    // could be chosen; empty means fileName alone.
+    QStringList fileNames;
     int filterIndex = 0;  // the filter in use at the end; 0 leaves the dialog's choice alone
 };
 
@@ -57,11 +61,15 @@ public:
     int FilterIndex = 1;
     QString DefaultExt;
     QString FileName;  // set before a run; the chosen path after a confirmed one
+    // An open dialog that takes several files; Files then holds them all and
+    // FileName the first.
+    bool AllowMultiSelect = false;
+    QStringList Files;  // the chosen paths after a confirmed run
     QWidget* BottomControl = nullptr;
     std::function<void(QObject* Sender)> OnClose;
 
-    // True when the user confirmed a file; FileName and FilterIndex are then
-    // the user's choice. A cancelled dialog changes neither.
+    // True when the user confirmed a file; FileName, Files and FilterIndex
+    // are then the user's choice. A cancelled dialog changes none of them.
     bool Execute();
 
     FileDialogKind Kind() const { return kind_; }

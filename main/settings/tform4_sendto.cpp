@@ -1,0 +1,72 @@
+// The two entries that let a file manager send files to TextA or TextB: a
+// desktop entry each in the user's applications folder, offered in the "Open
+// With" menu of every text file, starting the launcher with "-a" or "-b"
+// followed by the files.
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/ui/dialogs.h"
+#include "settings/tform4.h"
+#include "textcodes/common.h"
+#include "window/tform1.h"
+
+namespace {
+
+const char* const kLauncherName = "tovali_diff_tool";
+const char* const kTextALinkName = "TovaliDiff テキストA.desktop";
+const char* const kTextBLinkName = "TovaliDiff テキストB.desktop";
+const char* const kDescription = "TovaliDiff";
+// text/plain is the parent type of every text type, so the entries are
+// offered for source files, CSV files and the like as well.
+const char* const kTextFiles = "text/plain;";
+
+void CreateLink(const QString& link, const QString& launcher, const char* side)
+{
+    // The outcome is not looked at: the check box, set from the TextA entry
+    // afterwards, shows what came of it.
+    tovali::CreateShortcut(link.toStdString(), launcher.toStdString(), side, kDescription, std::string(),
+                           kTextFiles);
+}
+
+}  // namespace
+
+void TForm4::FormCreate(QObject*)
+{
+    Loading = false;
+    SendToDir = QString::fromStdString(tovali::GetApplicationsDir());
+}
+
+QString TForm4::LauncherFile() const { return Form1->AppDir + QLatin1String(kLauncherName); }
+
+QString TForm4::TextALink() const { return SendToDir + QString::fromUtf8(kTextALinkName); }
+
+QString TForm4::TextBLink() const { return SendToDir + QString::fromUtf8(kTextBLinkName); }
+
+bool TForm4::LinkExists(const QString& path) { return QFileInfo(path).isFile(); }
+
+void TForm4::BtnUpdateClick(QObject*)
+{
+    if (SendToDir.isEmpty()) {
+        tovali::Dialogs::ErrorOk(QStringLiteral("エクスプローラへ設定できません。"));
+        return;
+    }
+    // Also before deleting: without the launcher nothing is touched.
+    const QString launcher = LauncherFile();
+    if (!LinkExists(launcher)) {
+        tovali::Dialogs::ErrorOk(QStringLiteral("ツール(%1)が見つかりません。").arg(QLatin1String(kLauncherName)));
+        return;
+    }
+    if (ChkSend->isChecked()) {
+        // A user who never installed a desktop entry has no such folder yet.
+        QDir().mkpath(SendToDir);
+        // An entry that exists is left as it is, wherever it points.
+        if (!LinkExists(TextALink())) CreateLink(TextALink(), launcher, "-a");
+        if (!LinkExists(TextBLink())) CreateLink(TextBLink(), launcher, "-b");
+    } else {
+        QFile::remove(TextALink());
+        QFile::remove(TextBLink());
+    }
+    ChkSend->setChecked(LinkExists(TextALink()));
+}

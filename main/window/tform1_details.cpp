@@ -1,0 +1,198 @@
+// The caret line's description in the status bar, and the details pane that
+// shows a changed line above its partner with the first differing word
+// selected.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QAction>
+#include <QFrame>
+#include <QToolButton>
+
+#include "platform/editor/teditor.h"
+#include "platform/text/codepage.h"
+#include "platform/ui/statusbar.h"
+#include "window/tform1.h"
+
+using tovali::DiffEntry;
+using tovali::TEditor;
+
+namespace {
+
+// The last panel of the status bar.
+constexpr int kPanelCaretLine = 6;
+
+// A Shift_JIS line as characters: their UTF-16 codes and where each begins,
+// in bytes. Offsets has one entry more than Text: the line's byte length.
+struct SjisChars {
+    std::u16string Text;
+    std::vector<std::int64_t> Offsets;
+    int Count() const { return static_cast<int>(Text.size()); }
+};
+
+// A lead byte takes the next byte only when that is a trail byte; otherwise
+// it stands alone, as the decoder reads it. Counting the bytes here rather
+// than encoding each character again keeps a damaged byte at its true width,
+// so the selection never lands inside a character.
+SjisChars SplitCharacters(std::string_view line)
+{
+    SjisChars chars;
+    chars.Offsets.reserve(line.size() + 1);
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const auto lead = static_cast<unsigned char>(line[i]);
+        const std::size_t width = tovali::codepage::IsLeadByte(lead) && i + 1 < line.size() &&
+                                          tovali::codepage::IsTrailByte(static_cast<unsigned char>(line[i + 1]))
+                                      ? 2
+                                      : 1;
+        const std::u16string decoded = tovali::codepage::SjisToUtf16(line.substr(i, width));
+        chars.Text += decoded.empty() ? u'\0' : decoded.front();
+        chars.Offsets.push_back(static_cast<std::int64_t>(i));
+        i += width;
+    }
+    chars.Offsets.push_back(static_cast<std::int64_t>(line.size()));
+    return chars;
+}
+
+// The space and every ASCII punctuation character but the underscore, which
+// belongs to identifiers. A double-byte character never ends a word.
+bool IsDelimiter(char16_t c)
+{
+    constexpr std::u16string_view kDelimiters = u" ,./\\<>?;:]+*}@[`{!\"#$%&'()=~|-^";
+    return kDelimiters.find(c) != std::u16string_view::npos;
+}
+
+struct Selection {
+    std::int64_t Start = 0;
+    std::int64_t Length = 0;
+};
+
+// Where lines A and B, shown one above the other, first part: the word of
+// line A from the first differing character on, or the tail of the longer
+// line when one begins the other. Offsets are bytes of the whole text, the
+// line break counting 2.
+Selection FirstDifferingWord(std::string_view lineA, std::string_view lineB)
+{
+    const SjisChars a = SplitCharacters(lineA);
+    const SjisChars b = SplitCharacters(lineB);
+    const int n = std::min(a.Count(), b.Count());
+    int i = 0;
+    while (i < n && a.Text[i] == b.Text[i]) ++i;
+    if (i < n) {
+        int end = i + 1;
+        while (end < n && a.Text[end] != b.Text[end] && !IsDelimiter(a.Text[end])) ++end;
+        return {a.Offsets[i], a.Offsets[end] - a.Offsets[i]};
+    }
+    const auto bytesA = static_cast<std::int64_t>(lineA.size());
+    const auto bytesB = static_cast<std::int64_t>(lineB.size());
+    if (bytesA > bytesB) return {bytesB, bytesA - bytesB};
+    if (bytesB > bytesA) return {2 * bytesA + 2, bytesB - bytesA};
+    return {};
+}
+
+QString Description(const DiffEntry& entry, bool sideA)
+{
+    const QString own = sideA ? QStringLiteral("[TextA]") : QStringLiteral("[TextB]");
+    const QString other = sideA ? QStringLiteral("TextB") : QStringLiteral("TextA");
+    const QString partner = other + QLatin1Char('=') + QString::number(entry.PartnerLineNo + 1) + QStringLiteral("行");
+    switch (entry.Kind) {
+    case tovali::kDiffAdded: return own + QStringLiteral(" 追加行です。");
+    case tovali::kDiffChanged: return own + QStringLiteral(" 変更行です。") + partner;
+    case tovali::kDiffMoved: return own + QStringLiteral(" 移動行です。") + partner;
+    default: return QString();
+    }
+}
+
+bool IsLineOf(const TEditor* pane, int line) { return line >= 0 && line < pane->Lines().Count(); }
+
+}  // namespace
+
+void TForm1::connectDetailsEvents()
+{
+    for (TEditor* pane : {MemoA, MemoB}) pane->OnCaretMoved = [this](QObject* sender) { MemoACaretMoved(sender); };
+    InfoMemo->OnKeyDown = [this](QObject* sender, tovali::WORD& key, tovali::TShiftState shift) {
+        InfoMemoKeyDown(sender, key, shift);
+    };
+    ConnectClick(PopAUpdShow, &TForm1::PopAUpdShowClick);
+    ConnectClick(PopBUpdShow, &TForm1::PopAUpdShowClick);
+    ConnectClick(BtnUpdClose, &TForm1::BtnUpdCloseClick);
+    ConnectClick(PopInfoCopy, &TForm1::PopInfoCopyClick);
+}
+
+bool TForm1::DetailsShown() const { return !PnlUpdate->isHidden(); }
+
+void TForm1::MemoACaretMoved(QObject* Sender)
+{
+    auto* pane = qobject_cast<TEditor*>(Sender);
+    if (!pane) return;
+    const bool sideA = pane->Tag() == 1;
+    const int row = pane->Row();
+    const DiffEntry* entry = tovali::FindDiffAtLine(row, sideA ? DiffsA : DiffsB);
+    // One row serves both panes: the same row in the other pane is not
+    // described anew until the caret reaches another row.
+    if (row == LastInfoRow) return;
+    LastInfoRow = row;
+    if (DetailsShown()) InfoMemo->Lines().Clear();
+    if (!entry) {
+        Status->SetPanelText(kPanelCaretLine, QString());
+        return;
+    }
+    Status->SetPanelText(kPanelCaretLine, Description(*entry, sideA));
+    if (DetailsShown() && entry->Kind == tovali::kDiffChanged) ShowChangedPair(sideA, *entry);
+}
+
+// Line A over line B. A line that the texts no longer hold (they were edited
+// since the comparison) leaves the pane empty.
+void TForm1::ShowChangedPair(bool sideA, const DiffEntry& entry)
+{
+    const int lineA = sideA ? entry.LineNo : entry.PartnerLineNo;
+    const int lineB = sideA ? entry.PartnerLineNo : entry.LineNo;
+    if (!IsLineOf(MemoA, lineA) || !IsLineOf(MemoB, lineB)) return;
+    const std::string a = MemoA->Lines().Strings(lineA);
+    const std::string b = MemoB->Lines().Strings(lineB);
+    InfoMemo->Lines().SetText(a + "\r\n" + b);
+    const Selection word = FirstDifferingWord(a, b);
+    InfoMemo->SetSelStart(word.Start);
+    InfoMemo->SetSelLength(word.Length);
+}
+
+void TForm1::SetDetailsShown(bool shown)
+{
+    PnlUpdate->setVisible(shown);
+    PopAUpdShow->setChecked(shown);
+    PopBUpdShow->setChecked(shown);
+}
+
+// The details pane sits between the panes and the status bar in the window's
+// layout, so showing it puts it directly above the status bar.
+void TForm1::PopAUpdShowClick(QObject* Sender)
+{
+    if (DetailsShown()) {
+        SetDetailsShown(false);
+    } else {
+        SetDetailsShown(true);
+        LastInfoRow = -1;
+        MemoACaretMoved(TagOf(Sender) == 2 ? MemoB : MemoA);
+    }
+    PnlErrResize(nullptr);
+}
+
+void TForm1::BtnUpdCloseClick(QObject*)
+{
+    SetDetailsShown(false);
+    PnlErrResize(nullptr);
+}
+
+void TForm1::PopInfoCopyClick(QObject*)
+{
+    InfoMemo->SelectAll();
+    InfoMemo->CopyToClipboard();
+    InfoMemo->SetSelLength(0);
+}
+
+// The key goes on to the pane's own handling afterwards.
+void TForm1::InfoMemoKeyDown(QObject*, tovali::WORD& Key, tovali::TShiftState Shift)
+{
+    if (Key == 'C' && Shift == tovali::ssCtrl) PopInfoCopyClick(nullptr);
+}

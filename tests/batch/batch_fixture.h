@@ -1,0 +1,112 @@
+// A main window and its batch window, started in a program folder of their
+// own with the message boxes scripted; two candidate folders "a/" and "b/"
+// in that folder.
+#pragma once
+
+#include <QCheckBox>
+#include <QDir>
+#include <QListWidget>
+#include <QTreeWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "batch/tform2.h"
+#include "support/window_fixture.h"
+
+namespace tovali::test {
+
+// One pair as its row holds it.
+struct PairRow {
+    bool checked;
+    std::string caption;
+    std::vector<std::string> fields;  // the seven sub-items
+};
+
+inline PairRow RowOf(const QTreeWidgetItem* item)
+{
+    PairRow row{item->checkState(0) == Qt::Checked, item->text(0).toStdString(), {}};
+    for (int f = 0; f < TForm2::PairFieldCount; ++f) row.fields.push_back(TForm2::SubItem(item, f).toStdString());
+    return row;
+}
+
+inline std::vector<std::string> Entries(const QListWidget* list)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < list->count(); ++i) names.push_back(list->item(i)->text().toStdString());
+    return names;
+}
+
+class BatchTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        Start();
+        batch = std::make_unique<TForm2>();
+        ASSERT_TRUE(QDir().mkpath(folder.File(QStringLiteral("a"))));
+        ASSERT_TRUE(QDir().mkpath(folder.File(QStringLiteral("b"))));
+    }
+    void TearDown() override
+    {
+        batch.reset();
+        WindowTest::TearDown();
+    }
+
+    QString DirOf(const char* sub) const { return folder.File(QString::fromUtf8(sub)) + QLatin1Char('/'); }
+    QString DirA() const { return DirOf("a"); }
+    QString DirB() const { return DirOf("b"); }
+    void WriteA(const QString& name, const std::string& bytes) const
+    {
+        folder.WriteFile(QStringLiteral("a/") + name, bytes);
+    }
+    void WriteB(const QString& name, const std::string& bytes) const
+    {
+        folder.WriteFile(QStringLiteral("b/") + name, bytes);
+    }
+
+    // Puts names into a side's list without pairing them, as a user does with
+    // automatic pairing unticked.
+    void ListCandidates(bool sideA, const QStringList& names)
+    {
+        TForm2& w = *batch;
+        const bool automatic = w.ChkAuto->isChecked();
+        w.ChkAuto->setChecked(false);
+        for (const QString& name : names) w.AddCandidate((sideA ? w.DirA : w.DirB) + name, sideA);
+        w.ChkAuto->setChecked(automatic);
+    }
+
+    // Pairs FileA of DirA with FileB of DirB through the candidate lists, by
+    // hand.
+    void MakePair(const QString& fileA, const QString& fileB)
+    {
+        TForm2& w = *batch;
+        w.DirA = DirA();
+        w.DirB = DirB();
+        ListCandidates(true, {fileA});
+        ListCandidates(false, {fileB});
+        Select(w.ListBoxL, fileA);
+        Select(w.ListBoxR, fileB);
+        w.BtnIns->click();
+    }
+    static void Select(QListWidget* list, const QString& name)
+    {
+        const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        list->setCurrentItem(found.first());
+    }
+
+    std::vector<PairRow> Rows() const
+    {
+        std::vector<PairRow> rows;
+        for (int i = 0; i < batch->ListView->topLevelItemCount(); ++i) rows.push_back(RowOf(batch->ListView->topLevelItem(i)));
+        return rows;
+    }
+    QTreeWidgetItem* Item(int i) const { return batch->ListView->topLevelItem(i); }
+
+    std::unique_ptr<TForm2> batch;
+};
+
+}  // namespace tovali::test

@@ -1,0 +1,237 @@
+// The Send To entries: created, deleted or left alone as the check box and
+// the files on disk say, the two error boxes, the box set from the TextA
+// entry, and entries that the desktop's own validator accepts.
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include "settings/settings_fixture.h"
+#include "support/desktop_entry.h"
+
+using tovali::DialogKind;
+using tovali::test::ScopedEnvironment;
+using tovali::test::SettingsWindowTest;
+
+namespace {
+
+const char* const kOldEntry = "[Desktop Entry]\nType=Application\nName=old\nExec=/elsewhere/tool %F\n";
+const QString kNoFolder = QStringLiteral("エクスプローラへ設定できません。");
+const QString kNoTool = QStringLiteral("ツール(tovali_diff_tool)が見つかりません。");
+
+// What stands at an entry's path.
+enum class Entry { Missing, Ours, Old, Folder };
+
+std::string ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+std::string KeyOf(const std::string& entry, const std::string& key)
+{
+    return tovali::test::DesktopEntryKey(entry, key).value_or("<none>");
+}
+
+class SendToTest : public SettingsWindowTest {
+protected:
+    void SetUp() override
+    {
+        SettingsWindowTest::SetUp();
+        ASSERT_EQ(settings->SendToDir, DataHome() + QStringLiteral("/applications/"));
+    }
+
+    void InstallLauncher() { folder.WriteFile(QStringLiteral("tovali_diff_tool"), "#!/bin/sh\n"); }
+    QString Launcher() const { return folder.File(QStringLiteral("tovali_diff_tool")); }
+
+    void Put(const QString& link, Entry entry)
+    {
+        QDir().mkpath(settings->SendToDir);
+        if (entry == Entry::Folder) {
+            ASSERT_TRUE(QDir().mkpath(link + QStringLiteral("/inside")));
+        } else if (entry == Entry::Old) {
+            QFile file(link);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(kOldEntry);
+        }
+    }
+
+    Entry StandsAt(const QString& link, const char* side) const
+    {
+        const QFileInfo info(link);
+        if (info.isDir()) return Entry::Folder;
+        if (!info.exists()) return Entry::Missing;
+        const std::string entry = ReadAll(link);
+        if (entry == kOldEntry) return Entry::Old;
+        EXPECT_EQ(KeyOf(entry, "Exec"), Launcher().toStdString() + " " + side + " %F");
+        return Entry::Ours;
+    }
+
+    // BtnUpdate as the user presses it, with the box as given.
+    void Press(bool ticked)
+    {
+        settings->ChkSend->setChecked(ticked);
+        settings->BtnUpdate->click();
+    }
+};
+
+struct PressCase {
+    const char* name;
+    bool ticked;
+    Entry textA, textB;  // before the press
+    bool launcher;
+    const QString* message;  // the error box, or none
+    Entry afterA, afterB;
+    bool boxAfter;
+};
+
+void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
+
+class SendToPressTest : public SendToTest, public ::testing::WithParamInterface<PressCase> {};
+
+const PressCase kPressCases[] = {
+    {"BothCreated", true, Entry::Missing, Entry::Missing, true, nullptr, Entry::Ours, Entry::Ours, true},
+    {"BothDeleted", false, Entry::Old, Entry::Old, true, nullptr, Entry::Missing, Entry::Missing, false},
+    {"OnlyTextBPresent", true, Entry::Missing, Entry::Old, true, nullptr, Entry::Ours, Entry::Old, true},
+    {"ExistingLeftAsTheyAre", true, Entry::Old, Entry::Old, true, nullptr, Entry::Old, Entry::Old, true},
+    {"NothingToDelete", false, Entry::Missing, Entry::Missing, true, nullptr, Entry::Missing, Entry::Missing, false},
+    // The TextA entry cannot be written, the TextB one can: the box shows
+    // what came of the press.
+    {"TextACannotBeWritten", true, Entry::Folder, Entry::Missing, true, nullptr, Entry::Folder, Entry::Ours,
+     false},
+    {"ToolMissingWhileRemoving", false, Entry::Old, Entry::Old, false, &kNoTool, Entry::Old, Entry::Old, false},
+    {"ToolMissingWhileCreating", true, Entry::Missing, Entry::Missing, false, &kNoTool, Entry::Missing,
+     Entry::Missing, true},
+};
+
+TEST_P(SendToPressTest, Press)
+{
+    const PressCase& c = GetParam();
+    if (c.launcher) InstallLauncher();
+    Put(settings->TextALink(), c.textA);
+    Put(settings->TextBLink(), c.textB);
+    Press(c.ticked);
+    if (c.message) {
+        ASSERT_EQ(dialogs.Shown().size(), 1u);
+        EXPECT_EQ(dialogs.Shown()[0].kind, DialogKind::Error);
+        EXPECT_EQ(dialogs.Shown()[0].text, *c.message);
+    } else {
+        EXPECT_TRUE(dialogs.Shown().empty()) << testing::PrintToString(dialogs.Texts());
+    }
+    EXPECT_EQ(StandsAt(settings->TextALink(), "-a"), c.afterA);
+    EXPECT_EQ(StandsAt(settings->TextBLink(), "-b"), c.afterB);
+    EXPECT_EQ(settings->ChkSend->isChecked(), c.boxAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, SendToPressTest, ::testing::ValuesIn(kPressCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SendToTest, EntriesStartTheLauncherForTextFiles)
+{
+    InstallLauncher();
+    Press(true);
+    struct Row {
+        QString link;
+        const char* name;
+        const char* side;
+    };
+    const Row rows[] = {{settings->TextALink(), "TovaliDiff テキストA", "-a"},
+                        {settings->TextBLink(), "TovaliDiff テキストB", "-b"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string entry = ReadAll(r.link);
+        EXPECT_EQ(KeyOf(entry, "Type"), "Application");
+        EXPECT_EQ(KeyOf(entry, "Name"), r.name);
+        EXPECT_EQ(KeyOf(entry, "Comment"), "TovaliDiff");
+        EXPECT_EQ(KeyOf(entry, "Exec"), Launcher().toStdString() + " " + r.side + " %F");
+        EXPECT_EQ(KeyOf(entry, "Path"), folder.Path().toStdString());
+        EXPECT_EQ(KeyOf(entry, "MimeType"), "text/plain;");
+    }
+}
+
+TEST_F(SendToTest, EntriesPassTheDesktopValidator)
+{
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    ASSERT_FALSE(validator.isEmpty()) << "desktop-file-validate is installed by scripts/setup";
+    InstallLauncher();
+    Press(true);
+    for (const QString& link : {settings->TextALink(), settings->TextBLink()}) {
+        QProcess run;
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(validator, {link});
+        ASSERT_TRUE(run.waitForFinished(30000));
+        const QString said = QString::fromUtf8(run.readAll());
+        EXPECT_EQ(run.exitCode(), 0) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("error"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("warning"))) << said.toStdString();
+    }
+}
+
+// Entries left by an installation in another folder stay while the box is
+// ticked; removing them and creating them again points them here.
+TEST_F(SendToTest, RemovingAndCreatingAgainRewritesOldEntries)
+{
+    InstallLauncher();
+    Put(settings->TextALink(), Entry::Old);
+    Put(settings->TextBLink(), Entry::Old);
+    Press(false);
+    Press(true);
+    EXPECT_EQ(StandsAt(settings->TextALink(), "-a"), Entry::Ours);
+    EXPECT_EQ(StandsAt(settings->TextBLink(), "-b"), Entry::Ours);
+    EXPECT_TRUE(settings->ChkSend->isChecked());
+}
+
+TEST_F(SendToTest, ShowingSetsTheBoxFromTheTextAEntry)
+{
+    struct Row {
+        Entry textA, textB;
+        bool ticked;
+    };
+    const Row rows[] = {{Entry::Old, Entry::Missing, true},
+                        {Entry::Missing, Entry::Old, false},
+                        {Entry::Folder, Entry::Missing, false}};
+    for (const Row& r : rows) {
+        QDir(settings->SendToDir).removeRecursively();
+        Put(settings->TextALink(), r.textA);
+        Put(settings->TextBLink(), r.textB);
+        settings->hide();
+        Show();
+        EXPECT_EQ(settings->ChkSend->isChecked(), r.ticked);
+    }
+}
+
+// A data folder below a plain file cannot be made: creating fails silently
+// and the box ends unticked.
+TEST_F(SendToTest, FolderThatCannotBeCreated)
+{
+    InstallLauncher();
+    folder.WriteFile(QStringLiteral("plain"), "x");
+    const QByteArray below = (folder.File(QStringLiteral("plain")) + QStringLiteral("/data")).toUtf8();
+    ScopedEnvironment dataHome("XDG_DATA_HOME", below.constData());
+    settings = std::make_unique<TForm4>();
+    Press(true);
+    EXPECT_TRUE(dialogs.Shown().empty()) << testing::PrintToString(dialogs.Texts());
+    EXPECT_FALSE(settings->ChkSend->isChecked());
+    EXPECT_FALSE(QFileInfo::exists(settings->TextALink()));
+}
+
+TEST_F(SendToTest, NoHomeReportsEveryPress)
+{
+    InstallLauncher();
+    settings->SendToDir.clear();  // what creation works out without a home
+    for (bool ticked : {true, false}) {
+        dialogs.Clear();
+        Press(ticked);
+        ASSERT_EQ(dialogs.Shown().size(), 1u);
+        EXPECT_EQ(dialogs.Shown()[0].kind, DialogKind::Error);
+        EXPECT_EQ(dialogs.Shown()[0].text, kNoFolder);
+        EXPECT_EQ(settings->ChkSend->isChecked(), ticked);
+    }
+    EXPECT_FALSE(QFileInfo::exists(DataHome() + QStringLiteral("/applications")));
+}
+
+}  // namespace
