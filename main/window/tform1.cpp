@@ -60,6 +60,7 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
     connectDetailsEvents();
     connectViewEvents();
     connectKeyEvents();
+    connectExportEvents();
     RunCreation();
 }
 

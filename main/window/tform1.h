@@ -12,7 +12,9 @@
 // items and buttons whose commands are not wired stay inert.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QList>
@@ -45,6 +47,9 @@ class TSelShape;
 class TOtOpenDialog;
 class TOtSaveDialog;
 enum class TMouseButton;
+namespace automation {
+class Range;
+}
 }  // namespace tovali
 
 class TForm1 : public QMainWindow, public tovali::WindowOperations {
@@ -500,7 +505,50 @@ public:
     void InstallDropHook();
 
     // ------------------------------------------------------------------------
-    // Export
+    // Export (tform1_export.cpp)
+
+    // One aligned row of the export: a line of TextA, of TextB or both.
+    struct ExportRow {
+        std::int32_t LineA = -1;  // -1: no line of TextA in the row
+        std::int32_t LineB = -1;
+        std::uint8_t RowKind = 0;  // 0 unchanged, 1 .. 3 the DiffKind, ExportContextRow
+    };
+    // An unchanged row kept around a difference when only differences go out.
+    static constexpr std::uint8_t ExportContextRow = 5;
+    // The palette indexes the three difference kinds are coloured with.
+    struct ExcelColours {
+        int Added = 0;
+        int Changed = 0;
+        int Moved = 0;
+    };
+
+    void connectExportEvents();
+    // The four items of the "Ｅｘｃｅｌ 連携" submenus: Tag 1 sends every row
+    // to the spreadsheet application, any other only the differences with
+    // AddRow rows of context.
+    void PopAExAllClick(QObject* Sender);
+    // Makes up to AddRow unchanged rows before and after the difference row
+    // Index context rows; LastRow is the index of the last row stored.
+    void MarkContextRows(std::vector<ExportRow>& Rows, int Index, int LastRow) const;
+    // Writes one side of one sheet row: Cursor is that side's cell in column
+    // B or F; ShownPartner is the line named after "移動".
+    static void WriteExcelRow(const ExcelColours& Colours, tovali::automation::Range& Cursor, int Line,
+                              int ShownPartner, int Kind, std::string_view Text);
+    // The palette index 1 .. 56 nearest to a colour (0x00BBGGRR).
+    static int NearestColorIndex(tovali::TColor Color);
+
+private:
+    struct ExportRun;
+    void AlignExportRows(ExportRun& run);
+    void ConnectExcel(ExportRun& run);
+    void WriteExcelHeader(ExportRun& run);
+    void TransferAllRows(ExportRun& run);
+    void TransferDifferences(ExportRun& run);
+    void MoveCursorsDown(ExportRun& run);
+    void WriteExportRow(ExportRun& run, const ExportRow& row);
+    void EndExport(ExportRun& run);
+
+public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
