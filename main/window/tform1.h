@@ -264,6 +264,16 @@ public:
     void BtnBNewClick(QObject* Sender);
     void OpenDialogClose(QObject* Sender);
     void SaveDialog1Close(QObject* Sender);
+    // Edits of a pane's text that were never saved. The modified flag alone
+    // does not tell: every clearing resets it (and the result's clearing
+    // relies on that), so what the flag held when a clearing reset it is
+    // kept here, until a completed load, save or new of that pane. The flag
+    // counts as FullTextModified reads it: in the hide-identical view the
+    // reduced panes' edits are not the full text's. The open, new and close
+    // questions ask about these.
+    bool UnsavedA = false;
+    bool UnsavedB = false;
+    bool HasUnsavedEdits(const tovali::TEditor* Pane) const;
     // The one loader of a pane (Code: a TextCode 0 .. 3). Clears the result;
     // on return the pane holds the file in Shift_JIS from line 0, unmodified,
     // the label names the file and the pane's code and the label's Tag are
@@ -277,6 +287,8 @@ private:
     void OpenPaneFile(const PaneFiles& pane);
     void SavePaneFile(const PaneFiles& pane);
     void NewPaneFile(const PaneFiles& pane);
+    // The pane's text is now the file's, or nothing: no edit is left unsaved.
+    void ForgetUnsavedEdits(const tovali::TEditor* Pane);
     // Writes the whole text or nothing: an existing file is replaced only
     // once the new one is complete. Throws tovali::FileError when the file
     // cannot be written.

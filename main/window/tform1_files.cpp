@@ -137,6 +137,13 @@ TForm1::PaneFiles TForm1::FilesOf(TEditor* Pane)
             QStringLiteral("TextAが変更されています。クリアしますか？")};
 }
 
+bool TForm1::HasUnsavedEdits(const TEditor* Pane) const
+{
+    return FullTextModified(Pane) || (Pane == MemoB ? UnsavedB : UnsavedA);
+}
+
+void TForm1::ForgetUnsavedEdits(const TEditor* Pane) { (Pane == MemoB ? UnsavedB : UnsavedA) = false; }
+
 void TForm1::connectFileEvents()
 {
     // A file name is shown as it is, never as markup.
@@ -185,7 +192,7 @@ void TForm1::SaveDialog1Close(QObject* Sender) { OpenDialogClose(Sender); }
 
 void TForm1::OpenPaneFile(const PaneFiles& pane)
 {
-    if (UpdateDlg && FullTextModified(pane.Memo) && !Dialogs::WarningYesNo(pane.OpenQuestion)) return;
+    if (UpdateDlg && HasUnsavedEdits(pane.Memo) && !Dialogs::WarningYesNo(pane.OpenQuestion)) return;
     OpenDialog->FileName = pane.Label->toolTip();
     CmbCode->setCurrentIndex(*pane.Code);
     if (!OpenDialog->Execute()) return;
@@ -209,10 +216,11 @@ void TForm1::SavePaneFile(const PaneFiles& pane)
 
 void TForm1::NewPaneFile(const PaneFiles& pane)
 {
-    if (UpdateDlg && FullTextModified(pane.Memo) && !Dialogs::WarningYesNo(pane.NewQuestion)) return;
+    if (UpdateDlg && HasUnsavedEdits(pane.Memo) && !Dialogs::WarningYesNo(pane.NewQuestion)) return;
     ClearResults();
     pane.Memo->Lines().Clear();
     pane.Memo->SetModified(false);
+    ForgetUnsavedEdits(pane.Memo);
     // The hint, the Tag and the pane's code stay, so the next dialog starts
     // at the old file and code.
     pane.Label->setText(QString());
@@ -231,6 +239,7 @@ void TForm1::LoadEditorFile(int Code, TEditor* Pane, const QString& Path, QLabel
         Pane->SetRow(0);
         Pane->SetTopRow(0);
         NameFile(FileLabel, tovali::kCodeSjis, Path);
+        ForgetUnsavedEdits(Pane);
     } else {
         StringList lines;
         tovali::LoadStringListFromFile(path, lines);
@@ -244,6 +253,7 @@ void TForm1::LoadEditorFile(int Code, TEditor* Pane, const QString& Path, QLabel
             Pane->SetRow(0);
             Pane->SetTopRow(0);
             NameFile(FileLabel, used, Path);
+            ForgetUnsavedEdits(Pane);
         } else {
             // The pane stays empty; the label still names the file it showed.
             Dialogs::Message(QString::fromUtf8(kConversionFailed));
@@ -280,5 +290,6 @@ void TForm1::SaveEditorFile(int Code, TEditor* Pane, const QString& Path, QLabel
         if (!result.ok()) ThrowFileError(path, result);
     }
     Pane->SetModified(false);
+    ForgetUnsavedEdits(Pane);
     NameFile(FileLabel, code, Path);
 }

@@ -14,9 +14,11 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <type_traits>
 
 #include "platform/editor/teditor.h"
+#include "platform/ui/elidinglabel.h"
 #include "platform/ui/formparts.h"
 #include "platform/ui/paintbox.h"
 #include "platform/ui/statusbar.h"
@@ -87,6 +89,29 @@ QMenu* AddSubmenu(QMenu* menu, const QString& name, const QString& caption)
     sub->menuAction()->setObjectName(name + QStringLiteral("Item"));
     return sub;
 }
+
+// The part of a pane's title bar after its caption: the buttons and the file
+// label. However narrow the pane, the strip keeps the width its buttons need
+// and is cut at the pane's edge, rather than pressed over the caption.
+class ClippedStrip : public QWidget {
+public:
+    explicit ClippedStrip(QWidget* parent) : QWidget(parent), strip_(new QWidget(this))
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    QWidget* Strip() const { return strip_; }
+    QSize sizeHint() const override { return strip_->sizeHint(); }
+    QSize minimumSizeHint() const override { return QSize(0, strip_->minimumSizeHint().height()); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        strip_->setGeometry(0, 0, std::max(width(), strip_->minimumSizeHint().width()), height());
+    }
+
+private:
+    QWidget* strip_;
+};
 
 // Two small windows with title bars, side by side or one above the other.
 QPixmap LayoutGlyph(bool sideBySide)
@@ -197,7 +222,11 @@ QFrame* TForm1::createPaneBase(const QString& side, int downTag, int upTag)
     bold.setBold(true);
     name->setFont(bold);
     row->addWidget(name);
-    row->addSpacing(6);
+    auto* clip = new ClippedStrip(title);
+    row->addWidget(clip, 1);
+    auto* strip = NewTightLayout<QHBoxLayout>(clip->Strip());
+    strip->setSpacing(1);
+    strip->addSpacing(6);
 
     struct TitleButton {
         const char* what;
@@ -211,17 +240,18 @@ QFrame* TForm1::createPaneBase(const QString& side, int downTag, int upTag)
         {"Up", "エラー行上へ", QStyle::SP_ArrowUp, upTag},
     };
     for (const TitleButton& b : buttons) {
-        if (b.tag) row->addSpacing(6);
-        QToolButton* button = NewSpeedButton(title, ("Btn" + s + b.what).constData(), QString::fromUtf8(b.hint),
-                                              b.icon, kTitleButtonSize);
+        if (b.tag) strip->addSpacing(6);
+        QToolButton* button = NewSpeedButton(clip->Strip(), ("Btn" + s + b.what).constData(),
+                                              QString::fromUtf8(b.hint), b.icon, kTitleButtonSize);
         SetTag(button, b.tag);
-        row->addWidget(button);
+        strip->addWidget(button);
     }
-    row->addSpacing(8);
-    QLabel* file = NewLabel(title, ("Lbl" + s + "File").constData(), QString());
-    file->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    strip->addSpacing(8);
+    // A long name is shortened in its middle; the tooltip keeps the path.
+    auto* file = new tovali::ElidingLabel(clip->Strip());
+    file->setObjectName(QString::fromLatin1("Lbl" + s + "File"));
     SetTag(file, 0);
-    row->addWidget(file, 1);
+    strip->addWidget(file, 1);
     stack->addWidget(title);
 
     auto* memo = new TEditor(base);
