@@ -27,6 +27,11 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+// What the replaced new takes from malloc goes back to free: the library's
+// delete would not match it (the address checker stops at the mismatch).
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
 namespace {
 
 using ExportAlignmentTest = tovali::test::WindowTest;
