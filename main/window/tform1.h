@@ -390,9 +390,6 @@ public:
     // Loads and compares the files the arguments name, or runs the unattended
     // check; true when it did the latter and creation must stop.
     bool ReadCommandLine(const std::vector<std::string>& Args);
-    // Whether the arguments make the unattended check (texta, textb and ret
-    // naming existing files), as ReadCommandLine decides it.
-    static bool MakesUnattendedCheck(const std::vector<std::string>& Args);
 
     // The exit statuses of the unattended check.
     static constexpr int ExitCompared = 0;      // compared, report written
