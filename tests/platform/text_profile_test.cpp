@@ -172,6 +172,16 @@ TEST_F(ProfileFileTest, WritingKeepsEveryOtherLine)
               "AddRow=150\n");
 }
 
+// A last line without line end that ends in a CR keeps it: found by fuzzing.
+TEST_F(ProfileFileTest, ALastLineEndingInACarriageReturnKeepsIt)
+{
+    Put("[A]\nk=v\r");
+    ProfileFile ini(path_);
+    ini.WriteString("B", "z", "1");
+    EXPECT_EQ(ini.ReadString("A", "k", ""), "v\r");
+    EXPECT_EQ(Get(), "[A]\nk=v\r\r\n[B]\nz=1\n");
+}
+
 TEST_F(ProfileFileTest, KeyAppendedBeforeBlankLinesOfItsSection)
 {
     Put("[A]\nx=1\n\n\n[B]\ny=2\n");

@@ -161,8 +161,13 @@ std::string LineEndBefore(const std::vector<ProfileLine>& lines, std::size_t at)
 void InsertLine(std::vector<ProfileLine>& lines, std::size_t at, std::string text)
 {
     const std::string end = LineEndBefore(lines, at);
-    // The line before the new one may be a last line without a line end.
-    if (at > 0 && lines[at - 1].end.empty()) lines[at - 1].end = end;
+    // The line before the new one may be a last line without a line end. One
+    // that ends in a CR takes CR LF: an LF alone would make its CR part of
+    // the line end, and its value would lose it.
+    if (at > 0 && lines[at - 1].end.empty()) {
+        const std::string& text = lines[at - 1].text;
+        lines[at - 1].end = !text.empty() && text.back() == '\r' ? std::string("\r\n") : end;
+    }
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), ProfileLine{std::move(text), end});
 }
 
