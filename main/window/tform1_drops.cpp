@@ -33,7 +33,13 @@ const char* const kNotAFile = "ファイルではありません。";
 class ApplicationHook : public QObject {
 public:
     explicit ApplicationHook(TForm1* form) : QObject(form), form_(form) {}
-    bool eventFilter(QObject* watched, QEvent* event) override { return form_->ApplicationMessage(watched, event); }
+    // The window's destructor clears Form1 before its children go; their
+    // events still pass the application's filters then, and must not reach
+    // the window that is half destroyed.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return Form1 == form_ && form_->ApplicationMessage(watched, event);
+    }
 
 private:
     TForm1* form_;
