@@ -5,6 +5,7 @@
 
 #include <climits>
 
+#include "platform/ipc/pathmessages.h"
 #include "platform/ipc/windowmessages.h"
 
 extern char** environ;
@@ -13,10 +14,10 @@ namespace tovali::launcher {
 
 bool SendPath(ipc::WindowConnection& window, int side, const std::string& path)
 {
-    if (!window.Send({kPathCharMessage, 0, 0})) return false;
+    if (!window.Send({ipc::kPathCharMessage, 0, 0})) return false;
     for (const char c : path)
-        if (!window.Send({kPathCharMessage, 0, static_cast<unsigned char>(c)})) return false;
-    return window.Send({kPathCharMessage, side, 0});
+        if (!window.Send({ipc::kPathCharMessage, 0, static_cast<unsigned char>(c)})) return false;
+    return window.Send({ipc::kPathCharMessage, side, 0});
 }
 
 std::vector<std::string> MainProgramArguments(const std::string& program, const LaunchFiles& files)

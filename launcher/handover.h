@@ -13,10 +13,8 @@ class WindowConnection;
 
 namespace tovali::launcher {
 
-// The main window's caption, which names it to senders.
-inline constexpr const char* kMainWindowCaption = "TovaliDiff";
+// The main program, in the launcher's own folder.
 inline constexpr const char* kMainProgramName = "TovaliDiff";
-inline constexpr unsigned kPathCharMessage = 1124;
 
 // Sends one path for side 1 (TextA) or 2 (TextB): a begin, each byte of the
 // path, an end with the side; each message waits until the window has

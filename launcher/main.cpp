@@ -5,6 +5,7 @@
 
 #include "launcher/argumentscan.h"
 #include "launcher/handover.h"
+#include "platform/ipc/pathmessages.h"
 #include "platform/ipc/windowmessages.h"
 
 using namespace tovali::launcher;
@@ -18,7 +19,7 @@ int main(int argc, char** argv)
 
     if (files.Empty()) return 0;
     tovali::ipc::WindowConnection window;
-    if (window.Open(kMainWindowCaption)) {
+    if (window.Open(tovali::ipc::kMainWindowCaption)) {
         // A window that goes away on the way learns nothing more; neither
         // does the user, as nothing of the launcher shows.
         if (!files.A.empty() && !SendPath(window, 1, files.A)) return 0;

@@ -26,6 +26,7 @@
 #include "engine/diffengine.h"
 #include "engine/windowoperations.h"
 #include "platform/editor/teditor.h"
+#include "platform/ipc/pathmessages.h"
 #include "platform/text/stringlist.h"
 
 class QAbstractButton;
@@ -521,7 +522,7 @@ public:
     // The path being received from the launcher, in the file system's
     // bytes; kept after an end message until the next begin.
     std::string PathBuffer;
-    static constexpr std::uint32_t PathCharMessage = 1124;
+    static constexpr std::uint32_t PathCharMessage = tovali::ipc::kPathCharMessage;
     // Other programs of the user find the window by its caption and send it
     // path messages; null until the window listens.
     tovali::WindowMessageHost* PathMessages = nullptr;

@@ -28,7 +28,6 @@ using tovali::TEditor;
 namespace {
 
 const char* const kNotAFile = "ファイルではありません。";
-const char* const kWindowCaption = "TovaliDiff";
 
 // The hook sees every event of the application before its receiver does.
 class ApplicationHook : public QObject {
@@ -91,7 +90,7 @@ void TForm1::ListenForPathMessages()
     // Without the name (another main window has it, or the user has no
     // runtime folder) the window works on unseen by the launcher, which
     // then talks to the other window.
-    if (!host->Listen(QString::fromLatin1(kWindowCaption))) {
+    if (!host->Listen(QString::fromLatin1(tovali::ipc::kMainWindowCaption))) {
         delete host;
         return;
     }

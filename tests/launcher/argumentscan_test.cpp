@@ -8,6 +8,7 @@
 
 #include "launcher/argumentscan.h"
 #include "launcher/handover.h"
+#include "platform/ipc/pathmessages.h"
 #include "support/message_server.h"
 #include "textcodes/temp_dir.h"
 
@@ -113,7 +114,7 @@ TEST_F(SendPathTest, APathIsABeginItsBytesAndAnEndWithTheSide)
         {0, 0}, {0, '/'}, {0, 'a'}, {0, ' '}, {0, 0xE6}, {0, 0x97}, {0, 0xA5}, {2, 0}};
     ASSERT_EQ(got.size(), expected.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].number, kPathCharMessage) << i;
+        EXPECT_EQ(got[i].number, ipc::kPathCharMessage) << i;
         EXPECT_EQ(got[i].wParam, expected[i].first) << i;
         EXPECT_EQ(got[i].lParam, expected[i].second) << i << ": bytes go as 1 to 255, never negative";
     }

@@ -1,11 +1,13 @@
 // The real launcher with no main window running starts the real main program
 // from its own folder; the program comes up, takes the window's name and
-// holds each path as one argument. A second launch then reaches that window.
+// holds each path as one argument. A second launch then reaches that window,
+// and so does one after a second main program has started.
 #include <signal.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,14 +60,20 @@ protected:
     QString Tool() const { return folder_.filePath(QStringLiteral("tovali_diff_tool")); }
     QString Data(const QString& name) const { return folder_.filePath(QStringLiteral("data/") + name); }
 
-    int RunLauncher(const QStringList& args)
+    // No display: the programs run on the offscreen platform.
+    static QProcessEnvironment LauncherEnvironment()
     {
-        QProcess launcher;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        launcher.setProcessEnvironment(env);
+        return env;
+    }
+
+    int RunLauncher(const QStringList& args)
+    {
+        QProcess launcher;
+        launcher.setProcessEnvironment(LauncherEnvironment());
         // The program it starts inherits its output, which must outlive this
         // QProcess and its pipes.
         launcher.setStandardOutputFile(QProcess::nullDevice());
@@ -118,6 +126,32 @@ TEST_F(LauncherStartTest, TheMainProgramStartsWithThePathsAndThenReceivesMore)
     ASSERT_EQ(RunLauncher({QStringLiteral("-b"), c}), 0);
     ASSERT_TRUE(window.Open("TovaliDiff"));
     EXPECT_EQ(window.WindowProcess(), first);
+    window.Close();
+
+    // A second main program started by hand comes up without taking the
+    // name: the launcher still reaches the first.
+    const QString secondDir = folder_.filePath(QStringLiteral("second"));
+    ASSERT_TRUE(QDir().mkpath(secondDir));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TOVALI_MAIN_EXE), secondDir + QStringLiteral("/TovaliDiff")));
+    QProcess second;
+    second.setProcessEnvironment(LauncherEnvironment());
+    second.setStandardOutputFile(QProcess::nullDevice());
+    second.setStandardErrorFile(QProcess::nullDevice());
+    second.start(secondDir + QStringLiteral("/TovaliDiff"), {});
+    ASSERT_TRUE(second.waitForStarted());
+    started_.push_back(static_cast<pid_t>(second.processId()));
+    // Its creation ends by making its result folder.
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFileInfo(secondDir + QStringLiteral("/check")).isDir() && timer.elapsed() < kTimeoutMs) QTest::qWait(20);
+    ASSERT_TRUE(QFileInfo(secondDir + QStringLiteral("/check")).isDir());
+    QTest::qWait(200);
+    ASSERT_EQ(second.state(), QProcess::Running);
+    ASSERT_TRUE(window.Open("TovaliDiff"));
+    EXPECT_EQ(window.WindowProcess(), first);
+    window.Close();
+    second.kill();
+    second.waitForFinished();
 }
 
 }  // namespace
