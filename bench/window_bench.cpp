@@ -5,7 +5,9 @@
 // 1. The compare command on two panes of N lines, end to end (engine, counts,
 //    repaint of the panes, the overview bar), against the engine alone on
 //    the same lines.
-// 2. The unattended check as a process (TovaliDiff beside this program,
+// 2. The hide-identical view entered and left, and a pane sorted, on the
+//    same panes, against the compare command.
+// 3. The unattended check as a process (TovaliDiff beside this program,
 //    copied into a folder of its own) against GNU diff on the same files.
 // The texts are generated (N lines, B an edited copy of A), or with --pair
 // two existing Shift_JIS files, such as the pair the engine's benchmark
@@ -176,6 +178,45 @@ double CompareCommand(const Texts& t, int runs, const QString& programDir, std::
     return best;
 }
 
+// The views and the sort on the same panes after a comparison: entering and
+// leaving the hide-identical view, and sorting TextA (which clears first).
+struct ViewTimes {
+    double enter = 1e30;
+    double leave = 1e30;
+    double sort = 1e30;
+};
+
+ViewTimes ViewsAndSort(const Texts& t, int runs, const QString& programDir)
+{
+    TForm1::StartOptions options;
+    options.ProgramDir = programDir;
+    TForm1 form(options);
+    form.resize(900, 700);
+    form.show();
+    ViewTimes times;
+    for (int i = 0; i < runs; ++i) {
+        form.MemoA->Lines().Assign(t.a);
+        form.MemoB->Lines().Assign(t.b);
+        form.MemoA->SetModified(false);
+        form.MemoB->SetModified(false);
+        form.BtnChkClick(nullptr);
+        QApplication::processEvents();
+        const auto toggle = [&] {
+            form.PopAShowErrClick(nullptr);
+            form.repaint();
+            QApplication::processEvents();
+        };
+        times.enter = std::min(times.enter, SecondsOf(toggle));
+        times.leave = std::min(times.leave, SecondsOf(toggle));
+        times.sort = std::min(times.sort, SecondsOf([&] {
+            form.PopSortAClick(nullptr);
+            form.repaint();
+            QApplication::processEvents();
+        }));
+    }
+    return times;
+}
+
 // Wall time of a program run to its end; negative when it failed.
 double RunProgram(const QString& program, const QStringList& args, int expectedStatus, bool toNull)
 {
@@ -272,6 +313,7 @@ int main(int argc, char** argv)
     const double engine = EngineAlone(t, o.runs);
     std::size_t entries = 0;
     const double command = CompareCommand(t, o.runs, temp.path(), entries);
+    const ViewTimes views = ViewsAndSort(t, o.runs, temp.path());
 
     // The program in a folder of its own, so its settings file lands there.
     const QString exe = temp.filePath(QStringLiteral("TovaliDiff"));
@@ -300,6 +342,12 @@ int main(int argc, char** argv)
 
     std::printf("%-44s %9.3f s\n", "engine alone (CompareLines)", engine);
     PrintRow("compare command, end to end", command, engine, "engine", 1.3);
+    // No target of their own: printed so that their cost per line can be
+    // followed as the texts grow.
+    const double perLine = 1e6 / double(std::max<std::size_t>(1, t.a.size()));
+    std::printf("%-44s %9.3f s  %6.2f us/line\n", "hide-identical view entered", views.enter, views.enter * perLine);
+    std::printf("%-44s %9.3f s  %6.2f us/line\n", "hide-identical view left", views.leave, views.leave * perLine);
+    std::printf("%-44s %9.3f s  %6.2f us/line\n", "sort TextA (Japanese collation)", views.sort, views.sort * perLine);
     std::printf("%-44s %9.3f s\n", "GNU diff A B >/dev/null", diff);
     PrintRow("unattended check (TovaliDiff process)", check, diff, "diff", 0.4);
     std::printf("\n%zu difference entries; report %.1f kB\n", entries, double(fs::file_size(report)) / 1e3);

@@ -50,14 +50,6 @@ int FindName(const QListWidget* list, const QString& name)
 // What follows the last '/'.
 QString NamePart(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
-// Everything up to the last '/', with that '/'; a bare name gives "/", as
-// any folder ends in one.
-QString FolderPart(const QString& path)
-{
-    const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
 // The name with its last extension replaced by ".ret"; a name without one
 // gets ".ret" added.
 QString ResultBase(const QString& fileA)
@@ -145,6 +137,13 @@ void TForm2::ListViewKeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift)
 
 // ---------------------------------------------------------------------------
 // Candidates
+
+// A bare name gives "/", as any folder ends in one.
+QString TForm2::FolderPart(const QString& Path)
+{
+    const QString folder = Path.left(Path.lastIndexOf(QLatin1Char('/')) + 1);
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
 
 void TForm2::AddCandidate(const QString& Path, bool SideA)
 {

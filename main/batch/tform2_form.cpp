@@ -1,13 +1,11 @@
 // The batch window's form data: every control with its name, caption, size
 // and place. Behaviour is wired in tform2.cpp.
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
-#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolButton>
@@ -19,6 +17,8 @@
 #include "platform/ui/formparts.h"
 #include "platform/ui/statusbar.h"
 
+using tovali::CentreOnScreen;
+using tovali::FormFace;
 using tovali::NewPanel;
 using tovali::NewTightLayout;
 using tovali::StatusBar;
@@ -35,15 +35,7 @@ constexpr int kHeaderButtonSize = 22;
 constexpr int kListFontPixels = 13;
 constexpr int kFormFontPixels = 12;
 
-const char* const kFormFace = "ＭＳ Ｐゴシック";
 const char* const kTextFilter = "テキストファイル(*.txt)|*.txt|全てのファイル|*.*";
-
-QFont FormFace(int pixels)
-{
-    QFont face(QString::fromUtf8(kFormFace));
-    face.setPixelSize(pixels);
-    return face;
-}
 
 QToolButton* NewButton(QWidget* parent, const char* name, const QString& caption, QStyle::StandardPixmap icon)
 {
@@ -65,11 +57,7 @@ void TForm2::createControls()
     setWindowTitle(QStringLiteral("一括チェック"));
     setFont(FormFace(kFormFontPixels));
     resize(kFormWidth, kFormHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(0, 0), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    CentreOnScreen(this);
 
     auto* column = NewTightLayout<QVBoxLayout>(this);
     Splitter1 = new QSplitter(Qt::Vertical, this);

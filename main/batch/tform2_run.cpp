@@ -45,6 +45,9 @@ const Classification& Classify(bool differsA, bool differsB)
     return differsB ? kOnlyB : kNone;
 }
 
+// Set on a pair once a run has written its result file.
+constexpr int kResultWrittenRole = Qt::UserRole + 1;
+
 // The progress bar and the rows are painted at most this often during a run:
 // often enough to watch, seldom enough to cost nothing beside the compares.
 constexpr qint64 kPaintIntervalMs = 40;
@@ -134,6 +137,7 @@ void TForm2::RunPair(QTreeWidgetItem* Item)
             return;
         }
         Item->setCheckState(0, Qt::Unchecked);
+        Item->setData(0, kResultWrittenRole, true);
     } catch (...) {
         SetOutcome(Item, QString::fromUtf8(kFailed), QStringLiteral("S"), QString::fromUtf8(kCrashed));
     }
@@ -173,8 +177,12 @@ void TForm2::ListViewDblClick(QObject*)
     main.LoadEditorFile(main.CodeType, main.MemoA, pathA, main.LblAFile);
     main.LoadEditorFile(main.CodeType, main.MemoB, pathB, main.LblBFile);
     // A pair that was never run, or whose file is gone, opens without marks.
-    std::string ignored;
-    main.Engine.ReadResultFile(FileSystemPath(SubItem(item, FieldResultFileName)), ignored);
+    // A file of its name that the pair did not write is a deleted pair's,
+    // whose name a new pair took: its marks belong to other texts.
+    if (item->data(0, kResultWrittenRole).toBool()) {
+        std::string ignored;
+        main.Engine.ReadResultFile(FileSystemPath(SubItem(item, FieldResultFileName)), ignored);
+    }
     main.RepaintPanes();
     main.PnlErrResize(nullptr);
 }

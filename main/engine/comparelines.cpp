@@ -43,6 +43,10 @@ std::string DiffEngine::CompareLines(const LineSource& LinesA, const LineSource&
         if (ShowProgress)
             Window.StepProgress();
     };
+    const auto check = [&](const char* pass) {
+        if constexpr (kCheckInvariants)
+            CheckPairing(WorkLinesA, WorkLinesB, pass);
+    };
     ClearResults();
     progress();
     TextCounts counts;
@@ -65,18 +69,28 @@ std::string DiffEngine::CompareLines(const LineSource& LinesA, const LineSource&
     StartPairing(WorkLinesB);
     progress();
     ClassifyLines(WorkLinesA, WorkLinesB, counts);
+    check("ClassifyLines");
     progress();
     ExtendForward(WorkLinesA, WorkLinesB, counts);
+    check("ExtendForward");
     ExtendBackward(WorkLinesA, WorkLinesB, counts);
+    check("ExtendBackward");
     progress();
     ResolveRepeated(WorkLinesA, WorkLinesB, PendingA, PendingB);
+    check("ResolveRepeated");
     progress();
     MarkMovedBlocks(WorkLinesA, WorkLinesB);
+    check("MarkMovedBlocks");
     progress();
     PairChangedLines(WorkLinesA, WorkLinesB);
+    check("PairChangedLines");
     progress();
     OutputSide(WorkLinesA, WorkLinesB, DiffsA);
     OutputSide(WorkLinesB, WorkLinesA, DiffsB);
+    if constexpr (kCheckInvariants) {
+        CheckAscending(DiffsA, "OutputSide");
+        CheckAscending(DiffsB, "OutputSide");
+    }
     progress();
     WorkLinesA.Release();
     WorkLinesB.Release();

@@ -1,17 +1,13 @@
 #include "settings/dialogform.h"
 
 #include <QDialog>
-#include <QFont>
-#include <QGuiApplication>
-#include <QScreen>
+
+#include "platform/ui/formparts.h"
 
 namespace tovali {
 
 namespace {
 
-// The forms' face at the size their places are measured for; a substitute
-// stands in where it is missing.
-const char* const kFormFace = "ＭＳ Ｐゴシック";
 constexpr int kFormFacePixels = 12;
 
 }  // namespace
@@ -20,12 +16,9 @@ void SetUpDialogForm(QDialog* form, const char* name, const QString& caption, QS
 {
     form->setObjectName(QString::fromLatin1(name));
     form->setWindowTitle(caption);
-    QFont face(QString::fromUtf8(kFormFace));
-    face.setPixelSize(kFormFacePixels);
-    form->setFont(face);
+    form->setFont(FormFace(kFormFacePixels));
     form->setFixedSize(client);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        form->move(screen->geometry().center() - form->rect().center());
+    CentreOnScreen(form);
 }
 
 }  // namespace tovali

@@ -60,9 +60,9 @@ QPixmap ProgramPicture()
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor added(0xDD, 0xDD, 0xFF);
-    const QColor changed(0xFF, 0xDD, 0xDD);
-    const QColor moved(0xDD, 0xFF, 0xDD);
+    const QColor added(0x88, 0x99, 0xFF);
+    const QColor changed(0xFF, 0x88, 0x88);
+    const QColor moved(0x77, 0xCC, 0x77);
     const QRect pages[] = {QRect(8, 14, 54, 104), QRect(68, 14, 54, 104)};
     const QColor marks[2][8] = {
         {Qt::white, changed, Qt::white, Qt::white, moved, Qt::white, Qt::white, Qt::white},
@@ -96,12 +96,13 @@ void TForm3::createControls()
     setAutoFillBackground(true);
     Fill(this, QPalette::Window, kSkyBlue);
 
-    createPictureAndTexts();
-    createLinks();
+    // Made first, so it has the keyboard focus when the window is shown.
     Button1 = new QPushButton(QStringLiteral("閉じる"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(135, 186, 75, 25);
     Button1->setDefault(true);
+    createPictureAndTexts();
+    createLinks();
 }
 
 void TForm3::createPictureAndTexts()

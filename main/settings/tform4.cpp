@@ -54,8 +54,6 @@ void ForBothPanes(Apply apply)
     apply(*Form1->MemoB);
 }
 
-void RepaintBothPanes() { Form1->RepaintPanes(); }
-
 }  // namespace
 
 TForm4::TForm4(QWidget* parent)
@@ -200,7 +198,7 @@ void TForm4::BtnInsClick(QObject* Sender)
     ForBothPanes([this](TEditor& p) { p.SetFontColor(ButtonColor(BtnWord)); });
     ForBothPanes([this](TEditor& p) { p.SetColor(ButtonColor(BtnBack)); });
     ForBothPanes([this](TEditor& p) { p.Colors().SetReserveColor(ButtonColor(BtnFind)); });
-    RepaintBothPanes();
+    Form1->RepaintPanes();
     Form1->PnlErrResize(nullptr);
 }
 
@@ -215,7 +213,7 @@ void TForm4::ChkTabShowClick(QObject*)
         p.Marks().SetRetMarkVisible(marks);
         p.Marks().SetEofMarkVisible(marks);
     });
-    RepaintBothPanes();
+    Form1->RepaintPanes();
 }
 
 void TForm4::ChkHScrClick(QObject*)

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "platform/ui/colordialog.h"
+#include "platform/ui/formparts.h"
 #include "settings/dialogform.h"
 #include "settings/tform4.h"
 
@@ -19,8 +20,6 @@ namespace {
 
 constexpr int kClientWidth = 397;
 constexpr int kClientHeight = 218;
-
-void SetTag(QObject* control, int tag) { control->setProperty("Tag", tag); }
 
 template <typename Control>
 Control* Place(Control* control, const char* name, const QRect& geometry)
@@ -71,8 +70,8 @@ void TForm4::createEditorTab()
         {&TForm4::GroupBox7, "GroupBox7", "キャレット", {4, 140, 136, 44}},
         {&TForm4::GroupBox2, "GroupBox2", "特殊文字表示", {144, 2, 110, 86}},
         {&TForm4::GroupBox6, "GroupBox6", "表示", {144, 90, 110, 94}},
-        {&TForm4::GroupBox5, "GroupBox5", "TAB 幅", {258, 2, 128, 46}},
-        {&TForm4::GroupBox1, "GroupBox1", "文字コード", {258, 50, 128, 70}},
+        {&TForm4::GroupBox5, "GroupBox5", "TAB 幅", {258, 2, 132, 46}},
+        {&TForm4::GroupBox1, "GroupBox1", "文字コード", {258, 50, 132, 70}},
     };
     for (const Box& b : boxes)
         this->*b.member = Place(new QGroupBox(QString::fromUtf8(b.caption), TabSheet1), b.name, b.geometry);
@@ -147,14 +146,14 @@ void TForm4::createEditorTab()
         {&TForm4::RdoTab2, GroupBox5, "RdoTab2", "2", 2, {8, 20, 36, 20}},
         {&TForm4::RdoTab4, GroupBox5, "RdoTab4", "4", 4, {46, 20, 36, 20}},
         {&TForm4::RdoTab8, GroupBox5, "RdoTab8", "8", 8, {84, 20, 36, 20}},
-        {&TForm4::RdoCodeAuto, GroupBox1, "RdoCodeAuto", "自動判定", 1, {8, 20, 66, 20}},
-        {&TForm4::RdoCodeSjis, GroupBox1, "RdoCodeSjis", "SJIS", 2, {76, 20, 48, 20}},
-        {&TForm4::RdoCodeEuc, GroupBox1, "RdoCodeEuc", "EUC", 3, {8, 42, 66, 20}},
-        {&TForm4::RdoCodeUTF8, GroupBox1, "RdoCodeUTF8", "UTF8", 4, {76, 42, 48, 20}},
+        {&TForm4::RdoCodeAuto, GroupBox1, "RdoCodeAuto", "自動判定", 1, {6, 20, 72, 20}},
+        {&TForm4::RdoCodeSjis, GroupBox1, "RdoCodeSjis", "SJIS", 2, {80, 20, 50, 20}},
+        {&TForm4::RdoCodeEuc, GroupBox1, "RdoCodeEuc", "EUC", 3, {6, 42, 72, 20}},
+        {&TForm4::RdoCodeUTF8, GroupBox1, "RdoCodeUTF8", "UTF8", 4, {80, 42, 50, 20}},
     };
     for (const Radio& r : radios) {
         auto* radio = Place(new QRadioButton(QString::fromUtf8(r.caption), r.box), r.name, r.geometry);
-        SetTag(radio, r.tag);
+        tovali::SetTag(radio, r.tag);
         this->*r.member = radio;
     }
 
@@ -197,6 +196,7 @@ void TForm4::createOtherTab()
     BtnUpdate = Place(new QPushButton(QStringLiteral("エクスプローラの「送る」に登録する"), TabSheet3), "BtnUpdate",
                       QRect(40, 14, 250, 24));
     BtnUpdate->setFlat(true);
+    BtnUpdate->resize(BtnUpdate->sizeHint().width(), BtnUpdate->height());
     // Enter in the window must not register entries the user did not ask for.
     BtnUpdate->setAutoDefault(false);
     ChkUpdDlg = Place(new QCheckBox(QStringLiteral("保存確認のダイアログを表示する"), TabSheet3), "ChkUpdDlg",

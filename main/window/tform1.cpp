@@ -60,7 +60,11 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
     connectDetailsEvents();
     connectViewEvents();
     connectKeyEvents();
+    connectExportEvents();
     RunCreation();
+    // A window that ends in its creation (the unattended check) is no
+    // window a sender could wait on.
+    if (!Application::Terminated()) ListenForPathMessages();
 }
 
 TForm1::~TForm1()
@@ -145,8 +149,6 @@ void TForm1::SetCreationDefaults()
     ThumbGap = 0;
 }
 
-void TForm1::InstallDropHook() { setAcceptDrops(true); }
-
 void TForm1::PrepareCheckDir()
 {
     const QString folder = AppDir + QStringLiteral("check/");
@@ -164,8 +166,8 @@ void TForm1::PrepareCheckDir()
 
 bool TForm1::FormCloseQuery()
 {
-    const bool modifiedA = FullTextModified(MemoA);
-    const bool modifiedB = FullTextModified(MemoB);
+    const bool modifiedA = HasUnsavedEdits(MemoA);
+    const bool modifiedB = HasUnsavedEdits(MemoB);
     if (!UpdateDlg || (!modifiedA && !modifiedB)) return true;
     const QString which = modifiedA && modifiedB ? QStringLiteral("TextAとTextB")
                           : modifiedA            ? QStringLiteral("TextA")
@@ -207,8 +209,15 @@ void TForm1::BtnVerClick(QObject*) { ShowWindowAtFront(Form3); }
 
 void TForm1::BtnSetClick(QObject*) { ShowWindowAtFront(Form4); }
 
+// The flags' part in the result's clearing stays; that they stood for edits
+// never saved is kept. In the hide-identical view they are the reduced panes'
+// flags, whose edits leaving the view drops.
 void TForm1::ClearModifiedFlags()
 {
+    if (!IsHideIdenticalOn()) {
+        UnsavedA = UnsavedA || MemoA->Modified();
+        UnsavedB = UnsavedB || MemoB->Modified();
+    }
     MemoA->SetModified(false);
     MemoB->SetModified(false);
 }

@@ -12,7 +12,9 @@
 // items and buttons whose commands are not wired stay inert.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QList>
@@ -24,12 +26,14 @@
 #include "engine/diffengine.h"
 #include "engine/windowoperations.h"
 #include "platform/editor/teditor.h"
+#include "platform/ipc/pathmessages.h"
 #include "platform/text/stringlist.h"
 
 class QAbstractButton;
 class QAction;
 class QCloseEvent;
 class QComboBox;
+class QEvent;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -45,6 +49,13 @@ class TSelShape;
 class TOtOpenDialog;
 class TOtSaveDialog;
 enum class TMouseButton;
+class WindowMessageHost;
+namespace automation {
+class Range;
+}
+namespace ipc {
+struct Message;
+}
 }  // namespace tovali
 
 class TForm1 : public QMainWindow, public tovali::WindowOperations {
@@ -259,6 +270,16 @@ public:
     void BtnBNewClick(QObject* Sender);
     void OpenDialogClose(QObject* Sender);
     void SaveDialog1Close(QObject* Sender);
+    // Edits of a pane's text that were never saved. The modified flag alone
+    // does not tell: every clearing resets it (and the result's clearing
+    // relies on that), so what the flag held when a clearing reset it is
+    // kept here, until a completed load, save or new of that pane. The flag
+    // counts as FullTextModified reads it: in the hide-identical view the
+    // reduced panes' edits are not the full text's. The open, new and close
+    // questions ask about these.
+    bool UnsavedA = false;
+    bool UnsavedB = false;
+    bool HasUnsavedEdits(const tovali::TEditor* Pane) const;
     // The one loader of a pane (Code: a TextCode 0 .. 3). Clears the result;
     // on return the pane holds the file in Shift_JIS from line 0, unmodified,
     // the label names the file and the pane's code and the label's Tag are
@@ -272,6 +293,8 @@ private:
     void OpenPaneFile(const PaneFiles& pane);
     void SavePaneFile(const PaneFiles& pane);
     void NewPaneFile(const PaneFiles& pane);
+    // The pane's text is now the file's, or nothing: no edit is left unsaved.
+    void ForgetUnsavedEdits(const tovali::TEditor* Pane);
     // Writes the whole text or nothing: an existing file is replaced only
     // once the new one is complete. Throws tovali::FileError when the file
     // cannot be written.
@@ -494,13 +517,84 @@ private:
 public:
 
     // ------------------------------------------------------------------------
-    // Drops and path messages
+    // Drops and path messages (tform1_drops.cpp)
+
+    // The path being received from the launcher, in the file system's
+    // bytes; kept after an end message until the next begin.
     std::string PathBuffer;
-    // The point where the application-wide hook for dropped files goes in.
+    static constexpr std::uint32_t PathCharMessage = tovali::ipc::kPathCharMessage;
+    // Other programs of the user find the window by its caption and send it
+    // path messages; null until the window listens.
+    tovali::WindowMessageHost* PathMessages = nullptr;
+    // Installs ApplicationMessage as the application-wide hook and lets the
+    // window take drops.
     void InstallDropHook();
+    // Takes the caption's name, unless another main window holds it.
+    void ListenForPathMessages();
+    // The hook: every drop of files, wherever it was addressed, goes to the
+    // pane or candidate list under the cursor. True for the events it took.
+    bool ApplicationMessage(QObject* Receiver, QEvent* Msg);
+    // wParam 0: begin (lParam 0) or one byte (lParam's low byte); 1 or 2:
+    // load the path into TextA or TextB and compare when the other pane holds
+    // lines. Other messages are ignored.
+    void ReceivePathMessage(const tovali::ipc::Message& Msg);
+
+private:
+    struct DropPane;
+    // MemoA, MemoB, ListBoxL or ListBoxR at the point, or null.
+    QWidget* DropTargetAt(QPoint GlobalPos) const;
+    void DropOnPane(const DropPane& pane, const QStringList& paths);
+    // Fills the batch window's TextA (SideA) or TextB candidate list.
+    void DropOnCandidates(bool SideA, const QStringList& paths);
+    void LoadReceivedPath(tovali::TEditor* Pane, QLabel* FileLabel, tovali::TEditor* Other);
+
+public:
 
     // ------------------------------------------------------------------------
-    // Export
+    // Export (tform1_export.cpp)
+
+    // One aligned row of the export: a line of TextA, of TextB or both.
+    struct ExportRow {
+        std::int32_t LineA = -1;  // -1: no line of TextA in the row
+        std::int32_t LineB = -1;
+        std::uint8_t RowKind = 0;  // 0 unchanged, 1 .. 3 the DiffKind, ExportContextRow
+    };
+    // An unchanged row kept around a difference when only differences go out.
+    static constexpr std::uint8_t ExportContextRow = 5;
+    // The palette indexes the three difference kinds are coloured with.
+    struct ExcelColours {
+        int Added = 0;
+        int Changed = 0;
+        int Moved = 0;
+    };
+
+    void connectExportEvents();
+    // The four items of the "Ｅｘｃｅｌ 連携" submenus: Tag 1 sends every row
+    // to the spreadsheet application, any other only the differences with
+    // AddRow rows of context.
+    void PopAExAllClick(QObject* Sender);
+    // Makes up to AddRow unchanged rows before and after the difference row
+    // Index context rows; LastRow is the index of the last row stored.
+    void MarkContextRows(std::vector<ExportRow>& Rows, int Index, int LastRow) const;
+    // Writes one side of one sheet row: Cursor is that side's cell in column
+    // B or F; ShownPartner is the line named after "移動".
+    static void WriteExcelRow(const ExcelColours& Colours, tovali::automation::Range& Cursor, int Line,
+                              int ShownPartner, int Kind, std::string_view Text);
+    // The palette index 1 .. 56 nearest to a colour (0x00BBGGRR).
+    static int NearestColorIndex(tovali::TColor Color);
+
+private:
+    struct ExportRun;
+    void AlignExportRows(ExportRun& run);
+    void ConnectExcel(ExportRun& run);
+    void WriteExcelHeader(ExportRun& run);
+    void TransferAllRows(ExportRun& run);
+    void TransferDifferences(ExportRun& run);
+    void MoveCursorsDown(ExportRun& run);
+    void WriteExportRow(ExportRun& run, const ExportRow& row);
+    void EndExport(ExportRun& run);
+
+public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -14,9 +14,11 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <type_traits>
 
 #include "platform/editor/teditor.h"
+#include "platform/ui/elidinglabel.h"
 #include "platform/ui/formparts.h"
 #include "platform/ui/paintbox.h"
 #include "platform/ui/statusbar.h"
@@ -40,7 +42,6 @@ constexpr int kDetailsLabelWidth = 52;
 
 const char* const kPaneFace = "ＭＳ ゴシック";
 
-void SetTag(QObject* control, int tag) { control->setProperty("Tag", tag); }
 
 QToolButton* NewSpeedButton(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap icon,
                             int size)
@@ -53,7 +54,7 @@ QToolButton* NewSpeedButton(QWidget* parent, const char* name, const QString& hi
     button->setFixedSize(size, size);
     button->setIconSize(QSize(16, 16));
     button->setIcon(button->style()->standardIcon(icon));
-    SetTag(button, 0);
+    tovali::SetTag(button, 0);
     return button;
 }
 
@@ -69,7 +70,7 @@ QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, int t
     QAction* item = menu->addAction(caption);
     item->setObjectName(name);
     item->setCheckable(checkable);
-    SetTag(item, tag);
+    tovali::SetTag(item, tag);
     return item;
 }
 
@@ -87,6 +88,29 @@ QMenu* AddSubmenu(QMenu* menu, const QString& name, const QString& caption)
     sub->menuAction()->setObjectName(name + QStringLiteral("Item"));
     return sub;
 }
+
+// The part of a pane's title bar after its caption: the buttons and the file
+// label. However narrow the pane, the strip keeps the width its buttons need
+// and is cut at the pane's edge, rather than pressed over the caption.
+class ClippedStrip : public QWidget {
+public:
+    explicit ClippedStrip(QWidget* parent) : QWidget(parent), strip_(new QWidget(this))
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    QWidget* Strip() const { return strip_; }
+    QSize sizeHint() const override { return strip_->sizeHint(); }
+    QSize minimumSizeHint() const override { return QSize(0, strip_->minimumSizeHint().height()); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        strip_->setGeometry(0, 0, std::max(width(), strip_->minimumSizeHint().width()), height());
+    }
+
+private:
+    QWidget* strip_;
+};
 
 // Two small windows with title bars, side by side or one above the other.
 QPixmap LayoutGlyph(bool sideBySide)
@@ -197,7 +221,11 @@ QFrame* TForm1::createPaneBase(const QString& side, int downTag, int upTag)
     bold.setBold(true);
     name->setFont(bold);
     row->addWidget(name);
-    row->addSpacing(6);
+    auto* clip = new ClippedStrip(title);
+    row->addWidget(clip, 1);
+    auto* strip = NewTightLayout<QHBoxLayout>(clip->Strip());
+    strip->setSpacing(1);
+    strip->addSpacing(6);
 
     struct TitleButton {
         const char* what;
@@ -211,17 +239,18 @@ QFrame* TForm1::createPaneBase(const QString& side, int downTag, int upTag)
         {"Up", "エラー行上へ", QStyle::SP_ArrowUp, upTag},
     };
     for (const TitleButton& b : buttons) {
-        if (b.tag) row->addSpacing(6);
-        QToolButton* button = NewSpeedButton(title, ("Btn" + s + b.what).constData(), QString::fromUtf8(b.hint),
-                                              b.icon, kTitleButtonSize);
-        SetTag(button, b.tag);
-        row->addWidget(button);
+        if (b.tag) strip->addSpacing(6);
+        QToolButton* button = NewSpeedButton(clip->Strip(), ("Btn" + s + b.what).constData(),
+                                              QString::fromUtf8(b.hint), b.icon, kTitleButtonSize);
+        tovali::SetTag(button, b.tag);
+        strip->addWidget(button);
     }
-    row->addSpacing(8);
-    QLabel* file = NewLabel(title, ("Lbl" + s + "File").constData(), QString());
-    file->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    SetTag(file, 0);
-    row->addWidget(file, 1);
+    strip->addSpacing(8);
+    // A long name is shortened in its middle; the tooltip keeps the path.
+    auto* file = new tovali::ElidingLabel(clip->Strip());
+    file->setObjectName(QString::fromLatin1("Lbl" + s + "File"));
+    tovali::SetTag(file, 0);
+    strip->addWidget(file, 1);
     stack->addWidget(title);
 
     auto* memo = new TEditor(base);
@@ -350,7 +379,7 @@ QMenu* TForm1::createPaneMenu(const QString& side)
     const auto pick = [a](const char* nameA, const char* nameB) { return QString::fromLatin1(a ? nameA : nameB); };
     auto* menu = new QMenu(this);
     menu->setObjectName(pick("PopupMenu1", "PopupMenu2"));
-    SetTag(menu, a ? 1 : 2);
+    tovali::SetTag(menu, a ? 1 : 2);
 
     QMenu* edit = AddSubmenu(menu, pick("N3", "N4"), QStringLiteral("編集"));
     QAction* allSet = AddItem(edit, pick("PopAAllSet", "PopBAllSet"), QStringLiteral("すべて選択"));

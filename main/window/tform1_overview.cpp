@@ -32,6 +32,9 @@ constexpr int kMarkerTop = 8;
 constexpr int kMarkerHeight = 65;
 // Inside PnlErr's frame: a marker never rises above it.
 constexpr int kMarkerMinTop = 2;
+// A marker of a long text's few rows is still drawn, and taken by the mouse,
+// this high.
+constexpr int kMarkerMinHeight = 5;
 // Columns in TextArea, right edges excluded.
 constexpr int kColumnLeftA = 4;
 constexpr int kColumnRightA = 11;
@@ -79,6 +82,7 @@ TSelShape* NewMarker(QWidget* parent, const char* name, int left)
     marker->setGeometry(left, kMarkerTop, kMarkerWidth, kMarkerHeight);
     marker->MinTop = kMarkerMinTop;
     marker->MaxBottom = 0;
+    marker->MinHeight = kMarkerMinHeight;
     marker->raise();
     return marker;
 }
@@ -283,6 +287,7 @@ void TForm1::PaneChanged(const OverviewSide& side)
 {
     if (side.Memo->Lines().Count() == 0 && side.Label->text().isEmpty()) {
         side.Memo->SetModified(false);
+        ForgetUnsavedEdits(side.Memo);
         ClearResults();
     }
     if (side.Memo->Lines().Count() != side.Lines) PnlErrResize(nullptr);

@@ -3,6 +3,9 @@
 // file names, the open and clear buttons, deleting pairs and Ctrl+A.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -16,12 +19,14 @@
 
 #include "batch/batch_fixture.h"
 #include "platform/ui/statusbar.h"
+#include "support/modal_helpers.h"
 #include "support/scripted_file_dialogs.h"
 
 using tovali::test::BatchTest;
 using tovali::test::Entries;
 using tovali::test::RowOf;
 using tovali::test::ScriptedFileDialogs;
+using tovali::test::WhenModalShows;
 using Names = std::vector<std::string>;
 
 namespace {
@@ -348,6 +353,57 @@ TEST_F(CandidateTest, CtrlASelectsEveryPairAndNoOtherChordDoes)
         QTest::keyClick(w.ListView, Qt::Key_A, c.modifiers);
         EXPECT_EQ(w.ListView->selectedItems().size(), c.all ? 3 : 0) << c.name;
     }
+}
+
+// The real dialogs: TextA's takes several files and offers its two filters,
+// TextB's takes one and shows every file.
+TEST_F(CandidateTest, RealOpenDialogsTakeSeveralOrOneFile)
+{
+    TForm2& w = *batch;
+    w.ChkAuto->setChecked(false);
+    WriteA("one.txt", "1\r\n");
+    WriteA("two.txt", "2\r\n");
+    WriteB("b.txt", "b\r\n");
+    w.show();
+    struct Seen {
+        bool fileDialog = false;
+        QFileDialog::FileMode mode = QFileDialog::AnyFile;
+        QStringList filters;
+    };
+    const auto work = [](Seen& seen, const QString& folder, const QString& typed) {
+        WhenModalShows([&seen, folder, typed](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            seen.fileDialog = dialog != nullptr;
+            if (!dialog) {
+                modal->close();
+                return;
+            }
+            seen.mode = dialog->fileMode();
+            if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+                for (int i = 0; i < types->count(); ++i) seen.filters << types->itemText(i);
+            dialog->setDirectory(folder);
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+    };
+    Seen a;
+    work(a, DirA(), QStringLiteral("\"one.txt\" \"two.txt\""));
+    w.BtnOpenA->click();
+    ASSERT_TRUE(a.fileDialog);
+    EXPECT_EQ(a.mode, QFileDialog::ExistingFiles);
+    EXPECT_EQ(a.filters, (QStringList{"テキストファイル(*.txt)", "全てのファイル"}));
+    EXPECT_EQ(Entries(w.ListBoxL), (Names{"one.txt", "two.txt"}));
+    EXPECT_EQ(w.DirA, DirA());
+
+    Seen b;
+    work(b, DirB(), QStringLiteral("b.txt"));
+    w.BtnOpenB->click();
+    ASSERT_TRUE(b.fileDialog);
+    EXPECT_EQ(b.mode, QFileDialog::ExistingFile);
+    ASSERT_EQ(b.filters.size(), 1);
+    EXPECT_FALSE(b.filters[0].isEmpty());
+    EXPECT_EQ(Entries(w.ListBoxR), Names{"b.txt"});
+    EXPECT_EQ(w.DirB, DirB());
 }
 
 // The main window's batch button shows the window without making it modal;

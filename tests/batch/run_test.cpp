@@ -279,6 +279,35 @@ TEST_F(RunTest, ReopeningAPairNeverRunShowsNoMarks)
     EXPECT_TRUE(main.DiffsB.empty());
 }
 
+// A deleted pair's result file stays, and a new pair may take its name; the
+// new pair, never run, opens without the old pair's marks.
+TEST_F(RunTest, ReopeningANewPairDoesNotShowTheMarksOfADeletedOne)
+{
+    TForm1& main = *form;
+    WriteA("n.txt", "a\r\nb\r\n");
+    WriteB("n.txt", "x\r\n");
+    WriteB("other.txt", "a\r\nb\r\n");
+    MakePair("n.txt", "n.txt");
+    Run();
+    ASSERT_EQ(CheckFile("n.ret"), "[TextA]\r\n0,0,2\r\n1,0,1\r\n[TextB]\r\n0,0,2\r\n");
+    Item(0)->setSelected(true);
+    batch->BtnDelClick(batch->BtnDel);
+    MakePair("n.txt", "other.txt");
+    ASSERT_EQ(RowOf(Item(0)).fields[6], "n.ret");
+    Item(0)->setSelected(true);
+    batch->ListViewDblClick(batch->ListView);
+    EXPECT_EQ(main.MemoB->Lines().Line(0), "a");
+    EXPECT_TRUE(main.DiffsA.empty());
+    EXPECT_TRUE(main.DiffsB.empty());
+    EXPECT_EQ(main.Status->PanelText(3), QString());
+
+    // Once run, it shows its own result.
+    Run();
+    batch->ListViewDblClick(batch->ListView);
+    EXPECT_EQ(CheckFile("n.ret"), "[TextA]\r\n[TextB]\r\n");
+    EXPECT_EQ(main.Status->PanelText(3), QStringLiteral("0行"));
+}
+
 TEST_F(RunTest, ReopeningAPairWhoseFileIsGoneSaysWhichAndChangesNothing)
 {
     struct Case {

@@ -218,15 +218,20 @@ TEST_F(CheckReport, IntoAPipe) {
 
     const int reader = ::open(report.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
+    ::fcntl(reader, F_SETFL, 0);
+    // A writer of the test's own keeps the reader from seeing the end before
+    // the check has opened the pipe.
+    const int keeper = ::open(report.c_str(), O_WRONLY);
+    ASSERT_GE(keeper, 0);
     std::string received;
     std::thread drain([&] {
-        ::fcntl(reader, F_SETFL, 0);
         char buffer[256];
         for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) != 0;)
             if (n > 0)
                 received.append(buffer, static_cast<std::size_t>(n));
     });
     EXPECT_EQ(Check(), Outcome::Compared) << result.reason;
+    ::close(keeper);
     drain.join();
     ::close(reader);
     EXPECT_EQ(received, Head("", 1, 1) + "UDT:A0>a\r\n    B0>b\r\n");

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text/filemapping.h"
-#include "textcodes/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace tovali {
 namespace {
@@ -98,7 +98,7 @@ TEST(FileMappingDeathTest, AFaultElsewhereStillEndsTheProgram) {
             (void)c;
             ::_exit(0);
         },
-        testing::KilledBySignal(SIGBUS), "");
+        ::testing::KilledBySignal(SIGBUS), "");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #include "platform/text/stringlist.h"
-#include "textcodes/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -75,15 +75,15 @@ Lines NaiveSplit(const std::string& text) {
 // The list's behaviour does not depend on the width of its line table: each
 // of these runs with the real limit of the narrow table and with one so low
 // that the table starts narrow and widens on the way.
-class StringListTable : public testing::TestWithParam<std::uint64_t> {
+class StringListTable : public ::testing::TestWithParam<std::uint64_t> {
 protected:
     void SetUp() override { detail::g_narrowOffsetLimit = GetParam(); }
     void TearDown() override { detail::g_narrowOffsetLimit = kRealLimit; }
     static constexpr std::uint64_t kRealLimit = 0xFFFFFFFFu;
 };
 
-INSTANTIATE_TEST_SUITE_P(Widths, StringListTable, testing::Values(0xFFFFFFFFu, 64u),
-                         [](const testing::TestParamInfo<std::uint64_t>& info) {
+INSTANTIATE_TEST_SUITE_P(Widths, StringListTable, ::testing::Values(0xFFFFFFFFu, 64u),
+                         [](const ::testing::TestParamInfo<std::uint64_t>& info) {
                              return info.param == 64u ? std::string("WideningAt64") : std::string("Narrow");
                          });
 

@@ -1,12 +1,16 @@
 // The application object: an error leaving a handler is shown and the
 // program goes on; the request to end; the font substitutes.
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -76,8 +80,9 @@ TEST(ApplicationTest, ErrorLeavingAHandlerIsShownAndTheProgramGoesOn)
     EXPECT_EQ(out, box + "clicks 2\n");
 }
 
-// The unattended check asks to end during creation; a box shown after that
-// (a settings file that cannot be written) must still come up and wait.
+// A request to end made before the loop runs makes Run return at once; a
+// box shown after it must still come up and wait where a user is there to
+// answer it (boxes of the unattended check go to the error output instead).
 TEST(ApplicationTest, RequestToEndBeforeTheLoopMakesRunReturnAtOnce)
 {
     tovali::Application::Terminate(3);
@@ -105,6 +110,32 @@ TEST(ApplicationTest, WindowsFacesGetFacesThatKeepTheCellGrid)
     const QFontMetricsF metrics(mono);
     EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(QStringLiteral("あ")), 2 * metrics.horizontalAdvance(QLatin1Char('A')));
     EXPECT_EQ(QFontInfo(QFont(QStringLiteral("ＭＳ Ｐゴシック"))).family().toStdString(), "Noto Sans CJK JP");
+}
+
+// The file dialogs are Qt's own: their labels and buttons come from Qt's
+// translations, which the program loads in Japanese.
+TEST(QtTranslationsTest, TheStandardDialogsSpeakJapanese)
+{
+    ASSERT_TRUE(tovali::InstallQtTranslations());
+    EXPECT_TRUE(tovali::InstallQtTranslations());  // once is enough
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    const auto japanese = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x3000; });
+    };
+    for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+        auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_TRUE(japanese(label->text())) << name << ": " << label->text().toStdString();
+    }
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    for (QAbstractButton* b : buttons->buttons())
+        EXPECT_TRUE(japanese(b->text())) << b->text().toStdString();
+    const QString notFound = QCoreApplication::translate(
+        "QFileDialog", "%1\nFile not found.\nPlease verify the correct file name was given.");
+    EXPECT_TRUE(japanese(notFound)) << notFound.toStdString();
 }
 
 }  // namespace

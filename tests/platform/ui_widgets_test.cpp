@@ -58,6 +58,52 @@ TEST(StatusBarTest, TooNarrowBarKeepsTheLastPanelsOwnWidth)
     EXPECT_EQ(bar.PanelRect(1).width(), 50);
 }
 
+// A count is never cut: its panel widens to the whole text and the panels
+// after it move along; a short text keeps the form's width.
+TEST(StatusBarTest, APanelWidensToShowItsWholeText)
+{
+    const char* const counts[] = {"9行", "62150行", "120000行", "1000000行", "10000000行"};
+    for (const char* count : counts) {
+        SCOPED_TRACE(count);
+        StatusBar bar;
+        bar.resize(600, bar.sizeHint().height());
+        bar.AddPanel(50, Qt::AlignRight, StatusBar::Bevel::None);
+        const int panel = bar.AddPanel(50, Qt::AlignHCenter, StatusBar::Bevel::Lowered);
+        const int next = bar.AddPanel(50, Qt::AlignRight, StatusBar::Bevel::None);
+        bar.show();
+        const QString text = QString::fromUtf8(count);
+        bar.SetPanelText(panel, text);
+        QLabel* label = bar.PanelLabel(panel);
+        const int needed = label->fontMetrics().horizontalAdvance(text);
+        EXPECT_GE(label->contentsRect().width(), needed);
+        EXPECT_EQ(bar.PanelRect(panel).width(), std::max(50, label->sizeHint().width()));
+        EXPECT_GT(bar.PanelRect(next).left(), bar.PanelRect(panel).right());
+        EXPECT_EQ(bar.PanelRect(0).width(), 50);
+        EXPECT_EQ(bar.PanelWidth(panel), 50);
+
+        // Every ink pixel of the text lies inside the bevel: nothing is cut.
+        QImage image(bar.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        bar.render(&image);
+        const QRect inside = bar.PanelRect(panel).adjusted(1, 1, -1, -1);
+        int inkLeft = image.width(), inkRight = -1;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                if (qGray(image.pixel(x, y)) < 100) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+        ASSERT_GE(inkRight, 0);
+        EXPECT_GE(inkRight - inkLeft + 1, needed * 8 / 10);
+        EXPECT_GT(inkLeft, inside.left());
+        EXPECT_LT(inkRight, inside.right());
+
+        // Emptied, it goes back to its own width.
+        bar.SetPanelText(panel, QString());
+        EXPECT_EQ(bar.PanelRect(panel).width(), 50);
+    }
+}
+
 TEST(PaintBoxTest, OnPaintDrawsOnTheCanvasOfThePaintUnderWay)
 {
     PaintBox box;

@@ -138,6 +138,16 @@ TEST_F(AboutWindowTest, EscapeWithoutModifiersOnTheButtonOrWindow)
     }
 }
 
+TEST_F(AboutWindowTest, TheButtonHasTheFocusWhenShown)
+{
+    TForm3& a = Show();
+    a.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&a));
+    EXPECT_EQ(QApplication::focusWidget(), a.Button1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(a.isHidden());
+}
+
 TEST_F(AboutWindowTest, OtherKeysDoNothing)
 {
     TForm3& a = Show();

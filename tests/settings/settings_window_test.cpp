@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QFontComboBox>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -351,6 +352,8 @@ TEST_F(SettingsWindowTest, FormData)
         EXPECT_EQ(b->text(), QStringLiteral("■"));
     EXPECT_EQ(s.SpinSize->minimum(), 1);
     EXPECT_EQ(s.SpinSize->maximum(), 99);
+    EXPECT_TRUE(s.SpinSize->findChild<QLineEdit*>()->isReadOnly());  // its arrows only
+    EXPECT_FALSE(s.SpinEx->findChild<QLineEdit*>()->isReadOnly());
     EXPECT_EQ(s.SpinEx->minimum(), 0);
     EXPECT_EQ(s.SpinEx->maximum(), 99);
     EXPECT_EQ(s.BtnUpdate->text(), QStringLiteral("エクスプローラの「送る」に登録する"));

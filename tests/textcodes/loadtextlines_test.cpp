@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/text/codepage.h"
-#include "textcodes/temp_dir.h"
+#include "support/temp_dir.h"
 #include "textcodes/utilconvcode.h"
 
 namespace tovali {
@@ -202,6 +202,96 @@ TEST_F(LoadTextLinesTest, OpenAndReadErrorsReachTheCallerAndKeepTheList) {
             EXPECT_EQ(list.ToVector(), Lines{"kept"});
         }
     }
+}
+
+// The lines of a comparison are the file's own pages. A file shortened after
+// it was loaded reads as zeros past its new end, and the comparison learns
+// that what it read is not what the file holds; the file itself and a pane's
+// copy are untouched by a conversion in place.
+TEST_F(LoadTextLinesTest, AFileShortenedAfterLoadingIsReportedNotRead) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\r\n";
+    const std::string path = Write("long.txt", text);
+    StringList list;
+    LoadTextLines(kCodeSjis, list, path);
+    ASSERT_EQ(list.size(), 20000u);
+    EXPECT_NO_THROW(CheckNotShortened(list, path));
+    ASSERT_EQ(::truncate(path.c_str(), 4096), 0);
+    std::size_t zeros = 0;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        for (const char c : list[i]) zeros += c == '\0';
+    EXPECT_GT(zeros, 0u);
+    EXPECT_TRUE(list.Truncated());
+    try {
+        CheckNotShortened(list, path);
+        ADD_FAILURE() << "no error for a shortened file";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find(kShortenedWhileRead), std::string::npos);
+    }
+}
+
+TEST_F(LoadTextLinesTest, ConvertingInPlaceLeavesTheFileAsItWas) {
+    const std::string bytes = Joined(kEucLines, "\n", false);
+    const std::string path = Write("euc.txt", bytes);
+    StringList list;
+    EXPECT_EQ(LoadTextLines(kCodeEuc, list, path), kCodeEuc);
+    EXPECT_EQ(list.ToVector(), kSjisLines);
+    EXPECT_EQ(Read(path), bytes);
+}
+
+// A pane's load: the code that was used, and the lines only when every line
+// converted (a pane is left empty otherwise, never half converted).
+TEST_F(LoadTextLinesTest, PaneTextSaysWhichCodeWasUsed) {
+    Lines badEuc = kEucLines;
+    badEuc[4] += "\xA4";
+    struct Case {
+        const char* name;
+        int code;
+        std::string bytes;
+        TextCode used;
+        bool converted;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"detected EUC-JP", kCodeAuto, Joined(kEucLines, "\n", true), kCodeEuc, true, kSjisLines},
+        {"detected UTF-8", kCodeAuto, Joined(kUtf8Lines, "\r\n", false), kCodeUtf8, true, kSjisLines},
+        {"detected Shift_JIS", kCodeAuto, Joined(kSjisLines, "\r\n", true), kCodeSjis, true, kSjisLines},
+        {"empty", kCodeAuto, "", kCodeSjis, true, {}},
+        {"EUC-JP as told", kCodeEuc, Joined(kEucLines, "\r", true), kCodeEuc, true, kSjisLines},
+        {"UTF-8 as told", kCodeUtf8, Joined(kUtf8Lines, "\n", true), kCodeUtf8, true, kSjisLines},
+        {"a line that does not convert", kCodeEuc, Joined(badEuc, "\n", true), kCodeEuc, false, {}},
+        {"detected, then a line that does not convert", kCodeAuto, Joined(badEuc, "\n", true), kCodeEuc, false, {}},
+        {"unknown code", 9, Joined(kEucLines, "\n", true), kCodeSjis, true, kEucLines},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PaneText text = LoadPaneText(c.code, Write("pane.txt", c.bytes));
+        EXPECT_EQ(text.used, c.used);
+        EXPECT_EQ(text.converted, c.converted);
+        EXPECT_EQ(text.lines.ToVector(), c.lines);
+    }
+    EXPECT_THROW(LoadPaneText(kCodeAuto, dir_ + "/missing.txt"), FileError);
+}
+
+// Writing back gives the file's bytes in its code, one LF after every line.
+TEST_F(LoadTextLinesTest, EncodedLinesReadBackAsTheSameText) {
+    StringList lines;
+    for (const std::string& line : kSjisLines) lines.Append(line);
+    std::string bytes;
+    ASSERT_TRUE(EncodeLines(lines, kCodeEuc, bytes));
+    EXPECT_EQ(bytes, Joined(kEucLines, "\n", true));
+    ASSERT_TRUE(EncodeLines(lines, kCodeUtf8, bytes));
+    EXPECT_EQ(bytes, Joined(kUtf8Lines, "\n", true));
+    EXPECT_EQ(LoadPaneText(kCodeAuto, Write("back.txt", bytes)).lines.ToVector(), kSjisLines);
+
+    StringList one;
+    one.Append("");
+    ASSERT_TRUE(EncodeLines(one, kCodeUtf8, bytes));
+    EXPECT_EQ(bytes, "\n");
+    // A line that ends with a lead byte has no EUC-JP form.
+    lines.Append("ab\x82");
+    EXPECT_FALSE(EncodeLines(lines, kCodeEuc, bytes));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Dragging the overview bar's markers with synthetic mouse events: one marker
 // and its pane, or with the right button alone both markers and panes, and
 // the limits that hold the other marker inside the bar.
+#include <algorithm>
+#include <cstdint>
+
 #include <QApplication>
 #include <QFrame>
 #include <QMouseEvent>
@@ -191,6 +194,51 @@ TEST_F(OverviewDragTest, ADisabledMarkerCannotBeDragged)
     EXPECT_EQ(w.ThumbDrag, 0);
     EXPECT_EQ(w.BvlErrA->Top(), 2);
     p.Release();
+}
+
+// On a text of 120,000 lines a marker stands for one pixel row; it is drawn
+// and taken 5 pixels high all the same, and its drag reaches the same rows.
+TEST_F(OverviewDragTest, AMarkerOfALargeTextIsDrawnAndTakenFivePixelsHigh)
+{
+    TForm1& w = StartShown();
+    constexpr int kLines = 120000;
+    w.MemoA->Lines().Assign(Numbered(kLines));
+    w.MemoB->Lines().Assign(Numbered(kLines));
+    const int bar = w.TextArea->height();
+    ASSERT_GT(bar, 150);
+    ASSERT_EQ(w.BvlErrA->Height(), bar * w.MemoA->RowCount() / kLines + 1);
+    ASSERT_LT(w.BvlErrA->Height(), 5);
+    const QRect shown = w.BvlErrA->geometry();
+    EXPECT_EQ(shown.top(), w.BvlErrA->Top());
+    EXPECT_EQ(shown.height(), 5);
+
+    // The press 3 pixels below its top lands on the marker.
+    for (int dy = 0; dy < 5; ++dy)
+        EXPECT_EQ(w.PnlErr->childAt(shown.left() + 6, shown.top() + dy), w.BvlErrA) << dy;
+    // Its outline reaches from its top to 5 pixels down.
+    const QImage image = w.PnlErr->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb outline = image.pixel(shown.left(), shown.top());
+    EXPECT_EQ(qGray(outline), 0);
+    EXPECT_EQ(image.pixel(shown.left(), shown.top() + 4), outline);
+    EXPECT_EQ(image.pixel(shown.left() + 6, shown.top() + 4), outline);
+
+    // Dragged to the bottom, the top goes as far as a one-pixel marker's, and
+    // the pane shows the rows that top stands for; the outline stays in the bar.
+    Pointer p(w.BvlErrA, Qt::LeftButton);
+    p.MoveBy(5 * bar);
+    p.MoveBy(0);
+    const int lowest = w.PnlErr->height() - w.BvlErrA->Height();
+    EXPECT_EQ(w.BvlErrA->Top(), lowest);
+    EXPECT_EQ(w.MemoA->TopRow(), std::min<std::int64_t>(kLines, std::int64_t(lowest - 2) * kLines / bar));
+    EXPECT_EQ(w.BvlErrA->geometry().height(), 5);
+    EXPECT_EQ(w.BvlErrA->geometry().bottom(), w.PnlErr->height() - 1);
+    p.Release();
+
+    // Following the pane, it keeps its place and its drawn height.
+    w.MemoA->SetTopRow(kLines / 2);
+    EXPECT_EQ(w.BvlErrA->Top(), 2 + bar * (kLines / 2) / kLines);
+    EXPECT_EQ(w.BvlErrA->geometry().top(), w.BvlErrA->Top());
+    EXPECT_EQ(w.BvlErrA->geometry().height(), 5);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The panes' layout (side by side or stacked, half each after every resize)
 // and the bar following the panes' text changes.
+#include <algorithm>
+
 #include <QApplication>
 #include <QFrame>
 #include <QImage>
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/elidinglabel.h"
 #include "platform/ui/paintbox.h"
 #include "platform/ui/selshape.h"
 #include "support/window_fixture.h"
@@ -147,6 +150,65 @@ TEST_F(OverviewLayoutTest, EveryChangeOfTheLineCountLaysTheBarOut)
     EXPECT_EQ(w.OverviewRectB.height(), w.TextArea->height() * 11 / 30);
     w.MemoB->Lines().Delete(0);
     EXPECT_EQ(w.OverviewLinesB, 10);
+}
+
+// A long file name is shortened in its middle, its code prefix and its
+// extension still shown; the caption and the tooltip keep the whole name.
+TEST_F(OverviewLayoutTest, ALongFileNameIsElidedInTheMiddle)
+{
+    TForm1& w = StartShown(600, 400);
+    const QString name = QStringLiteral("[EUC] a_euc_lf_with_a_rather_long_name_for_its_label.txt");
+    const QString path = QStringLiteral("/tmp/some/folder/a_euc_lf_with_a_rather_long_name_for_its_label.txt");
+    w.LblAFile->setText(name);
+    w.LblAFile->setToolTip(path);
+    QApplication::processEvents();
+    auto* label = qobject_cast<tovali::ElidingLabel*>(w.LblAFile);
+    ASSERT_NE(label, nullptr);
+    const QString shown = label->ShownText();
+    EXPECT_LT(label->width(), label->fontMetrics().horizontalAdvance(name));
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("[EUC] a"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(".txt"))) << shown.toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+    EXPECT_EQ(w.LblAFile->text(), name);
+    EXPECT_EQ(w.LblAFile->toolTip(), path);
+
+    // The shortened name is what is drawn: ink up to the label's end, none
+    // cut off past it.
+    const QImage image = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int inkRight = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 110) inkRight = std::max(inkRight, x);
+    EXPECT_GT(inkRight, image.width() * 3 / 4);
+    EXPECT_LT(inkRight, image.width() - 1);
+
+    // A short name is shown whole.
+    w.LblBFile->setText(QStringLiteral("b.txt"));
+    EXPECT_EQ(qobject_cast<tovali::ElidingLabel*>(w.LblBFile)->ShownText(), QStringLiteral("b.txt"));
+}
+
+// With the border moved as far as it goes, the pane's caption keeps its room
+// and the title buttons stay clear of it.
+TEST_F(OverviewLayoutTest, ThePanesCaptionStaysReadableAtTheSplittersMinimum)
+{
+    TForm1& w = StartShown(700, 400);
+    for (bool sideA : {true, false}) {
+        SCOPED_TRACE(sideA ? "TextA" : "TextB");
+        const int total = w.Splitter->width() - w.Splitter->handleWidth();
+        w.Splitter->setSizes(sideA ? QList<int>{0, total} : QList<int>{total, 0});
+        QApplication::processEvents();
+        QFrame* base = sideA ? w.PnlABase : w.PnlBBase;
+        QLabel* caption = sideA ? w.LblATitle : w.LblBTitle;
+        EXPECT_EQ(base->width(), 100);
+        EXPECT_GE(caption->width(), caption->sizeHint().width());
+        const QRect captionRect(caption->mapTo(base, QPoint(0, 0)), caption->size());
+        for (QToolButton* button : base->findChildren<QToolButton*>()) {
+            const QRect r(button->mapTo(base, QPoint(0, 0)), button->size());
+            EXPECT_FALSE(r.intersects(captionRect)) << button->objectName().toStdString();
+            EXPECT_EQ(button->size(), QSize(22, 22)) << button->objectName().toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -136,4 +136,39 @@ TEST_F(SelShapeTest, DisablingEndsADrag)
     EXPECT_EQ(log[1].substr(0, 2), "up");
 }
 
+// A marker lower than MinHeight is drawn and hit MinHeight high, grown
+// upwards only where it would pass the bottom; its own place stays.
+TEST_F(SelShapeTest, ALowMarkerIsShownAtLeastMinHeightHigh)
+{
+    const struct {
+        int top, height;
+        QRect shown;
+    } cases[] = {
+        {50, 1, QRect(3, 50, 13, 5)},   {196, 1, QRect(3, 195, 13, 5)}, {199, 1, QRect(3, 195, 13, 5)},
+        {100, 3, QRect(3, 100, 13, 5)}, {100, 30, QRect(3, 100, 13, 30)}, {180, 40, QRect(3, 180, 13, 40)},
+    };
+    marker->MinHeight = 5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.top) + "/" + std::to_string(c.height));
+        marker->SetHeight(c.height);
+        marker->SetTop(c.top);
+        EXPECT_EQ(marker->Top(), c.top);
+        EXPECT_EQ(marker->Height(), c.height);
+        EXPECT_EQ(marker->geometry(), c.shown);
+    }
+    // Dragged down, its top stops where a marker of its own height stops.
+    marker->SetHeight(1);
+    marker->SetTop(50);
+    global = marker->mapToGlobal(QPoint(5, 0));
+    Send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    MoveTo(ParentTop() + 1000, Qt::LeftButton);
+    EXPECT_EQ(marker->Top(), 199);
+    EXPECT_EQ(marker->geometry(), QRect(3, 195, 13, 5));
+    Send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    // A geometry set from outside is the marker's place again.
+    marker->setGeometry(3, 20, 13, 2);
+    EXPECT_EQ(marker->Top(), 20);
+    EXPECT_EQ(marker->Height(), 2);
+}
+
 }  // namespace

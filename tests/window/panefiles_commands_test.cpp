@@ -55,6 +55,8 @@ TEST_F(PaneCommandsTest, AsksBeforeAModifiedTextIsReplacedOrCleared)
         TEditor* pane = onA ? w.MemoA : w.MemoB;
         pane->Lines().Assign(Lines{"text"});
         pane->SetModified(c.modified);
+        // Each case stands on its own flag, not on edits earlier cases left.
+        w.UnsavedA = w.UnsavedB = false;
         dialogs.Clear();
         if (c.question) dialogs.Answer(c.answer);
         const std::size_t runs = files.Runs().size();
@@ -185,6 +187,99 @@ TEST_F(PaneCommandsTest, TheCodePanelHoldsTheFourCodes)
     } buttons[] = {{w.BtnALoad, "開く"}, {w.BtnASave, "保存"}, {w.BtnANew, "新規"},
                    {w.BtnBLoad, "開く"}, {w.BtnBSave, "保存"}, {w.BtnBNew, "新規"}};
     for (const auto& b : buttons) EXPECT_EQ(b.button->toolTip().toStdString(), b.hint);
+}
+
+// An edit that was never saved is asked about however many clearings reset
+// the modified flag since: by loading into the other pane, comparing, or
+// emptying the other pane. A save, a load or new of the pane itself forgets
+// it, and so does emptying a pane that shows no file.
+TEST_F(PaneCommandsTest, UnsavedEditsAreAskedAboutAfterAClearing)
+{
+    enum Step { LoadA, Compare, NewA, SaveB, LoadB, NewB, EmptyB };
+    const char* const closeB = "TextBが変更されています。終了してよろしいですが？";
+    const char* const openB = "TextBが変更されています。ファイルを開きますか？";
+    const char* const newB = "TextBが変更されています。クリアしますか？";
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;  // after typing into TextB
+        const char* thenAsked;    // by New on TextB (then Open, then close)
+    } const cases[] = {
+        {"LoadIntoTheOtherPane", {LoadA}, newB},
+        {"Compare", {Compare}, newB},
+        {"NewOnTheOtherPane", {NewA}, newB},
+        {"CompareTwice", {Compare, LoadA, Compare}, newB},
+        {"Saved", {Compare, SaveB}, nullptr},
+        {"LoadedOver", {Compare, LoadB}, nullptr},
+        {"Emptied", {Compare, NewB}, nullptr},
+        {"EmptiedByEditingWithoutAFile", {Compare, EmptyB}, nullptr},
+    };
+    folder.WriteFile(QStringLiteral("in.txt"), "in\r\n");
+    const QString in = folder.File(QStringLiteral("in.txt"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm1& w = Start();
+        w.show();
+        w.UpdateDlg = true;
+        w.MemoA->Lines().Assign(Lines{"a"});
+        w.MemoA->SetModified(false);
+        w.MemoB->SetFocus();
+        QTest::keyClicks(w.MemoB, "typed");
+        ASSERT_TRUE(w.MemoB->Modified());
+        for (Step step : c.steps) {
+            switch (step) {
+            case LoadA: files.Accept(in, 1); w.BtnALoad->click(); break;
+            case Compare: w.BtnChk->click(); dialogs.Clear(); break;
+            case NewA: w.BtnANew->click(); break;
+            case SaveB: files.Accept(folder.File(QStringLiteral("b.txt")), 1); w.BtnBSave->click(); break;
+            case LoadB: dialogs.Answer(DialogButton::Yes); files.Accept(in, 1); w.BtnBLoad->click(); break;
+            case NewB: dialogs.Answer(DialogButton::Yes); w.BtnBNew->click(); break;
+            case EmptyB: w.MemoB->Lines().Clear(); break;
+            }
+        }
+        ASSERT_FALSE(w.MemoB->Modified() && c.thenAsked) << "the case does not reset the flag";
+        dialogs.Clear();
+        // No, three times: the text stays.
+        if (c.thenAsked) dialogs.Answer(DialogButton::No).Answer(DialogButton::No).Answer(DialogButton::No);
+        else files.Cancel();
+        w.BtnBNew->click();
+        w.BtnBLoad->click();
+        EXPECT_EQ(w.close(), c.thenAsked == nullptr);
+        if (c.thenAsked) {
+            EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{newB, openB, closeB}));
+            EXPECT_EQ(w.MemoB->Lines().Get(0), "typed");
+        } else {
+            EXPECT_TRUE(dialogs.Texts().empty());
+        }
+        EXPECT_EQ(dialogs.UnusedAnswers(), 0u);
+        EXPECT_EQ(files.UnusedReplies(), 0u);
+        tovali::Application::ResetTermination();
+    }
+}
+
+// The reduced panes of the hide-identical view are not the full text: their
+// edits go when the view is left, and the question is the full text's.
+TEST_F(PaneCommandsTest, TheReducedPanesEditsAreNotTheFullTexts)
+{
+    TForm1& w = Start();
+    w.UpdateDlg = true;
+    w.MemoA->Lines().Assign(Lines{"reduced"});
+    w.MemoB->Lines().Assign(Lines{"reduced"});
+    w.PopAShowErr->setChecked(true);
+    w.PopBShowErr->setChecked(true);
+    w.SavedModifiedA = false;
+    w.SavedModifiedB = true;
+    ASSERT_TRUE(w.MemoA->Modified());
+    EXPECT_FALSE(w.HasUnsavedEdits(w.MemoA));
+    EXPECT_TRUE(w.HasUnsavedEdits(w.MemoB));
+    // A clearing in the view keeps nothing of the reduced panes' flags; the
+    // view, left, gives the panes the flags set aside.
+    w.ClearModifiedFlags();
+    w.PopAShowErr->setChecked(false);
+    w.PopBShowErr->setChecked(false);
+    w.MemoA->SetModified(w.SavedModifiedA);
+    w.MemoB->SetModified(w.SavedModifiedB);
+    EXPECT_FALSE(w.HasUnsavedEdits(w.MemoA));
+    EXPECT_TRUE(w.HasUnsavedEdits(w.MemoB));
 }
 
 }  // namespace

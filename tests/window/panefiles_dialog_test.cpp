@@ -4,6 +4,9 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QListView>
+#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -147,6 +150,60 @@ TEST_F(PaneDialogTest, SaveAddsTheExtensionAndReplacesWithoutAsking)
     EXPECT_EQ(w.LblBFile->text(), QStringLiteral("[UTF8] out.txt"));
     EXPECT_EQ(w.PnlCode->parentWidget(), &w);
     EXPECT_FALSE(w.PnlCode->isVisible());
+}
+
+// The detail view shows each file's size, type and date in full and the
+// sidebar its entries, in a folder of the names a user has.
+TEST_F(PaneDialogTest, TheDialogsColumnsAreNotCut)
+{
+    TForm1& w = Start();
+    w.resize(600, 400);
+    w.show();
+    folder.WriteFile(QStringLiteral("a_euc_lf_with_a_rather_long_name.txt"), std::string(1234567, 'x'));
+    folder.WriteFile(QStringLiteral("box.txt"), std::string(124, 'x'));
+    struct Fit {
+        bool ran = false;
+        std::vector<std::pair<int, int>> columns;  // shown width, contents' width
+        int columnsWidth = 0;
+        int viewWidth = 0;
+        int sidebar = 0;
+        int sidebarNeeds = 0;
+    } fit;
+    WhenModalShows([&fit](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        auto* view = dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+        auto* sidebar = dialog ? dialog->findChild<QListView*>(QStringLiteral("sidebar")) : nullptr;
+        if (!view || !sidebar) {
+            modal->close();
+            return;
+        }
+        // The folder is read in the background.
+        if (!QTest::qWaitFor([view] { return view->model()->rowCount(view->rootIndex()) >= 3; }, 5000)) {
+            dialog->reject();
+            return;
+        }
+        QTest::qWait(50);
+        fit.ran = true;
+        const QAbstractItemView* items = view;
+        QHeaderView* header = view->header();
+        for (int column = 0; column < header->count(); ++column)
+            fit.columns.emplace_back(header->sectionSize(column), items->sizeHintForColumn(column));
+        fit.columnsWidth = header->length();
+        fit.viewWidth = view->viewport()->width();
+        const QAbstractItemView* entries = sidebar;
+        fit.sidebar = sidebar->viewport()->width();
+        fit.sidebarNeeds = entries->sizeHintForColumn(0);
+        dialog->reject();
+    });
+    // The dialog starts at the pane's last file, in the test's folder.
+    w.LblAFile->setToolTip(folder.File(QStringLiteral("box.txt")));
+    w.BtnALoad->click();
+    ASSERT_TRUE(fit.ran);
+    ASSERT_EQ(fit.columns.size(), 4u);
+    for (std::size_t i = 0; i < fit.columns.size(); ++i)
+        EXPECT_GE(fit.columns[i].first, fit.columns[i].second) << "column " << i;
+    EXPECT_LE(fit.columnsWidth, fit.viewWidth);
+    EXPECT_GE(fit.sidebar, fit.sidebarNeeds);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text/codepage.h"
+#include "platform/ui/statusbar.h"
 #include "support/window_fixture.h"
 
 using tovali::DialogButton;
@@ -78,6 +79,52 @@ TEST_F(ViewsTest, EnteringReducesBothPanesAndRenumbers)
     EXPECT_EQ(w.MemoA->TopRow(), 0);
     EXPECT_EQ(w.MemoB->TopRow(), 0);
     EXPECT_TRUE(dialogs.Shown().empty());
+}
+
+// A caret already on row 0 describes its line in the new numbering at its
+// next move, also within the row.
+TEST_F(ViewsTest, TheCaretLineIsDescribedAnewAfterASwitch)
+{
+    TForm1& w = StartWithResult();
+    w.MemoA->SetRow(1);
+    w.MemoA->SetRow(0);
+    ASSERT_EQ(w.LastInfoRow, 0);
+    w.PopAShowErr->trigger();
+    EXPECT_EQ(w.LastInfoRow, -1);
+    w.MemoA->SetCol(1);
+    EXPECT_EQ(w.Status->PanelText(6).toStdString(), "[TextA] 変更行です。TextB=1行");
+    w.PopAShowErr->trigger();
+    w.MemoA->SetCol(0);
+    EXPECT_EQ(w.Status->PanelText(6).toStdString(), "");
+}
+
+// A caret that the shorter reduced text moves describes its line while the
+// view is entered; by then both panes hold their reduced texts, so the
+// details pane shows the line's reduced partner, not the full text's line of
+// that number.
+TEST_F(ViewsTest, ACaretMovedByEnteringShowsTheReducedPartner)
+{
+    struct Case {
+        const char* name;
+        int rowA, rowB;
+        const char* panel;
+    } const cases[] = {
+        {"TextA's caret moved", 7, 0, "[TextA] 変更行です。TextB=1行"},
+        {"TextB's caret moved", 0, 7, "[TextB] 変更行です。TextA=1行"},
+        {"both moved", 7, 7, "[TextA] 変更行です。TextB=1行"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm1& w = StartWithResult();
+        w.DiffsA = {{5, 6, kDiffChanged}};
+        w.DiffsB = {{6, 5, kDiffChanged}};
+        w.PopAUpdShowClick(w.PopAUpdShow);
+        w.MemoA->SetRow(c.rowA);
+        w.MemoB->SetRow(c.rowB);
+        w.PopAShowErr->trigger();
+        EXPECT_EQ(w.Status->PanelText(6).toStdString(), c.panel);
+        EXPECT_EQ(w.InfoMemo->Lines().Text(), "a5\r\nb6");
+    }
 }
 
 // The user may shorten a text after comparing; an entry past its end gets

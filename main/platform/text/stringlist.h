@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text/byteblock.h"
+#include "platform/text/wholefile.h"
+
 namespace tovali {
 
 // Read access to a list of byte lines (Shift_JIS, without line ends). The
@@ -20,54 +23,17 @@ public:
     virtual std::string_view Line(std::size_t index) const = 0;
 };
 
-// A file could not be opened or read; the message names the path and the reason.
-class FileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 namespace detail {
 
 // The largest offset a narrow line table holds. Only tests lower it, so that
 // small texts take the wide table's way.
 inline std::uint64_t g_narrowOffsetLimit = 0xFFFFFFFFu;
 
-// A block of bytes for the line list. Large blocks live in huge pages, since
-// faulting in a big text page by page costs more than reading it; those mapped
-// alone are filled in ahead of use and grow by remapping, without a copy. Past
-// its room lie kSlack more readable bytes, so a scan may read whole words.
-class ByteBlock {
-public:
-    static constexpr std::size_t kSlack = 64;
-
-    ByteBlock() = default;
-    ByteBlock(const ByteBlock& other);
-    ByteBlock& operator=(const ByteBlock& other);
-    ByteBlock(ByteBlock&& other) noexcept;
-    ByteBlock& operator=(ByteBlock&& other) noexcept;
-    ~ByteBlock();
-
-    char* data() const { return data_; }
-    std::size_t size() const { return size_; }
-    std::size_t capacity() const { return capacity_; }
-    // The size becomes n, the contents up to the old size stay; bytes beyond
-    // it are not set. Room grows geometrically.
-    void Resize(std::size_t n);
-    void Reserve(std::size_t n);
-    void Release();
-
-private:
-    void Grow(std::size_t capacity);
-    void Populate(std::size_t n);
-
-    char* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
-    std::size_t populated_ = 0;
-    bool mapped_ = false;
-};
-
 }  // namespace detail
+
+// How a file's bytes come into a list: read into memory of its own, or
+// mapped, for a list that is compared and dropped (see WholeFileOptions).
+enum class LoadBy { Reading, Mapping };
 
 // A compact line list: every line's bytes in one buffer, so a text of millions
 // of lines costs little more than its size.
@@ -92,6 +58,10 @@ public:
 
     std::vector<std::string> ToVector() const;
 
+    // Whether the list holds a mapped file that was shortened meanwhile, so
+    // that lines past its new end read as zeros instead of the text.
+    bool Truncated() const { return bytes_.Truncated(); }
+
     // Rewrites every line in place, first to last, through a conversion that
     // never makes a line longer. It gets the line's bytes, their count and how
     // many bytes from the line's start may be read (the line and at least
@@ -113,7 +83,7 @@ private:
         std::uint64_t offset;
         std::uint32_t length;
     };
-    friend void LoadStringListFromFile(const std::string& path, StringList& list);
+    friend void LoadStringListFromFile(const std::string& path, StringList& list, LoadBy how);
 
     void AssignBytes(detail::ByteBlock bytes);
     void SplitLines();
@@ -151,7 +121,7 @@ inline std::string_view StringList::Line(std::size_t index) const {
 // they lock it: a file that a writer holds locked is not read). A pipe is read
 // until its writers are done. A folder, a device, a missing, unreadable or
 // locked file: the list keeps what it held and FileError is thrown.
-void LoadStringListFromFile(const std::string& path, StringList& list);
+void LoadStringListFromFile(const std::string& path, StringList& list, LoadBy how = LoadBy::Reading);
 
 // Every line followed by CR LF.
 std::string JoinedText(const LineSource& lines);

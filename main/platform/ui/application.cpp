@@ -2,6 +2,9 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
 
 #include "platform/ui/dialogs.h"
 
@@ -28,7 +31,11 @@ constexpr FaceSubstitute kFaceSubstitutes[] = {
 
 }  // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) { InstallFontSubstitutes(); }
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    InstallFontSubstitutes();
+    InstallQtTranslations();
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
@@ -88,6 +95,22 @@ void InstallFontSubstitutes()
         if (!families.contains(windowsFace, Qt::CaseInsensitive))
             QFont::insertSubstitution(windowsFace, QString::fromUtf8(face.linuxFace));
     }
+}
+
+bool InstallQtTranslations()
+{
+    // Whatever the user's locale, the program's own texts are Japanese. The
+    // translator goes with the application object.
+    static QPointer<QTranslator> installed;
+    if (installed) return true;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    installed = translator;
+    return true;
 }
 
 QString DescribeException(std::exception_ptr error)

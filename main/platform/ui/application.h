@@ -54,6 +54,12 @@ public:
 // settings file keep the names the user chose.
 void InstallFontSubstitutes();
 
+// Loads Qt's own Japanese texts, so that the standard dialogs and buttons
+// (the file dialogs, the colour dialog) speak the language of the rest of
+// the program. Does nothing when the translations are not installed, and
+// nothing the second time. True when they are in use.
+bool InstallQtTranslations();
+
 // A message for an exception of unknown type, as the error box shows it.
 QString DescribeException(std::exception_ptr error);
 

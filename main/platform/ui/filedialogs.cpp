@@ -3,8 +3,14 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QListView>
 #include <QPointer>
+#include <QScreen>
+#include <QSplitter>
+#include <QTreeView>
 #include <QWidget>
 
 namespace tovali {
@@ -36,7 +42,9 @@ void Configure(QFileDialog& dialog, const FileDialogRequest& request, const QStr
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     }
-    dialog.setNameFilters(filters);
+    // A dialog without filters shows every file under the dialog's own
+    // filter rather than an empty choice of types.
+    if (!filters.isEmpty()) dialog.setNameFilters(filters);
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
         dialog.selectNameFilter(filters[request.filterIndex - 1]);
     dialog.setDefaultSuffix(request.defaultExt);
@@ -60,6 +68,60 @@ void PlaceBottomControl(QFileDialog& dialog, QWidget* control)
     control->show();
 }
 
+// A name column wider than this many average characters is left to elide
+// its longest names, so that one long name does not push the dialog off the
+// screen.
+constexpr int kNameColumnChars = 64;
+
+// Widens the sidebar to its longest entry and the detail view's columns to
+// their contents (size, type and date in full, the name up to its limit),
+// and the dialog so that they fit beside each other; the dialog never grows
+// past the screen and never shrinks.
+void FitColumns(QFileDialog& dialog)
+{
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view || !view->model()) return;
+    QHeaderView* header = view->header();
+    int wanted = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column)) continue;
+        // QTreeView hides the measure that every item view offers.
+        const QAbstractItemView* items = view;
+        int width = std::max(items->sizeHintForColumn(column), header->sectionSizeHint(column));
+        if (column == 0) width = std::min(width, kNameColumnChars * view->fontMetrics().averageCharWidth());
+        // A stretched last column takes whatever room is left; the others
+        // keep a width they already have beyond their contents.
+        const bool stretched = header->stretchLastSection() && column == header->count() - 1;
+        if (!stretched) width = std::max(width, header->sectionSize(column));
+        header->resizeSection(column, width);
+        wanted += width;
+    }
+    int grow = wanted - view->viewport()->width();
+    if (auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"))) {
+        auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+        const int needed = sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth() + 4;
+        if (splitter && splitter->count() == 2 && needed > sidebar->width()) {
+            const int more = needed - sidebar->width();
+            QList<int> sizes = splitter->sizes();
+            sizes[0] += more;
+            splitter->setSizes(sizes);
+            grow += more;
+        }
+    }
+    if (grow <= 0) return;
+    const QScreen* screen = dialog.screen();
+    const int most = screen ? screen->availableGeometry().width() : dialog.width() + grow;
+    dialog.resize(std::min(dialog.width() + grow, std::max(most, dialog.width())), dialog.height());
+}
+
+// Every folder the dialog shows is fitted once its entries are read.
+void FitColumnsWhenLoaded(QFileDialog& dialog)
+{
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!model) return;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, [&dialog] { FitColumns(dialog); });
+}
+
 class QtFileDialogBackend : public FileDialogBackend {
 public:
     FileDialogReply Run(const FileDialogRequest& request, const std::function<void()>& closed) override
@@ -71,6 +133,7 @@ public:
         QPointer<QWidget> control = request.bottomControl;
         QPointer<QWidget> home = control ? control->parentWidget() : nullptr;
         if (control) PlaceBottomControl(dialog, control);
+        FitColumnsWhenLoaded(dialog);
         QObject::connect(&dialog, &QDialog::finished, &dialog, [&closed] { closed(); });
 
         FileDialogReply reply;

@@ -11,19 +11,7 @@ namespace tovali {
 
 namespace {
 
-TShiftState ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
-{
-    TShiftState shift = 0;
-    if (modifiers & Qt::ShiftModifier) shift |= ssShift;
-    if (modifiers & Qt::AltModifier) shift |= ssAlt;
-    if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
-    if (buttons & Qt::LeftButton) shift |= ssLeft;
-    if (buttons & Qt::RightButton) shift |= ssRight;
-    if (buttons & Qt::MiddleButton) shift |= ssMiddle;
-    return shift;
-}
-
-TShiftState ShiftOf(const QMouseEvent* event) { return ShiftOf(event->modifiers(), event->buttons()); }
+TShiftState ShiftOf(const QMouseEvent* event) { return ShiftStateFromQt(event->modifiers(), event->buttons()); }
 
 TMouseButton ButtonOf(Qt::MouseButton button)
 {
@@ -43,6 +31,28 @@ TSelShape::TSelShape(QWidget* parent) : QWidget(parent)
     // Hollow: whatever lies beneath shows through inside the outline.
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
+}
+
+int TSelShape::Top() const { return Placed() ? top_ : y(); }
+
+int TSelShape::Height() const { return Placed() ? height_ : height(); }
+
+void TSelShape::SetTop(int top) { Place(top, Height()); }
+
+void TSelShape::SetHeight(int height) { Place(Top(), std::max(0, height)); }
+
+void TSelShape::Place(int top, int height)
+{
+    const int shown = std::max(height, MinHeight);
+    const int grown = shown - height;
+    // Grown into the bar rather than past its bottom, never above its own top
+    // by more than it grew.
+    const int limit = MaxBottom > 0 || parentWidget() ? BottomLimit() : top + shown;
+    const int shownTop = top - std::clamp(top + shown - limit, 0, grown);
+    top_ = top;
+    height_ = height;
+    placed_ = QRect(x(), shownTop, width(), shown);
+    setGeometry(placed_);
 }
 
 void TSelShape::paintEvent(QPaintEvent*)
@@ -65,7 +75,11 @@ int TSelShape::ConfinedGlobalY(QPoint global) const
     const QWidget* area = parentWidget();
     if (!area) return global.y();
     const int top = area->mapToGlobal(QPoint(0, 0)).y();
-    return std::clamp(global.y(), top, top + std::max(0, area->height() - 1));
+    // A marker shown taller than it is may be taken below its own rows; the
+    // pointer may go as much further down, so that its top still reaches
+    // the bottom limit.
+    const int grown = std::max(0, MinHeight - Height());
+    return std::clamp(global.y(), top, top + std::max(0, area->height() - 1) + grown);
 }
 
 void TSelShape::mousePressEvent(QMouseEvent* event)

@@ -10,14 +10,22 @@
 // to the parent's area: travel beyond it does not move the marker. Releasing
 // the button that started the drag raises OnMouseUp and ends it. A disabled
 // marker receives no mouse events.
+//
+// Top and Height are the marker's own place, which the drag moves and its
+// owner maps to rows. A marker lower than MinHeight is still drawn and hit
+// MinHeight pixels high, grown downwards (upwards where that would pass the
+// bottom limit), so that a marker of one pixel can be seen and taken; its
+// own place, and so the rows a drag reaches, stay as they are: the pointer
+// may pass the parent's bottom by what the marker grew.
 #pragma once
 
 #include <functional>
 
 #include <QPoint>
+#include <QRect>
 #include <QWidget>
 
-#include "platform/editor/editorkeys.h"
+#include "platform/ui/virtualkeys.h"
 
 namespace tovali {
 
@@ -29,13 +37,16 @@ class TSelShape : public QWidget {
 public:
     explicit TSelShape(QWidget* parent = nullptr);
 
-    int Top() const { return y(); }
-    void SetTop(int top) { move(x(), top); }
-    int Height() const { return height(); }
-    void SetHeight(int height) { resize(width(), height < 0 ? 0 : height); }
+    int Top() const;
+    void SetTop(int top);
+    int Height() const;
+    void SetHeight(int height);
 
     int MinTop = 0;
     int MaxBottom = 0;  // 0: the parent's height
+    // The least height drawn and hit; takes effect at the next SetTop or
+    // SetHeight.
+    int MinHeight = 0;
 
     bool Dragging() const { return dragging_; }
 
@@ -55,10 +66,17 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Whether the widget still stands where Place put it; a geometry set
+    // from outside makes the widget's own the marker's place again.
+    bool Placed() const { return placed_ == geometry(); }
+    void Place(int top, int height);
     int BottomLimit() const;
     int ConfinedGlobalY(QPoint global) const;
     void EndDrag(TMouseButton button, TShiftState shift, QPoint local);
 
+    int top_ = 0;
+    int height_ = 0;
+    QRect placed_;
     bool dragging_ = false;
     Qt::MouseButton dragButton_ = Qt::NoButton;
     int pressTop_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/ui/statusbar.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QSizeGrip>
 
@@ -36,7 +38,13 @@ int StatusBar::AddPanel(int width, Qt::Alignment alignment, Bevel bevel)
 
 QString StatusBar::PanelText(int index) const { return panels_.at(index).label->text(); }
 
-void StatusBar::SetPanelText(int index, const QString& text) { panels_.at(index).label->setText(text); }
+void StatusBar::SetPanelText(int index, const QString& text)
+{
+    QLabel* label = panels_.at(index).label;
+    if (label->text() == text) return;
+    label->setText(text);
+    LayOutPanels();
+}
 
 QRect StatusBar::PanelRect(int index) const { return panels_.at(index).label->geometry(); }
 
@@ -53,6 +61,14 @@ void StatusBar::resizeEvent(QResizeEvent* event)
     LayOutPanels();
 }
 
+// A count of many digits must never be cut: a half-shown first digit reads
+// as another number.
+int StatusBar::ShownWidth(const Panel& panel) const
+{
+    // The label's own hint holds its text, bevel, margins and indent.
+    return panel.label->text().isEmpty() ? panel.width : std::max(panel.width, panel.label->sizeHint().width());
+}
+
 void StatusBar::LayOutPanels()
 {
     const int gripWidth = grip_->sizeHint().width();
@@ -60,7 +76,8 @@ void StatusBar::LayOutPanels()
     int x = 0;
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         const bool last = i + 1 == panels_.size();
-        const int w = last ? std::max(panels_[i].width, width() - gripWidth - x) : panels_[i].width;
+        const int own = ShownWidth(panels_[i]);
+        const int w = last ? std::max(own, width() - gripWidth - x) : own;
         panels_[i].label->setGeometry(x, 0, w, height());
         x += w + kPanelGap;
     }

@@ -1,6 +1,8 @@
-// A status bar of fixed-width panels, each with its own text, alignment and
-// bevel; the last panel takes the rest of the width. Other controls (a
-// progress bar) may be placed on it at fixed positions.
+// A status bar of panels, each with its own text, alignment and bevel; the
+// last panel takes the rest of the width. A panel keeps the width it was
+// given unless its text needs more: then it widens to show the whole text,
+// and the panels after it move along. Other controls (a progress bar) may be
+// placed on it at fixed positions.
 #pragma once
 
 #include <vector>
@@ -28,6 +30,8 @@ public:
     void SetPanelText(int index, const QString& text);
     // The panel's place in the bar.
     QRect PanelRect(int index) const;
+    // The width the panel was given: the least it ever takes.
+    int PanelWidth(int index) const { return panels_.at(index).width; }
     QLabel* PanelLabel(int index) const;
 
     QSize sizeHint() const override;
@@ -41,6 +45,7 @@ private:
         QLabel* label;
     };
     void LayOutPanels();
+    int ShownWidth(const Panel& panel) const;
 
     std::vector<Panel> panels_;
     QSizeGrip* grip_;
