@@ -12,10 +12,12 @@ namespace tovali {
 
 // Loads the file into the list (replacing its contents) and converts every
 // line to Shift_JIS from the given code, or from the detected one when code is
-// kCodeAuto. A failed conversion leaves the lines as read. Returns the code
-// used (1, 2 or 3). Throws FileError when the file cannot be opened or read.
-// A regular file is mapped, not copied: the list is for a comparison, which
-// asks CheckNotShortened when it is done.
+// kCodeAuto. A UTF-8 byte-order mark is detected as UTF-8, and read as UTF-8
+// (detected or told) it is not part of the first line. A failed conversion
+// leaves the lines as read. Returns the code used (1, 2 or 3). Throws
+// FileError when the file cannot be opened or read. A regular file is
+// mapped, not copied: the list is for a comparison, which asks
+// CheckNotShortened when it is done.
 TextCode LoadTextLines(int code, StringList& lines, const std::string& path);
 
 // Throws FileError when the file that LoadTextLines mapped into the list was
@@ -31,7 +33,8 @@ struct PaneText {
 };
 
 // Reads the file as a line list and converts it from code (kCodeAuto: the
-// detected one; a code no loader knows: Shift_JIS, unconverted). Throws
+// detected one; a code no loader knows: Shift_JIS, unconverted), a UTF-8
+// byte-order mark as LoadTextLines takes it. Throws
 // FileError when the file cannot be opened or read.
 PaneText LoadPaneText(int code, const std::string& path);
 
