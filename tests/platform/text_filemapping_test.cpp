@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -83,7 +84,12 @@ TEST_F(FileMappingTest, AFileShortenedMeanwhileReadsAsZerosAndIsReported) {
 }
 
 // A fault outside every mapping is not swallowed: the program still ends
-// with the signal.
+// with the signal (or, under a memory checker that reports faults itself,
+// with the checker's failure status).
+bool EndedByTheFault(int status) {
+    return (WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS) || (WIFEXITED(status) && WEXITSTATUS(status) != 0);
+}
+
 TEST(FileMappingDeathTest, AFaultElsewhereStillEndsTheProgram) {
     EXPECT_EXIT(
         {
@@ -98,7 +104,7 @@ TEST(FileMappingDeathTest, AFaultElsewhereStillEndsTheProgram) {
             (void)c;
             ::_exit(0);
         },
-        ::testing::KilledBySignal(SIGBUS), "");
+        EndedByTheFault, "");
 }
 
 }  // namespace
