@@ -10,8 +10,12 @@
 // are pixels in the pane's client area, i.e. its viewport.
 #pragma once
 
-#include "platform/ui/virtualkeys.h"
+// moc cannot read the comparison header the text positions need.
+#ifndef Q_MOC_RUN
+#include "platform/editor/textpos.h"
+#endif
 #include "platform/text/stringlist.h"
+#include "platform/ui/virtualkeys.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -37,13 +41,11 @@ namespace tovali {
 class TEditor;
 
 namespace editor {
-class EditorBuffer;
+class TextDocument;
 class GlyphPainter;
-struct CaretState;
-struct TextPos;
+struct BoxRange;
+struct EditResult;
 struct RowColors;
-enum class EditKind;
-using TextLines = std::vector<std::string>;
 using CellSpans = std::vector<std::pair<int, int>>;
 }  // namespace editor
 
@@ -377,9 +379,9 @@ public:
     // --- text ---------------------------------------------------------------
     TEditorLines& Lines() { return lines_; }
     const TEditorLines& Lines() const { return lines_; }
-    bool Modified() const { return modified_; }
-    void SetModified(bool modified) { modified_ = modified; }  // raises nothing
-    bool ReadOnly() const { return readOnly_; }
+    bool Modified() const;
+    void SetModified(bool modified);  // raises nothing
+    bool ReadOnly() const;
     void SetReadOnly(bool on);
 
     // --- caret and scrolling -------------------------------------------------
@@ -519,13 +521,6 @@ private:
     friend class TEditorColors;
     friend class TEditorWordList;
 
-    struct BoxRange {
-        int top = 0;
-        int bottom = 0;  // inclusive
-        int left = 0;
-        int right = 0;   // exclusive
-    };
-
     // Settings and geometry.
     void SettingsChanged();
     void ApplyFont();
@@ -548,18 +543,16 @@ private:
     int CellOfPos(editor::TextPos pos) const;
     bool HasSelection() const;
     void StreamRange(editor::TextPos& from, editor::TextPos& to) const;
-    BoxRange Box() const;
-    std::pair<std::size_t, std::size_t> BoxBytes(int row, const BoxRange& box) const;
+    editor::BoxRange Box() const;
+    std::pair<std::size_t, std::size_t> BoxBytes(int row, const editor::BoxRange& box) const;
     std::int64_t OffsetOf(editor::TextPos pos) const;
     editor::TextPos PosAtOffset(std::int64_t offset, bool roundUp) const;
-    std::string TextOf(const editor::TextLines& lines) const;
     void PutOnClipboard(const std::string& bytes) const;  // the selection's bytes; nothing when empty
 
-    // User edits: check, begin, record, change, notify, end.
-    bool BeginUserEdit(editor::EditKind kind);
-    void EndUserEdit(editor::TextPos caret);
-    editor::TextPos DeleteSelectionInEdit();
-    void DeleteSelection();  // the whole edit
+    // User edits, made by the document on the caret; the pane takes the
+    // caret it gives back, repaints, scrolls and notifies.
+    void ApplyEdit(const editor::EditResult& result);
+    void DeleteSelection();
     void InsertText(const editor::TextLines& text, editor::EditKind kind, bool pad = true);
     std::size_t FirstCharFrom(std::string_view line, int col) const;
     void TypeBytes(const std::string& bytes);
@@ -591,7 +584,7 @@ private:
     editor::CellSpans HighlightSpans(std::string_view stored) const;
     std::pair<int, int> SelectedCells(int row, int lineCells) const;
 
-    std::unique_ptr<editor::EditorBuffer> buffer_;
+    std::unique_ptr<editor::TextDocument> doc_;  // lines, edits, undo
     std::unique_ptr<editor::GlyphPainter> glyphs_;
     TEditorLines lines_{*this};
     TEditorCaret caret_{*this};
@@ -611,9 +604,6 @@ private:
     TScrollStyle scrollBars_ = TScrollStyle::ssBoth;
     QMenu* popupMenu_ = nullptr;
 
-    bool modified_ = false;
-    bool readOnly_ = false;
-    bool lastLineWithoutBreak_ = false;
     int tag_ = 0;
     int topRow_ = 0;
     int leftCol_ = 0;
@@ -626,13 +616,8 @@ private:
     int updateStartTop_ = 0;
     bool syncingScrollBars_ = false;
 
-    int caretRow_ = 0;
-    int caretCol_ = 0;
-    int anchorRow_ = 0;
-    int anchorCol_ = 0;
-    bool box_ = false;
+    editor::CaretState cursor_;  // the caret and the selection's anchor
     int goalCol_ = -1;  // column kept over vertical moves
-    bool lastTypedBlank_ = false;
     bool dragging_ = false;
     bool dragBox_ = false;
     int dragAnchorRow_ = 0;
