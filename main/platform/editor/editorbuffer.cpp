@@ -215,20 +215,6 @@ void EditorBuffer::RedoRecord(const Record& record)
 
 namespace {
 
-// Replaces the lines of a store by count lines, room for all of them
-// reserved first.
-template <typename LineAt>
-void Refill(LineStore& store, std::size_t count, LineAt lineAt)
-{
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        bytes += lineAt(i).size();
-    store.Clear();
-    store.Reserve(count, bytes);
-    for (std::size_t i = 0; i < count; ++i)
-        store.Append(lineAt(i));
-}
-
 void CheckRow(int row, int count)
 {
     if (row < 0 || row >= count)
@@ -240,13 +226,13 @@ void CheckRow(int row, int count)
 void EditorBuffer::ReplaceAll(const LineSource& lines)
 {
     ClearUndo();
-    Refill(store_, lines.LineCount(), [&](std::size_t i) { return lines.Line(i); });
+    RefillLines(store_, lines.LineCount(), [&](std::size_t i) { return lines.Line(i); });
 }
 
 void EditorBuffer::ReplaceAll(const std::vector<std::string>& lines)
 {
     ClearUndo();
-    Refill(store_, lines.size(), [&](std::size_t i) { return std::string_view(lines[i]); });
+    RefillLines(store_, lines.size(), [&](std::size_t i) { return std::string_view(lines[i]); });
 }
 
 void EditorBuffer::ReplaceAll(StringList&& lines)

@@ -492,7 +492,7 @@ void TEditor::RestoreCaretState(const editor::CaretState& state)
 {
     int oldRow = cursor_.row;
     int oldCol = cursor_.col;
-    cursor_ = doc_->Restored(state);
+    cursor_ = doc_->Clamped(state);
     goalCol_ = -1;
     RaiseCaretMoved(oldRow, oldCol);
     ScrollCaret();

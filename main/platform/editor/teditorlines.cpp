@@ -27,20 +27,6 @@ void CheckIndex(int index, int count)
         throw std::out_of_range("line index out of range");
 }
 
-// Replaces the lines of a store or list by count lines, room for all of them
-// reserved first.
-template <typename Target, typename LineAt>
-void Refill(Target& target, std::size_t count, LineAt lineAt)
-{
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        bytes += lineAt(i).size();
-    target.Clear();
-    target.Reserve(count, bytes);
-    for (std::size_t i = 0; i < count; ++i)
-        target.Append(lineAt(i));
-}
-
 }  // namespace
 
 std::size_t TEditorLines::LineCount() const
@@ -61,7 +47,6 @@ std::string TEditorLines::Strings(int index) const
 
 void TEditorLines::Put(int index, std::string_view line)
 {
-    CheckIndex(index, Count());
     owner_.doc_->SetLine(index, line);
     owner_.NoteWidth(line);
     owner_.LinesChanged(true);
@@ -76,8 +61,6 @@ void TEditorLines::Add(std::string_view line)
 
 void TEditorLines::Insert(int index, std::string_view line)
 {
-    if (index < 0 || index > Count())
-        throw std::out_of_range("line index out of range");
     owner_.doc_->InsertLine(index, line);
     owner_.NoteWidth(line);
     owner_.LinesChanged(true);
@@ -85,7 +68,6 @@ void TEditorLines::Insert(int index, std::string_view line)
 
 void TEditorLines::Delete(int index)
 {
-    CheckIndex(index, Count());
     owner_.doc_->DeleteLine(index);
     owner_.LinesChanged(true);
 }
@@ -125,7 +107,7 @@ void TEditorLines::TakeOver(StringList&& lines)
 
 void TEditorLines::CopyTo(StringList& target) const
 {
-    Refill(target, LineCount(), [&](std::size_t i) { return Line(i); });
+    editor::RefillLines(target, LineCount(), [&](std::size_t i) { return Line(i); });
 }
 
 void TEditorLines::BeginUpdate()

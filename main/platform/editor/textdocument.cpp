@@ -166,19 +166,9 @@ CaretState TextDocument::Clamped(const CaretState& caret) const
     clamped.row = std::clamp(caret.row, 0, LastRow());
     clamped.col = NormalizeCol(clamped.row, caret.col);
     clamped.anchorRow = std::clamp(caret.anchorRow, 0, LastRow());
-    clamped.anchorCol = caret.box ? caret.anchorCol : NormalizeCol(clamped.anchorRow, caret.anchorCol);
+    clamped.anchorCol =
+        caret.box ? std::max(0, caret.anchorCol) : NormalizeCol(clamped.anchorRow, caret.anchorCol);
     return clamped;
-}
-
-CaretState TextDocument::Restored(const CaretState& state) const
-{
-    CaretState restored = state;
-    restored.row = std::clamp(state.row, 0, LastRow());
-    restored.col = NormalizeCol(restored.row, state.col);
-    restored.anchorRow = std::clamp(state.anchorRow, 0, LastRow());
-    restored.anchorCol =
-        state.box ? std::max(0, state.anchorCol) : NormalizeCol(restored.anchorRow, state.anchorCol);
-    return restored;
 }
 
 std::int64_t TextDocument::OffsetOf(TextPos pos) const

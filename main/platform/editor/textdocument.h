@@ -97,10 +97,9 @@ public:
     // The caret moved to row and col, with the selection extended from its
     // anchor or dropped; box makes it a block.
     CaretState Placed(const CaretState& caret, int row, int col, bool extend, bool box) const;
-    // The caret and anchor taken into the text after the program changed it.
+    // The caret and anchor taken into the text as it is now: after the
+    // program changed it, or as an undo step recorded them.
     CaretState Clamped(const CaretState& caret) const;
-    // A caret an undo step recorded, taken into the text as it is now.
-    CaretState Restored(const CaretState& state) const;
 
     // Offsets count bytes of the whole text in which every line break counts 2.
     std::int64_t OffsetOf(TextPos pos) const;
