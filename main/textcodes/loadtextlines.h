@@ -12,8 +12,10 @@ namespace tovali {
 
 // Loads the file into the list (replacing its contents) and converts every
 // line to Shift_JIS from the given code, or from the detected one when code is
-// kCodeAuto. A failed conversion leaves the lines as read. Returns the code
-// used (1, 2 or 3). Throws FileError when the file cannot be opened or read.
+// kCodeAuto. A UTF-8 byte-order mark is detected as UTF-8, and read as UTF-8
+// (detected or told) it is not part of the first line. A failed conversion
+// leaves the lines as read. Returns the code used (1, 2 or 3). Throws
+// FileError when the file cannot be opened or read.
 TextCode LoadTextLines(int code, StringList& lines, const std::string& path);
 
 // A pane's file read in a code: the code used and, when every line converted,
@@ -25,7 +27,8 @@ struct PaneText {
 };
 
 // Reads the file as a line list and converts it from code (kCodeAuto: the
-// detected one; a code no loader knows: Shift_JIS, unconverted). Throws
+// detected one; a code no loader knows: Shift_JIS, unconverted), a UTF-8
+// byte-order mark as LoadTextLines takes it. Throws
 // FileError when the file cannot be opened or read.
 PaneText LoadPaneText(int code, const std::string& path);
 
