@@ -47,9 +47,20 @@ bool ConvertToSjis(StringList& lines, TextCode code) {
 
 }  // namespace
 
+// Shift_JIS lines are compared as the file holds them, straight from its
+// mapping. A text to convert is read into memory of its own and converted
+// there: written in place, the mapping would copy every page on its first
+// write, which costs more than reading the file. A detected text is mapped
+// for detection and, when it needs converting, read again; the mapping goes
+// first, so that the file is never held twice.
 TextCode LoadTextLines(int code, StringList& lines, const std::string& path) {
-    LoadStringListFromFile(path, lines, LoadBy::Mapping);
+    const bool toConvert = code == kCodeEuc || code == kCodeUtf8;
+    LoadStringListFromFile(path, lines, toConvert ? LoadBy::Reading : LoadBy::Mapping);
     const TextCode chosen = ChooseCode(code, lines);
+    if (chosen != kCodeSjis && !toConvert) {
+        lines.Clear();
+        LoadStringListFromFile(path, lines, LoadBy::Reading);
+    }
     // The lines converted so far go too: the list holds the file as read.
     if (!ConvertToSjis(lines, chosen)) LoadStringListFromFile(path, lines, LoadBy::Mapping);
     CheckNotShortened(lines, path);
