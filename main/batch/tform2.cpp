@@ -50,14 +50,6 @@ int FindName(const QListWidget* list, const QString& name)
 // What follows the last '/'.
 QString NamePart(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
-// Everything up to the last '/', with that '/'; a bare name gives "/", as
-// any folder ends in one.
-QString FolderPart(const QString& path)
-{
-    const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
 // The name with its last extension replaced by ".ret"; a name without one
 // gets ".ret" added.
 QString ResultBase(const QString& fileA)
@@ -146,6 +138,13 @@ void TForm2::ListViewKeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift)
 // ---------------------------------------------------------------------------
 // Candidates
 
+// A bare name gives "/", as any folder ends in one.
+QString TForm2::FolderPart(const QString& Path)
+{
+    const QString folder = Path.left(Path.lastIndexOf(QLatin1Char('/')) + 1);
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
 void TForm2::AddCandidate(const QString& Path, bool SideA)
 {
     const QString name = NamePart(Path);
@@ -197,13 +196,18 @@ QString TForm2::SubItem(const QTreeWidgetItem* Item, int Field) { return Item->t
 void TForm2::SetSubItem(QTreeWidgetItem* Item, int Field, const QString& Value) { Item->setText(1 + Field, Value); }
 
 // Every pair counts, ticked or not, run or not; letter case tells names
-// apart, as the file system does.
+// apart, as the file system does. Only a name that begins with the base can
+// be one of the candidates, so only those are gathered: a folder of
+// thousands of pairs then costs one pass over the pairs for each new one,
+// not a set of every name.
 QString TForm2::UniqueResultFileName(const QString& FileA) const
 {
     const QString base = ResultBase(FileA);
     QSet<QString> taken;
-    for (int i = 0; i < ListView->topLevelItemCount(); ++i)
-        taken.insert(SubItem(ListView->topLevelItem(i), FieldResultFileName));
+    for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
+        const QString name = SubItem(ListView->topLevelItem(i), FieldResultFileName);
+        if (name.startsWith(base)) taken.insert(name);
+    }
     QString candidate = base;
     for (int n = 1; taken.contains(candidate); ++n) candidate = base + QString::number(n);
     return candidate;

@@ -86,6 +86,10 @@ public:
     // A file of any other folder is ignored. The open buttons and files
     // dropped on the lists come through here.
     void AddCandidate(const QString& Path, bool SideA);
+    // The folder of a path as the candidate lists hold folders: everything
+    // up to the last '/', with it. Files dropped on a list set DirA or DirB
+    // by it too.
+    static QString FolderPart(const QString& Path);
 
     void FormCreate();
     void FormResize(QObject* Sender);

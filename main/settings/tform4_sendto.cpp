@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include "platform/ui/dialogs.h"
 #include "settings/tform4.h"
@@ -28,6 +30,21 @@ void CreateLink(const QString& link, const QString& launcher, const char* side)
     // afterwards, shows what came of it.
     tovali::CreateShortcut(link.toStdString(), launcher.toStdString(), side, kDescription, std::string(),
                            kTextFiles);
+}
+
+// File managers built on GLib offer an entry for a type only once the
+// folder's MIME cache lists it, so the cache is brought up to date after
+// every change, as installers of desktop entries do. Without the tool the
+// entries still serve the desktops that read the entries themselves.
+void RefreshMimeCache(const QString& folder)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
+    if (tool.isEmpty() || !QFileInfo(folder).isDir()) return;
+    QProcess update;
+    update.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    update.start(tool, {QStringLiteral("-q"), folder});
+    constexpr int kWaitMilliseconds = 10000;
+    if (!update.waitForFinished(kWaitMilliseconds)) update.kill();
 }
 
 }  // namespace
@@ -68,5 +85,6 @@ void TForm4::BtnUpdateClick(QObject*)
         QFile::remove(TextALink());
         QFile::remove(TextBLink());
     }
+    RefreshMimeCache(SendToDir);
     ChkSend->setChecked(LinkExists(TextALink()));
 }

@@ -62,6 +62,9 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
     connectKeyEvents();
     connectExportEvents();
     RunCreation();
+    // A window that ends in its creation (the unattended check) is no
+    // window a sender could wait on.
+    if (!Application::Terminated()) ListenForPathMessages();
 }
 
 TForm1::~TForm1()
@@ -145,8 +148,6 @@ void TForm1::SetCreationDefaults()
     ThumbsLinked = false;
     ThumbGap = 0;
 }
-
-void TForm1::InstallDropHook() { setAcceptDrops(true); }
 
 void TForm1::PrepareCheckDir()
 {

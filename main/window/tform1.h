@@ -26,12 +26,14 @@
 #include "engine/diffengine.h"
 #include "engine/windowoperations.h"
 #include "platform/editor/teditor.h"
+#include "platform/ipc/pathmessages.h"
 #include "platform/text/stringlist.h"
 
 class QAbstractButton;
 class QAction;
 class QCloseEvent;
 class QComboBox;
+class QEvent;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -47,8 +49,12 @@ class TSelShape;
 class TOtOpenDialog;
 class TOtSaveDialog;
 enum class TMouseButton;
+class WindowMessageHost;
 namespace automation {
 class Range;
+}
+namespace ipc {
+struct Message;
 }
 }  // namespace tovali
 
@@ -511,10 +517,38 @@ private:
 public:
 
     // ------------------------------------------------------------------------
-    // Drops and path messages
+    // Drops and path messages (tform1_drops.cpp)
+
+    // The path being received from the launcher, in the file system's
+    // bytes; kept after an end message until the next begin.
     std::string PathBuffer;
-    // The point where the application-wide hook for dropped files goes in.
+    static constexpr std::uint32_t PathCharMessage = tovali::ipc::kPathCharMessage;
+    // Other programs of the user find the window by its caption and send it
+    // path messages; null until the window listens.
+    tovali::WindowMessageHost* PathMessages = nullptr;
+    // Installs ApplicationMessage as the application-wide hook and lets the
+    // window take drops.
     void InstallDropHook();
+    // Takes the caption's name, unless another main window holds it.
+    void ListenForPathMessages();
+    // The hook: every drop of files, wherever it was addressed, goes to the
+    // pane or candidate list under the cursor. True for the events it took.
+    bool ApplicationMessage(QObject* Receiver, QEvent* Msg);
+    // wParam 0: begin (lParam 0) or one byte (lParam's low byte); 1 or 2:
+    // load the path into TextA or TextB and compare when the other pane holds
+    // lines. Other messages are ignored.
+    void ReceivePathMessage(const tovali::ipc::Message& Msg);
+
+private:
+    struct DropPane;
+    // MemoA, MemoB, ListBoxL or ListBoxR at the point, or null.
+    QWidget* DropTargetAt(QPoint GlobalPos) const;
+    void DropOnPane(const DropPane& pane, const QStringList& paths);
+    // Fills the batch window's TextA (SideA) or TextB candidate list.
+    void DropOnCandidates(bool SideA, const QStringList& paths);
+    void LoadReceivedPath(tovali::TEditor* Pane, QLabel* FileLabel, tovali::TEditor* Other);
+
+public:
 
     // ------------------------------------------------------------------------
     // Export (tform1_export.cpp)

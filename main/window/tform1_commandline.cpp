@@ -8,65 +8,15 @@
 #include <QFileInfo>
 #include <QLabel>
 
-#include "engine/fileio.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
-#include "textcodes/common.h"
+#include "window/commandline.h"
 #include "window/tform1.h"
 
 using tovali::Application;
 using tovali::Dialogs;
 
 namespace {
-
-// The four values the arguments can set; each starts empty. Bytes as the
-// program was given them: a file name need not be valid UTF-8.
-struct CommandValues {
-    std::string TextA;
-    std::string TextB;
-    std::string Ret;
-    std::string Path;
-};
-
-// Only A to Z: a key is matched byte for byte otherwise, as callers have
-// always written it.
-std::string LowerAsciiLetters(std::string key)
-{
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return key;
-}
-
-// key=value, split at the first "="; a later argument with the same key wins,
-// also with an empty value. Keys are not trimmed.
-CommandValues ParseArguments(const std::vector<std::string>& args)
-{
-    CommandValues values;
-    for (const std::string& arg : args) {
-        const std::size_t eq = arg.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string key = LowerAsciiLetters(arg.substr(0, eq));
-        std::string value = arg.substr(eq + 1);
-        if (key == "texta")
-            values.TextA = std::move(value);
-        else if (key == "textb")
-            values.TextB = std::move(value);
-        else if (key == "ret")
-            values.Ret = std::move(value);
-        else if (key == "path")
-            values.Path = std::move(value);
-    }
-    return values;
-}
-
-// The folder in front, unchanged even before an absolute value, then the long
-// form; empty unless that names an existing file (a folder does not count).
-std::string ExistingFile(const std::string& path, const std::string& value)
-{
-    if (value.empty()) return {};
-    std::string full = tovali::ExpandLongPath(path + value);
-    return tovali::fileio::IsExistingFile(full) ? full : std::string();
-}
 
 // The exit status a calling program reads: the report alone cannot tell a
 // check that failed from two equal texts.
@@ -84,13 +34,8 @@ int ExitStatusOf(tovali::CheckReportResult::Outcome outcome)
 
 bool TForm1::ReadCommandLine(const std::vector<std::string>& Args)
 {
-    CommandValues values = ParseArguments(Args);
-    if (!values.Path.empty() && values.Path.back() != '/') values.Path += '/';
-    values.TextA = ExistingFile(values.Path, values.TextA);
-    values.TextB = ExistingFile(values.Path, values.TextB);
-    values.Ret = ExistingFile(values.Path, values.Ret);
-
-    if (!values.TextA.empty() && !values.TextB.empty() && !values.Ret.empty()) {
+    const tovali::CommandValues values = tovali::ExistingCommandFiles(tovali::ParseCommandArguments(Args));
+    if (tovali::IsUnattendedCheck(values)) {
         RunUnattendedCheck(values.TextA, values.TextB, values.Ret);
         return true;
     }

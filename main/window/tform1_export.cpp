@@ -26,7 +26,6 @@ using tovali::DiffList;
 
 namespace {
 
-constexpr std::string_view kProgId = "excel.application";
 constexpr std::string_view kSheetFont = "ＭＳ ゴシック";
 constexpr int kSheetFontSize = 9;
 constexpr int kHeaderColorIndex = 15;
@@ -164,6 +163,15 @@ int ShownPartner(int line, int otherLine, const DiffList& diffs)
 
 std::string Decimal(int value) { return std::to_string(value); }
 
+// "出力中：" with the aligned row's index, in the application's status bar.
+void ShowProgress(automation::Application& app, std::string& status, int index)
+{
+    status.assign("出力中：");
+    status += Decimal(index);
+    status += "行";
+    app.SetStatusBar(status);
+}
+
 }  // namespace
 
 // State of one export; it lives only while the handler runs.
@@ -214,8 +222,8 @@ void TForm1::PopAExAllClick(QObject* Sender)
         }
     } catch (...) {
         const QString message = tovali::DescribeException(std::current_exception());
-        // An error of these steps themselves leaves the handler for the
-        // application's error box: the application is gone by then.
+        // Should these end steps fail too (the spreadsheet application has
+        // gone, say), that error leaves the handler for the error box.
         EndExport(run);
         Dialogs::Message(QStringLiteral("Excel転送失敗：%1:%2").arg(run.Step).arg(message));
         return;
@@ -275,9 +283,9 @@ void TForm1::ConnectExcel(ExportRun& run)
     tovali::Application::ProcessMessages();
     automation::AutomationServer& server = automation::AutomationServer::Current();
     try {
-        run.App = server.GetActiveObject(kProgId);
+        run.App = server.GetActiveObject(automation::kSpreadsheetProgId);
     } catch (const std::exception&) {
-        run.App = server.CreateObject(kProgId);
+        run.App = server.CreateObject(automation::kSpreadsheetProgId);
     }
     run.App->SetVisible(true);
     run.App->SetDisplayStatusBar(true);
@@ -342,18 +350,6 @@ void TForm1::WriteExportRow(ExportRun& run, const ExportRow& row)
                       run.Text);
     }
 }
-
-namespace {
-
-void ShowProgress(automation::Application& app, std::string& status, int index)
-{
-    status.assign("出力中：");
-    status += Decimal(index);
-    status += "行";
-    app.SetStatusBar(status);
-}
-
-}  // namespace
 
 void TForm1::TransferAllRows(ExportRun& run)
 {

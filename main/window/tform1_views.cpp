@@ -27,20 +27,29 @@ const char* const kLeaveQuestion = "変更内容が反映されませんが戻�
 // silent: a reduced pane left empty (a side without differences) is not the
 // emptying that clears the result, and neither refill is an edit of the
 // user's. The caller lays the overview bar out afterwards.
-class SilentChanges {
+//
+// Both panes are refilled inside one update each, ended TextA's first: a
+// caret that a shorter text moves is described only once both panes hold
+// their new texts, so the details pane never pairs a line with the other
+// text's line of the old numbering.
+class PaneRefill {
 public:
-    SilentChanges(TEditor* a, TEditor* b) : a_(a), b_(b)
+    PaneRefill(TEditor* a, TEditor* b) : a_(a), b_(b)
     {
         std::swap(savedA_, a_->OnChange);
         std::swap(savedB_, b_->OnChange);
+        a_->Lines().BeginUpdate();
+        b_->Lines().BeginUpdate();
     }
-    ~SilentChanges()
+    ~PaneRefill()
     {
+        a_->Lines().EndUpdate();
+        b_->Lines().EndUpdate();
         std::swap(savedA_, a_->OnChange);
         std::swap(savedB_, b_->OnChange);
     }
-    SilentChanges(const SilentChanges&) = delete;
-    SilentChanges& operator=(const SilentChanges&) = delete;
+    PaneRefill(const PaneRefill&) = delete;
+    PaneRefill& operator=(const PaneRefill&) = delete;
 
 private:
     TEditor* a_;
@@ -155,7 +164,7 @@ void TForm1::EnterHideIdenticalView()
     PointToReducedPartners(DiffsA, DiffsB);
     PointToReducedPartners(DiffsB, DiffsA);
     {
-        SilentChanges silent(MemoA, MemoB);
+        PaneRefill refill(MemoA, MemoB);
         MemoA->Lines().TakeOver(std::move(reducedA));
         MemoB->Lines().TakeOver(std::move(reducedB));
     }
@@ -181,7 +190,7 @@ void TForm1::LeaveHideIdenticalView()
     SavedDiffsA = {};
     SavedDiffsB = {};
     {
-        SilentChanges silent(MemoA, MemoB);
+        PaneRefill refill(MemoA, MemoB);
         MemoA->Lines().Assign(SavedTextA);
         MemoB->Lines().Assign(SavedTextB);
     }

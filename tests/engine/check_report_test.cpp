@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
+#include "textcodes/textcode.h"
 
 namespace tovali {
 namespace {
@@ -55,6 +56,20 @@ protected:
 TEST_F(CheckReport, OfEqualTextsIsTheEightFixedLines) {
     const std::string r = Run("a\r\nb\r\n", "a\nb\n");
     EXPECT_EQ(r, Head("", 0, 0));
+}
+
+// A UTF-8 file with a byte-order mark and its twin without one are the same
+// text, detected or read as UTF-8.
+TEST_F(CheckReport, ReadsAUtf8FileWithAMarkAsItsTwin) {
+    const std::string twin = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\r\nabc\r\n";  // 日本語の
+    for (int code : {kCodeAuto, kCodeUtf8}) {
+        SCOPED_TRACE(code);
+        engine.CodeType = code;
+        std::string r = Run("\xEF\xBB\xBF" + twin, twin);
+        EXPECT_EQ(r, Head("", 0, 0));
+        r = Run(twin, "\xEF\xBB\xBF" + twin);
+        EXPECT_EQ(r, Head("", 0, 0));
+    }
 }
 
 TEST_F(CheckReport, QuotesEveryDifferenceWithItsPartner) {
@@ -218,15 +233,20 @@ TEST_F(CheckReport, IntoAPipe) {
 
     const int reader = ::open(report.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
+    ::fcntl(reader, F_SETFL, 0);
+    // A writer of the test's own keeps the reader from seeing the end before
+    // the check has opened the pipe.
+    const int keeper = ::open(report.c_str(), O_WRONLY);
+    ASSERT_GE(keeper, 0);
     std::string received;
     std::thread drain([&] {
-        ::fcntl(reader, F_SETFL, 0);
         char buffer[256];
         for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) != 0;)
             if (n > 0)
                 received.append(buffer, static_cast<std::size_t>(n));
     });
     EXPECT_EQ(Check(), Outcome::Compared) << result.reason;
+    ::close(keeper);
     drain.join();
     ::close(reader);
     EXPECT_EQ(received, Head("", 1, 1) + "UDT:A0>a\r\n    B0>b\r\n");

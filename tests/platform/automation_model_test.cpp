@@ -68,7 +68,12 @@ TEST(AutomationSheetTest, RefusesArgumentsTheApplicationRefuses)
     EXPECT_THROW(sheet.SetValue(automation::ParseRangeAddress("A:B"), "x"), AutomationError);
     for (const char* name : {"", "a/b", "a[1]", "'quoted'", "12345678901234567890123456789012"})
         EXPECT_THROW(sheet.SetName(name), AutomationError) << name;
+    std::string longest;
+    for (int i = 0; i < 32767; ++i) longest += "あ";
+    EXPECT_THROW(sheet.SetValue(cell, longest + "x"), AutomationError);
     EXPECT_EQ(sheet.CellAt(4, 3), nullptr);  // nothing refused left a trace
+    sheet.SetValue(cell, longest);
+    EXPECT_EQ(sheet.CellAt(4, 3)->Value.size(), longest.size());
     sheet.SetName("２６１２１６ 全角でも三十一字まで");
     sheet.SetColorIndex(cell, -4142);  // no colour
     EXPECT_EQ(sheet.CellAt(4, 3)->ColorIndex, 0);

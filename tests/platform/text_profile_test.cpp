@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "platform/text/profilefile.h"
-#include "textcodes/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using tovali::ProfileFile;
@@ -170,6 +170,16 @@ TEST_F(ProfileFileTest, WritingKeepsEveryOtherLine)
               "Maximized=1\n"
               "[Excel]\n"
               "AddRow=150\n");
+}
+
+// A last line without line end that ends in a CR keeps it: found by fuzzing.
+TEST_F(ProfileFileTest, ALastLineEndingInACarriageReturnKeepsIt)
+{
+    Put("[A]\nk=v\r");
+    ProfileFile ini(path_);
+    ini.WriteString("B", "z", "1");
+    EXPECT_EQ(ini.ReadString("A", "k", ""), "v\r");
+    EXPECT_EQ(Get(), "[A]\nk=v\r\r\n[B]\nz=1\n");
 }
 
 TEST_F(ProfileFileTest, KeyAppendedBeforeBlankLinesOfItsSection)

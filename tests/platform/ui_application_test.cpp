@@ -80,8 +80,9 @@ TEST(ApplicationTest, ErrorLeavingAHandlerIsShownAndTheProgramGoesOn)
     EXPECT_EQ(out, box + "clicks 2\n");
 }
 
-// The unattended check asks to end during creation; a box shown after that
-// (a settings file that cannot be written) must still come up and wait.
+// A request to end made before the loop runs makes Run return at once; a
+// box shown after it must still come up and wait where a user is there to
+// answer it (boxes of the unattended check go to the error output instead).
 TEST(ApplicationTest, RequestToEndBeforeTheLoopMakesRunReturnAtOnce)
 {
     tovali::Application::Terminate(3);

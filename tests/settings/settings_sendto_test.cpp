@@ -171,6 +171,23 @@ TEST_F(SendToTest, EntriesPassTheDesktopValidator)
     }
 }
 
+// File managers built on GLib read the folder's MIME cache to offer an
+// entry in their "Open With" menus.
+TEST_F(SendToTest, MimeCacheFollowsTheEntries)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("update-desktop-database")).isEmpty())
+        << "update-desktop-database is installed by scripts/setup";
+    InstallLauncher();
+    const QString cache = settings->SendToDir + QStringLiteral("mimeinfo.cache");
+    Press(true);
+    const std::string listed = ReadAll(cache);
+    EXPECT_NE(listed.find("text/plain="), std::string::npos) << listed;
+    EXPECT_NE(listed.find("TovaliDiff テキストA.desktop"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("TovaliDiff テキストB.desktop"), std::string::npos) << listed;
+    Press(false);
+    EXPECT_EQ(ReadAll(cache).find("TovaliDiff"), std::string::npos);
+}
+
 // Entries left by an installation in another folder stay while the box is
 // ticked; removing them and creating them again points them here.
 TEST_F(SendToTest, RemovingAndCreatingAgainRewritesOldEntries)

@@ -18,7 +18,7 @@ namespace tovali::test {
 
 class FakeDesktop : public automation::SpreadsheetDesktop {
 public:
-    FakeDesktop() : previous_(automation::AutomationServer::SetCurrent(&server_)) {}
+    FakeDesktop() : previous_(automation::AutomationServer::SetCurrent(&server_)) { Target = Folder(); }
     ~FakeDesktop() override { automation::AutomationServer::SetCurrent(previous_); }
     FakeDesktop(const FakeDesktop&) = delete;
     FakeDesktop& operator=(const FakeDesktop&) = delete;
@@ -28,13 +28,15 @@ public:
     std::vector<std::string> Opened;
 
     std::string Folder() const { return cache_.path().toStdString() + "/"; }
+    // Where files go; a folder that is not there makes writing fail.
+    std::string Target;
 
     std::optional<automation::DesktopApplication> HandlerFor(std::string_view mimeType) override
     {
         asked_.emplace_back(mimeType);
         return Handler;
     }
-    std::string CacheFolder() override { return Folder(); }
+    std::string CacheFolder() override { return Target; }
     void Open(const automation::DesktopApplication&, const std::string& file) override { Opened.push_back(file); }
 
     const std::vector<std::string>& Asked() const { return asked_; }

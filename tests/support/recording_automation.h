@@ -39,13 +39,6 @@ public:
     bool Running = false;
 
     const std::vector<std::string>& Calls() const { return calls_; }
-    // The calls from the first one that starts with prefix on.
-    std::vector<std::string> CallsFrom(std::string_view prefix) const
-    {
-        for (std::size_t i = 0; i < calls_.size(); ++i)
-            if (calls_[i].starts_with(prefix)) return {calls_.begin() + std::ptrdiff_t(i), calls_.end()};
-        return {};
-    }
     const CellState* Cell(const std::string& address) const
     {
         const auto found = cells_.find(address);

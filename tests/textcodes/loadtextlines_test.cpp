@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/text/codepage.h"
-#include "textcodes/temp_dir.h"
+#include "support/temp_dir.h"
 #include "textcodes/utilconvcode.h"
 
 namespace tovali {
@@ -115,19 +115,41 @@ TEST_F(LoadTextLinesTest, NulEndsTheText) {
     EXPECT_EQ(LoadLines(kCodeAuto, bytes), (Lines{kSjisLines[0], "ab"}));
 }
 
-TEST_F(LoadTextLinesTest, MarkedFilesStayUnconverted) {
+TEST_F(LoadTextLinesTest, Utf16MarkedFilesStayUnconverted) {
     TextCode chosen;
     const std::string utf16 = std::string("\xFF\xFE" "A\0B\0C\0\r\0\n\0", 12);
     EXPECT_EQ(LoadLines(kCodeAuto, utf16, &chosen), Lines{std::string("\xFF\xFE" "A")});
     EXPECT_EQ(chosen, kCodeSjis);
+}
 
-    const std::string marked = "\xEF\xBB\xBF" + Joined(kUtf8Lines, "\r\n", true);
-    Lines expected = kUtf8Lines;
-    expected[0] = "\xEF\xBB\xBF" + expected[0];
-    EXPECT_EQ(LoadLines(kCodeAuto, marked, &chosen), expected);
-    EXPECT_EQ(chosen, kCodeSjis);
-    // Told it is UTF-8, the mark becomes a character of the code page.
-    EXPECT_EQ(LoadLines(kCodeUtf8, marked)[1], kSjisLines[1]);
+// A UTF-8 byte-order mark means UTF-8: detected or told, the file is
+// converted and the mark is no part of its first line, so it reads as its
+// twin without the mark. Told Shift_JIS or EUC-JP, the bytes are the user's.
+TEST_F(LoadTextLinesTest, AUtf8MarkMeansUtf8) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string twin = Joined(kUtf8Lines, "\r\n", true);
+    const struct {
+        const char* name;
+        std::string bytes;
+        int code;
+        Lines lines;
+        TextCode chosen;
+    } cases[] = {
+        {"detected", mark + twin, kCodeAuto, kSjisLines, kCodeUtf8},
+        {"told UTF-8", mark + twin, kCodeUtf8, kSjisLines, kCodeUtf8},
+        {"ASCII behind the mark", mark + "abc\r\ndef\r\n", kCodeAuto, Lines{"abc", "def"}, kCodeUtf8},
+        {"the mark alone", mark + "\r\n", kCodeAuto, Lines{""}, kCodeUtf8},
+        {"the mark with no line end", mark + "x", kCodeAuto, Lines{"x"}, kCodeUtf8},
+        {"told Shift_JIS", mark + "abc\r\n", kCodeSjis, Lines{mark + "abc"}, kCodeSjis},
+        {"the mark's bytes later on", "abc\r\n" + mark + "d\r\n", kCodeUtf8, Lines{"abc", "?d"}, kCodeUtf8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextCode chosen = kCodeAuto;
+        EXPECT_EQ(LoadLines(c.code, c.bytes, &chosen), c.lines);
+        EXPECT_EQ(chosen, c.chosen);
+    }
+    EXPECT_EQ(LoadLines(kCodeAuto, mark + twin), LoadLines(kCodeAuto, twin));
 }
 
 TEST_F(LoadTextLinesTest, Utf8BeyondTheProbeIsConvertedOnlyWhenTold) {
@@ -202,6 +224,60 @@ TEST_F(LoadTextLinesTest, OpenAndReadErrorsReachTheCallerAndKeepTheList) {
             EXPECT_EQ(list.ToVector(), Lines{"kept"});
         }
     }
+}
+
+// A pane's load: the code that was used, and the lines only when every line
+// converted (a pane is left empty otherwise, never half converted).
+TEST_F(LoadTextLinesTest, PaneTextSaysWhichCodeWasUsed) {
+    Lines badEuc = kEucLines;
+    badEuc[4] += "\xA4";
+    struct Case {
+        const char* name;
+        int code;
+        std::string bytes;
+        TextCode used;
+        bool converted;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"detected EUC-JP", kCodeAuto, Joined(kEucLines, "\n", true), kCodeEuc, true, kSjisLines},
+        {"detected UTF-8", kCodeAuto, Joined(kUtf8Lines, "\r\n", false), kCodeUtf8, true, kSjisLines},
+        {"detected Shift_JIS", kCodeAuto, Joined(kSjisLines, "\r\n", true), kCodeSjis, true, kSjisLines},
+        {"empty", kCodeAuto, "", kCodeSjis, true, {}},
+        {"EUC-JP as told", kCodeEuc, Joined(kEucLines, "\r", true), kCodeEuc, true, kSjisLines},
+        {"UTF-8 as told", kCodeUtf8, Joined(kUtf8Lines, "\n", true), kCodeUtf8, true, kSjisLines},
+        {"a line that does not convert", kCodeEuc, Joined(badEuc, "\n", true), kCodeEuc, false, {}},
+        {"detected, then a line that does not convert", kCodeAuto, Joined(badEuc, "\n", true), kCodeEuc, false, {}},
+        {"unknown code", 9, Joined(kEucLines, "\n", true), kCodeSjis, true, kEucLines},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PaneText text = LoadPaneText(c.code, Write("pane.txt", c.bytes));
+        EXPECT_EQ(text.used, c.used);
+        EXPECT_EQ(text.converted, c.converted);
+        EXPECT_EQ(text.lines.ToVector(), c.lines);
+    }
+    EXPECT_THROW(LoadPaneText(kCodeAuto, dir_ + "/missing.txt"), FileError);
+}
+
+// Writing back gives the file's bytes in its code, one LF after every line.
+TEST_F(LoadTextLinesTest, EncodedLinesReadBackAsTheSameText) {
+    StringList lines;
+    for (const std::string& line : kSjisLines) lines.Append(line);
+    std::string bytes;
+    ASSERT_TRUE(EncodeLines(lines, kCodeEuc, bytes));
+    EXPECT_EQ(bytes, Joined(kEucLines, "\n", true));
+    ASSERT_TRUE(EncodeLines(lines, kCodeUtf8, bytes));
+    EXPECT_EQ(bytes, Joined(kUtf8Lines, "\n", true));
+    EXPECT_EQ(LoadPaneText(kCodeAuto, Write("back.txt", bytes)).lines.ToVector(), kSjisLines);
+
+    StringList one;
+    one.Append("");
+    ASSERT_TRUE(EncodeLines(one, kCodeUtf8, bytes));
+    EXPECT_EQ(bytes, "\n");
+    // A line that ends with a lead byte has no EUC-JP form.
+    lines.Append("ab\x82");
+    EXPECT_FALSE(EncodeLines(lines, kCodeEuc, bytes));
 }
 
 }  // namespace

@@ -166,6 +166,8 @@ TEST_F(DetailsTest, FillsThePaneOnlyForAChangedPairThatStillExists)
         {"moved", {2, 1, kDiffMoved}, 5, "[TextA] 移動行です。TextB=2行"},
         {"partner deleted since", {2, 5, kDiffChanged}, 3, "[TextA] 変更行です。TextB=6行"},
         {"negative partner", {2, -1, kDiffChanged}, 3, "[TextA] 変更行です。TextB=0行"},
+        // A damaged result file may hold any 32-bit number.
+        {"largest partner", {2, 2147483647, kDiffMoved}, 3, "[TextA] 移動行です。TextB=2147483648行"},
     };
     TForm1& w = StartWith(Numbered(5, "a"), {});
     w.PopAUpdShowClick(w.PopAUpdShow);

@@ -27,6 +27,14 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+// Every form of new and delete of the default family goes to malloc and
+// free, so that any two of them match (the address checker stops at a
+// mismatch, as a library's new freed by this free would be).
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
 namespace {
 
 using ExportAlignmentTest = tovali::test::WindowTest;

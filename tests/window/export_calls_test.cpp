@@ -309,6 +309,21 @@ TEST_F(ExportTest, AnErrorOfTheEndStepsLeavesTheHandler)
     EXPECT_TRUE(dialogs.Texts().empty());
 }
 
+// In the hide-identical view the reduced panes and their renumbered lists go
+// out as they stand.
+TEST_F(ExportTest, ExportsTheReducedPanesOfTheHideIdenticalView)
+{
+    // m moves and q and z are added: the view keeps those lines, numbered
+    // from 0 in each pane, the moved lines naming their partners' new lines.
+    TForm1& w = StartWith({"x", "y", "q", "m"}, {"x", "m", "z", "y"});
+    Compare();
+    w.PopAShowErr->trigger();
+    ASSERT_TRUE(w.PopAShowErr->isChecked());
+    ExportAll();
+    EXPECT_EQ(excel.Rows(), (Texts{"追加|1|q#24|||", "移動1|2|m#35|||", "|||移動2|1|m#35", "|||追加|2|z#24"}));
+    EXPECT_TRUE(w.PopAShowErr->isChecked());
+}
+
 // The export changes nothing in the program.
 TEST_F(ExportTest, LeavesPanesAndListsAsTheyWere)
 {

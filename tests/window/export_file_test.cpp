@@ -124,4 +124,20 @@ TEST_F(ExportFileTest, SaysTheApplicationCannotStartWhenNoneIsRegistered)
     EXPECT_TRUE(desktop.Opened.empty());
 }
 
+// A workbook that cannot be written is no finished export: the error leaves
+// the handler for the application's error box and nothing is opened.
+TEST_F(ExportFileTest, AWorkbookThatCannotBeWrittenIsNoFinishedExport)
+{
+    desktop.Target = desktop.Folder() + "missing/";
+    TForm1& w = StartCompared({"a"}, {"b"});
+    try {
+        w.PopAExAllClick(w.PopAExAll);
+        ADD_FAILURE() << "no error";
+    } catch (const tovali::automation::AutomationError& e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with("ブックを保存できません: " + desktop.Target)) << e.what();
+    }
+    EXPECT_TRUE(dialogs.Texts().empty());
+    EXPECT_TRUE(desktop.Opened.empty());
+}
+
 }  // namespace

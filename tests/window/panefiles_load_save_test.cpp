@@ -1,10 +1,14 @@
 // Loading files into the panes and saving them back, byte for byte in every
 // code, through the open and save buttons with the dialogs scripted.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QToolButton>
@@ -85,8 +89,10 @@ TEST_F(PaneFilesTest, LoadsEachCodeIntoShiftJis)
         {"EUC-JP chosen", "a" + kEucAi + "\n", 2, {"a" + kSjisAi}, "[EUC] ", 2},
         {"UTF-8 detected", kUtf8Ai + "\n", 0, {kSjisAi}, "[UTF8] ", 3},
         {"UTF-8 chosen on plain ASCII", "abc\n", 3, {"abc"}, "[UTF8] ", 3},
-        // A mark makes no conversion: its three bytes stay in the first line.
-        {"UTF-8 with a mark, detected", kBom + kUtf8Ai + "\r\nz\r\n", 0, {kBom + kUtf8Ai, "z"}, "", 1},
+        // A UTF-8 mark means UTF-8, and is no part of the first line.
+        {"UTF-8 with a mark, detected", kBom + kUtf8Ai + "\r\nz\r\n", 0, {kSjisAi, "z"}, "[UTF8] ", 3},
+        {"UTF-8 with a mark, chosen", kBom + kUtf8Ai + "\r\nz\r\n", 3, {kSjisAi, "z"}, "[UTF8] ", 3},
+        {"UTF-8 with a mark before ASCII, detected", kBom + "abc\r\n", 0, {"abc"}, "[UTF8] ", 3},
         {"empty file, detected", "", 0, {}, "", 1},
         // The pane's own reader stops at 1A; the line list keeps it.
         {"byte 1A with SJIS", "ab\r\ncd\x1a" "ef\r\ngh\r\n", 1, {"ab", "cd"}, "", 1},
@@ -135,6 +141,8 @@ TEST_F(PaneFilesTest, SavesBackInTheCodeChosenOrKept)
         {"SJIS saved as EUC-JP", kSjisAi + "\r\nb", 1, 2, kEucAi + "\nb\n", "[EUC] ", 2},
         {"SJIS saved as UTF-8", kSjisAi + "\r\nb", 1, 3, kUtf8Ai + "\nb\n", "[UTF8] ", 3},
         {"UTF-8 saved as SJIS", kUtf8Ai + "\n", 0, 1, kSjisAi + "\r\n", "", 1},
+        // The mark was no part of the text: the save writes the text alone.
+        {"UTF-8 with a mark, saved with automatic", kBom + kUtf8Ai + "\r\nz\r\n", 0, 0, kUtf8Ai + "\nz\n", "[UTF8] ", 3},
         {"one empty line in SJIS", "\r\n", 1, 1, "\r\n", "", 1},
         {"one empty line in EUC-JP", "\r\n", 1, 2, "\n", "[EUC] ", 2},
         {"one empty line in UTF-8", "\r\n", 1, 3, "\n", "[UTF8] ", 3},
@@ -278,6 +286,31 @@ TEST_F(PaneFilesTest, AFileThatCannotBeReadLeavesThePaneAsItWas)
             EXPECT_EQ(w.CodeA, 2);
         }
     }
+}
+
+// A file whose writer holds it locked is refused in every code, Shift_JIS
+// with the pane's own reader as well; the pane keeps its lines.
+TEST_F(PaneFilesTest, AFileLockedByAWriterIsRefusedInEveryCode)
+{
+    folder.WriteFile(QStringLiteral("busy.txt"), "new\r\n");
+    const std::string path = QFile::encodeName(folder.File(QStringLiteral("busy.txt"))).toStdString();
+    const int writer = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+    for (const int code : {0, 1, 2, 3}) {
+        SCOPED_TRACE(code);
+        TForm1& w = Start();
+        w.MemoA->Lines().Assign(Lines{"old"});
+        files.Accept(folder.File(QStringLiteral("busy.txt")), code);
+        try {
+            w.BtnALoadClick(nullptr);
+            ADD_FAILURE() << "a locked file was read";
+        } catch (const tovali::FileError& e) {
+            EXPECT_NE(std::string(e.what()).find("他のプログラムが書き込み中です"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(PaneLines(w.MemoA), (Lines{"old"}));
+    }
+    ::close(writer);
 }
 
 TEST_F(PaneFilesTest, AFailedConversionOnSavingKeepsTheOldFile)

@@ -3,32 +3,23 @@
 // for its exit status and reads the report through the descriptor it still
 // holds.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-extern char** environ;
+#include "support/program_process.h"
 
 namespace {
 
-constexpr auto kEndTimeout = std::chrono::seconds(30);
-
-struct Finished {
-    bool ended = false;  // by itself, within the time
-    int status = -1;     // its exit status when it ended normally
-};
+using tovali::test::Finished;
+using tovali::test::RunProgram;
 
 class CallingProgram : public ::testing::Test {
 protected:
@@ -60,37 +51,7 @@ protected:
         std::ofstream(Path(name), std::ios::binary) << bytes;
     }
 
-    // Starts the program with exactly these argument bytes, without a
-    // display, and waits for it to end.
-    Finished Run(const std::vector<std::string>& args) const
-    {
-        const std::string exe = Path("TovaliDiff");
-        std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0) env.push_back(entry);
-        }
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        pid_t pid = 0;
-        if (::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return {};
-        const auto deadline = std::chrono::steady_clock::now() + kEndTimeout;
-        int status = 0;
-        while (::waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-                return {};
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        if (!WIFEXITED(status)) return {};
-        return {true, WEXITSTATUS(status)};
-    }
+    Finished Run(const std::vector<std::string>& args) const { return RunProgram(Path("TovaliDiff"), args); }
 
     // The report as the caller sees it through its own descriptor.
     std::string ReadHeld() const

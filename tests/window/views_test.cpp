@@ -98,6 +98,55 @@ TEST_F(ViewsTest, TheCaretLineIsDescribedAnewAfterASwitch)
     EXPECT_EQ(w.Status->PanelText(6).toStdString(), "");
 }
 
+// A caret that the shorter reduced text moves describes its line while the
+// view is entered; by then both panes hold their reduced texts, so the
+// details pane shows the line's reduced partner, not the full text's line of
+// that number.
+TEST_F(ViewsTest, ACaretMovedByEnteringShowsTheReducedPartner)
+{
+    struct Case {
+        const char* name;
+        int rowA, rowB;
+        const char* panel;
+    } const cases[] = {
+        {"TextA's caret moved", 7, 0, "[TextA] 変更行です。TextB=1行"},
+        {"TextB's caret moved", 0, 7, "[TextB] 変更行です。TextA=1行"},
+        {"both moved", 7, 7, "[TextA] 変更行です。TextB=1行"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm1& w = StartWithResult();
+        w.DiffsA = {{5, 6, kDiffChanged}};
+        w.DiffsB = {{6, 5, kDiffChanged}};
+        w.PopAUpdShowClick(w.PopAUpdShow);
+        w.MemoA->SetRow(c.rowA);
+        w.MemoB->SetRow(c.rowB);
+        w.PopAShowErr->trigger();
+        EXPECT_EQ(w.Status->PanelText(6).toStdString(), c.panel);
+        EXPECT_EQ(w.InfoMemo->Lines().Text(), "a5\r\nb6");
+    }
+}
+
+// The same on leaving: a reduced pane made longer than its full text moves
+// its caret as the full text comes back, and the line is described with
+// both full texts in place.
+TEST_F(ViewsTest, ACaretMovedByLeavingShowsTheFullPartner)
+{
+    TForm1& w = StartWithResult();
+    w.MemoA->Lines().Assign(Lines{"a0"});
+    w.DiffsA = {{0, 3, kDiffChanged}};
+    w.DiffsB = {{3, 0, kDiffChanged}};
+    w.PopAUpdShowClick(w.PopAUpdShow);
+    w.PopAShowErr->trigger();
+    w.MemoA->SetRowCol(0, 2);
+    w.MemoA->SetSelText("\r\nx\r\ny\r\nz");
+    ASSERT_EQ(w.MemoA->Row(), 3);
+    dialogs.Answer(DialogButton::Ok);
+    w.PopAShowErr->trigger();
+    EXPECT_EQ(w.Status->PanelText(6).toStdString(), "[TextA] 変更行です。TextB=4行");
+    EXPECT_EQ(w.InfoMemo->Lines().Text(), "a0\r\nb3");
+}
+
 // The user may shorten a text after comparing; an entry past its end gets
 // no reduced line, and comes back when the view is left.
 TEST_F(ViewsTest, AnEntryPastTheEditedTextGetsNoReducedLine)

@@ -108,6 +108,10 @@ public:
     virtual void SetWeight(int weight) = 0;
 };
 
+// The program identifier of the spreadsheet application (letter case does
+// not matter).
+inline constexpr std::string_view kSpreadsheetProgId = "excel.application";
+
 // Where applications are found by their program identifier: the running
 // object registered under it, or a new one. Both throw AutomationError when
 // there is none to be had.

@@ -16,6 +16,8 @@ constexpr std::int64_t kMaxAreaCells = std::int64_t(1) << 20;
 constexpr int kMaxColumnWidth = 255;
 // Characters a sheet name must not hold.
 constexpr std::string_view kSheetNameForbidden = "[]:*?/\\";
+// The most characters the file format keeps in one cell.
+constexpr std::size_t kMaxCellCharacters = 32767;
 // Colour index values that mean "no colour" to callers of the interior.
 constexpr int kColorIndexNone = -4142;
 
@@ -106,6 +108,14 @@ std::string ColumnLetters(int column)
     return letters;
 }
 
+// Characters of a UTF-8 text: a continuation byte starts none.
+std::size_t CharacterCount(std::string_view text)
+{
+    std::size_t characters = 0;
+    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return characters;
+}
+
 bool IsBorderWeight(int weight) { return weight >= kWeightHairline && weight <= kWeightThick; }
 
 void RequireWholeSheet(const Area& area, const char* member)
@@ -152,9 +162,7 @@ std::string AreaAddress(const Area& area)
 
 void SheetModel::SetName(std::string_view name)
 {
-    // Counted in characters: a UTF-8 continuation byte starts none.
-    std::size_t characters = 0;
-    for (const char c : name) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    const std::size_t characters = CharacterCount(name);
     if (characters == 0 || characters > kMaxSheetNameLength ||
         name.find_first_of(kSheetNameForbidden) != std::string_view::npos || name.front() == '\'' ||
         name.back() == '\'')
@@ -190,6 +198,10 @@ void SheetModel::ForEachCell(const Area& area, Visit visit)
 
 void SheetModel::SetValue(const Area& area, std::string_view text)
 {
+    // Refused here rather than when the file is written, so that the caller
+    // learns which cell it was and everything before it stays.
+    if (text.size() > kMaxCellCharacters && CharacterCount(text) > kMaxCellCharacters)
+        Refuse("セルに入る文字数 (" + std::to_string(kMaxCellCharacters) + ") を超えています: " + AreaAddress(area));
     ForEachCell(area, [text](Cell& cell) {
         cell.Value.assign(text);
         cell.HasValue = true;

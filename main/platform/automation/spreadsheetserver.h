@@ -13,8 +13,6 @@
 namespace tovali::automation {
 
 inline constexpr std::string_view kXlsxMimeType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
-// The program identifier the application answers to (letter case aside).
-inline constexpr std::string_view kSpreadsheetProgId = "excel.application";
 
 class SpreadsheetServer : public AutomationServer {
 public:

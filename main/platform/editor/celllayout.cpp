@@ -19,6 +19,9 @@ int ColumnOfByte(std::string_view line, std::size_t byte, int tab)
     int col = 0;
     std::size_t pos = 0;
     for (;;) {
+        // An empty line may have no bytes at all to search.
+        if (pos == byte)
+            return col;
         const void* found = std::memchr(data + pos, '\t', byte - pos);
         if (found == nullptr)
             return col + static_cast<int>(byte - pos);

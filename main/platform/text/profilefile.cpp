@@ -1,11 +1,10 @@
 #include "platform/text/profilefile.h"
 
 #include "platform/text/filereplace.h"
+#include "platform/text/wholefile.h"
 
 #include <climits>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -19,10 +18,9 @@ namespace {
 // A new file gets the line ends of the files this format comes from.
 constexpr std::string_view kDefaultLineEnd = "\r\n";
 
-struct ProfileLine {
-    std::string text;
-    std::string end;  // "\r\n", "\n" or empty for a last line without one
-};
+using detail::ProfileLine;
+using detail::ProfileLines;
+using Kind = ProfileLine::Kind;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -68,37 +66,63 @@ std::string_view ValueOf(std::string_view line)
     return v;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path)
+// None when the file is missing, not a regular file or unreadable. The
+// settings file is the program's own: no lock is asked for.
+std::optional<std::string> ReadProfileBytes(const std::string& path)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    WholeFileOptions options;
+    options.lockAgainstWriters = false;
+    try {
+        return ReadWholeFileText(path, options);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
 }
 
-std::vector<ProfileLine> SplitLines(const std::string& bytes)
+// The line's kind and name: a "[name]" line opens a section (also when it
+// holds an "="), a line with "=" is a key, anything else is kept as it is.
+ProfileLine MakeLine(std::string text, std::string end)
 {
-    std::vector<ProfileLine> lines;
+    ProfileLine line{std::move(text), std::move(end)};
+    const std::string_view view(line.text);
+    std::optional<std::string_view> name = SectionName(view);
+    if (name) {
+        line.kind = Kind::Section;
+    } else if ((name = KeyName(view))) {
+        line.kind = Kind::Key;
+    } else {
+        return line;
+    }
+    line.nameAt = static_cast<std::size_t>(name->data() - view.data());
+    line.nameLength = name->size();
+    return line;
+}
+
+ProfileLines SplitLines(std::string_view bytes)
+{
+    ProfileLines lines;
     std::size_t start = 0;
     while (start < bytes.size()) {
         const std::size_t lf = bytes.find('\n', start);
-        if (lf == std::string::npos) {
-            lines.push_back({bytes.substr(start), ""});
+        if (lf == std::string_view::npos) {
+            lines.push_back(MakeLine(std::string(bytes.substr(start)), ""));
             break;
         }
         const bool crlf = lf > start && bytes[lf - 1] == '\r';
         const std::size_t textEnd = crlf ? lf - 1 : lf;
-        lines.push_back({bytes.substr(start, textEnd - start), crlf ? "\r\n" : "\n"});
+        lines.push_back(MakeLine(std::string(bytes.substr(start, textEnd - start)), crlf ? "\r\n" : "\n"));
         start = lf + 1;
     }
     return lines;
 }
 
-std::string JoinLines(const std::vector<ProfileLine>& lines)
+std::string JoinLines(const ProfileLines& lines)
 {
+    std::size_t size = 0;
+    for (const ProfileLine& line : lines) size += line.text.size() + line.end.size();
     std::string out;
-    for (const ProfileLine& line : lines) out += line.text + line.end;
+    out.reserve(size);
+    for (const ProfileLine& line : lines) out.append(line.text).append(line.end);
     return out;
 }
 
@@ -108,41 +132,25 @@ struct SectionSpan {
     std::size_t end;
 };
 
-std::optional<SectionSpan> FindSection(const std::vector<ProfileLine>& lines, std::string_view section)
+std::optional<SectionSpan> FindSection(const ProfileLines& lines, std::string_view section)
 {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const auto name = SectionName(lines[i].text);
-        if (!name || !SameName(*name, section)) continue;
+        if (lines[i].kind != Kind::Section || !SameName(lines[i].Name(), section)) continue;
         std::size_t end = i + 1;
-        while (end < lines.size() && !SectionName(lines[end].text)) ++end;
+        while (end < lines.size() && lines[end].kind != Kind::Section) ++end;
         return SectionSpan{i, end};
     }
     return std::nullopt;
 }
 
-std::optional<std::size_t> FindKey(const std::vector<ProfileLine>& lines, SectionSpan span, std::string_view key)
+std::optional<std::size_t> FindKey(const ProfileLines& lines, SectionSpan span, std::string_view key)
 {
-    for (std::size_t i = span.header + 1; i < span.end; ++i) {
-        const auto name = KeyName(lines[i].text);
-        if (name && SameName(*name, key)) return i;
-    }
+    for (std::size_t i = span.header + 1; i < span.end; ++i)
+        if (lines[i].kind == Kind::Key && SameName(lines[i].Name(), key)) return i;
     return std::nullopt;
 }
 
-// The key's value in a file's bytes; nothing when there is no file or no key.
-std::optional<std::string> LookUp(const std::optional<std::string>& bytes, std::string_view section,
-                                  std::string_view key)
-{
-    if (!bytes) return std::nullopt;
-    const std::vector<ProfileLine> lines = SplitLines(*bytes);
-    const auto span = FindSection(lines, section);
-    if (!span) return std::nullopt;
-    const auto at = FindKey(lines, *span, key);
-    if (!at) return std::nullopt;
-    return std::string(ValueOf(lines[*at].text));
-}
-
-std::string LineEndOf(const std::vector<ProfileLine>& lines)
+std::string LineEndOf(const ProfileLines& lines)
 {
     for (const ProfileLine& line : lines)
         if (!line.end.empty()) return line.end;
@@ -151,22 +159,27 @@ std::string LineEndOf(const std::vector<ProfileLine>& lines)
 
 // A new line takes the line end of the lines around it, so a file keeps its
 // style even where it mixes them.
-std::string LineEndBefore(const std::vector<ProfileLine>& lines, std::size_t at)
+std::string LineEndBefore(const ProfileLines& lines, std::size_t at)
 {
     for (std::size_t i = at; i > 0; --i)
         if (!lines[i - 1].end.empty()) return lines[i - 1].end;
     return LineEndOf(lines);
 }
 
-void InsertLine(std::vector<ProfileLine>& lines, std::size_t at, std::string text)
+void InsertLine(ProfileLines& lines, std::size_t at, std::string text)
 {
     const std::string end = LineEndBefore(lines, at);
-    // The line before the new one may be a last line without a line end.
-    if (at > 0 && lines[at - 1].end.empty()) lines[at - 1].end = end;
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), ProfileLine{std::move(text), end});
+    // The line before the new one may be a last line without a line end. One
+    // that ends in a CR takes CR LF: an LF alone would make its CR part of
+    // the line end, and its value would lose it.
+    if (at > 0 && lines[at - 1].end.empty()) {
+        const std::string& text = lines[at - 1].text;
+        lines[at - 1].end = !text.empty() && text.back() == '\r' ? std::string("\r\n") : end;
+    }
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), MakeLine(std::move(text), end));
 }
 
-void SetValue(std::vector<ProfileLine>& lines, std::string_view section, std::string_view key,
+void SetValue(ProfileLines& lines, std::string_view section, std::string_view key,
               std::string_view value)
 {
     std::string entry = std::string(key) + "=" + std::string(value);
@@ -178,7 +191,8 @@ void SetValue(std::vector<ProfileLine>& lines, std::string_view section, std::st
     }
     if (const auto at = FindKey(lines, *span, key)) {
         // The key keeps the spelling it has in the file.
-        lines[*at].text = std::string(*KeyName(lines[*at].text)) + "=" + std::string(value);
+        ProfileLine& line = lines[*at];
+        line = MakeLine(std::string(line.Name()) + "=" + std::string(value), std::move(line.end));
         return;
     }
     // After the section's last non-blank line, so the blank lines that keep
@@ -190,11 +204,11 @@ void SetValue(std::vector<ProfileLine>& lines, std::string_view section, std::st
 
 // The file's lines, none when it does not exist yet. A file that exists but
 // cannot be read is not written either: starting afresh would lose its lines.
-std::vector<ProfileLine> LinesToRewrite(const std::string& path)
+ProfileLines LinesToRewrite(const std::string& path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return {};
-    const auto bytes = ReadWholeFile(path);
+    const auto bytes = ReadProfileBytes(path);
     if (!bytes) throw ProfileWriteError(path, S_ISREG(st.st_mode) ? "the file cannot be read" : "not a regular file");
     return SplitLines(*bytes);
 }
@@ -281,29 +295,46 @@ bool ParseProfileInteger(std::string_view text, int& value)
 
 ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {}
 
-std::optional<std::string> ProfileFile::Contents() const
+const ProfileLines* ProfileFile::Contents(std::optional<ProfileLines>& scratch) const
 {
-    if (held_) return held_;
-    if (readOnce_) return onceRead_;
-    return ReadWholeFile(path_);
+    if (held_) return &*held_;
+    if (readOnce_) return onceRead_ ? &*onceRead_ : nullptr;
+    const auto bytes = ReadProfileBytes(path_);
+    if (!bytes) return nullptr;
+    scratch = SplitLines(*bytes);
+    return &*scratch;
+}
+
+std::optional<std::string> ProfileFile::LookUp(std::string_view section, std::string_view key) const
+{
+    std::optional<ProfileLines> scratch;
+    const ProfileLines* lines = Contents(scratch);
+    if (!lines) return std::nullopt;
+    const auto span = FindSection(*lines, section);
+    if (!span) return std::nullopt;
+    const auto at = FindKey(*lines, *span, key);
+    if (!at) return std::nullopt;
+    return std::string(ValueOf((*lines)[*at].text));
 }
 
 void ProfileFile::ReadOnce()
 {
-    onceRead_ = ReadWholeFile(path_);
+    const auto bytes = ReadProfileBytes(path_);
+    onceRead_.reset();
+    if (bytes) onceRead_ = SplitLines(*bytes);
     readOnce_ = true;
 }
 
 std::string ProfileFile::ReadString(std::string_view section, std::string_view key,
                                     std::string_view defaultValue) const
 {
-    auto value = LookUp(Contents(), section, key);
+    auto value = LookUp(section, key);
     return value ? std::move(*value) : std::string(defaultValue);
 }
 
 int ProfileFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const
 {
-    const auto text = LookUp(Contents(), section, key);
+    const auto text = LookUp(section, key);
     int value = 0;
     return (text && ParseProfileInteger(*text, value)) ? value : defaultValue;
 }
@@ -318,14 +349,16 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key, st
     // A write ends ReadOnce: its own change would not be in what was read.
     readOnce_ = false;
     onceRead_.reset();
-    std::vector<ProfileLine> lines = held_ ? SplitLines(*held_) : LinesToRewrite(path_);
+    // Held lines are changed where they are; each write costs a look through
+    // the lines, not a copy of the file.
+    ProfileLines lines = held_ ? std::move(*held_) : LinesToRewrite(path_);
+    held_.reset();
     SetValue(lines, section, key, value);
-    std::string bytes = JoinLines(lines);
     if (deferred_) {
-        held_ = std::move(bytes);
+        held_ = std::move(lines);
         return;
     }
-    ReplaceProfile(path_, bytes);
+    ReplaceProfile(path_, JoinLines(lines));
 }
 
 void ProfileFile::WriteInteger(std::string_view section, std::string_view key, int value)
@@ -342,7 +375,7 @@ void ProfileFile::DeferWrites() { deferred_ = true; }
 
 void ProfileFile::Flush()
 {
-    if (held_) ReplaceProfile(path_, *held_);
+    if (held_) ReplaceProfile(path_, JoinLines(*held_));
     held_.reset();
     deferred_ = false;
 }

@@ -10,6 +10,27 @@
 
 namespace tovali {
 
+namespace detail {
+
+// One line of a profile file, its kind and name found once when it is read,
+// so that looking a key up costs a comparison per line however long the
+// lines are.
+struct ProfileLine {
+    enum class Kind : unsigned char { Other, Section, Key };
+
+    std::string text;
+    std::string end;  // "\r\n", "\n" or empty for a last line without one
+    Kind kind = Kind::Other;
+    std::size_t nameAt = 0;  // the section's or key's name within text
+    std::size_t nameLength = 0;
+
+    std::string_view Name() const { return std::string_view(text).substr(nameAt, nameLength); }
+};
+
+using ProfileLines = std::vector<ProfileLine>;
+
+}  // namespace detail
+
 // A write was refused (read-only file, missing or unwritable folder...).
 // what() is "<path> に書き込めません"; reason() holds the system's reason.
 class ProfileWriteError : public std::runtime_error {
@@ -25,7 +46,10 @@ private:
 // takes the file as it stands and every write replaces it at once, so a
 // refused write leaves the keys written before it in the file. Writes made
 // after DeferWrites are held by the object (and seen by its reads) until
-// Flush puts them all into the file in one replacement.
+// Flush puts them all into the file in one replacement. After ReadOnce, and
+// while writes are held, the file is read and split once: reading and
+// writing the program's few dozen keys costs time in proportion to the
+// file's size, however large it is or however long its lines.
 //
 // Rules: section and key names match without regard to ASCII letter case; the
 // first matching section and key count; a value is read without the blanks
@@ -70,14 +94,16 @@ public:
     void Flush();
 
 private:
-    // The file's bytes as this object sees them: the held writes, if any.
-    std::optional<std::string> Contents() const;
+    // The file's lines as this object sees them (the held writes, if any);
+    // null when there is no file. Read now into scratch unless they are held.
+    const detail::ProfileLines* Contents(std::optional<detail::ProfileLines>& scratch) const;
+    std::optional<std::string> LookUp(std::string_view section, std::string_view key) const;
 
     std::string path_;
     bool deferred_ = false;
-    std::optional<std::string> held_;  // the whole file with the held writes
+    std::optional<detail::ProfileLines> held_;  // the whole file with the held writes
     bool readOnce_ = false;
-    std::optional<std::string> onceRead_;  // the file as ReadOnce found it; none when unreadable
+    std::optional<detail::ProfileLines> onceRead_;  // the file as ReadOnce found it; none when unreadable
 };
 
 // The integer reading of ReadInteger, for a value already taken from a file.

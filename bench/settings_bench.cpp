@@ -1,0 +1,98 @@
+// The settings file read and written as the main window does it (the file
+// read once and 40 keys looked up; 30 keys written and put into the file in
+// one replacement), on files of one huge line and of many keys, at two sizes
+// a factor of ten apart. Reading and writing must each stay within a second
+// at the larger size, and cost per megabyte must stay flat.
+//
+//   bench_settings [folder]   (default: $TMPDIR or /tmp)
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/text/profilefile.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kTargetSeconds = 1.0;
+// Ten times the file may cost a little more than ten times the time (a
+// cache that no longer holds it); a step that copies the file per key costs
+// a hundred. Below a twentieth of a second the clock says little.
+constexpr double kFlatRatio = 15.0;
+constexpr int kRuns = 3;
+
+const char* const kSections[] = {"Editor", "Check", "Excel", "Form"};
+
+void Generate(const std::string& path, bool oneLine, std::size_t scale)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "[Editor]\r\nFontSize=10\r\n";
+    if (oneLine) {
+        out << "Junk=" << std::string(scale * 1'000'000, 'j') << "\r\n";
+    } else {
+        for (std::size_t i = 0; i < scale * 3'000; ++i) out << "Key" << i << "=" << i << "\r\n";
+    }
+    out << "[Check]\r\nBlank=1\r\n";
+}
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+struct Times {
+    double read = 1e9;
+    double write = 1e9;
+};
+
+Times Measure(const std::string& path)
+{
+    Times best;
+    for (int run = 0; run < kRuns; ++run) {
+        auto start = Clock::now();
+        tovali::ProfileFile reader(path);
+        reader.ReadOnce();
+        int sum = 0;
+        for (int i = 0; i < 40; ++i) sum += reader.ReadInteger(kSections[i % 4], "Key" + std::to_string(i), 1);
+        best.read = std::min(best.read, Seconds(start));
+        start = Clock::now();
+        tovali::ProfileFile writer(path);
+        writer.DeferWrites();
+        for (int i = 0; i < 30; ++i) writer.WriteInteger(kSections[i % 4], "Written" + std::to_string(i), sum + i);
+        writer.Flush();
+        best.write = std::min(best.write, Seconds(start));
+    }
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folder = argc > 1 ? argv[1] : (tmp ? tmp : "/tmp");
+    bool missed = false;
+    for (const bool oneLine : {true, false}) {
+        Times small;
+        Times large;
+        for (const std::size_t scale : {10u, 100u}) {
+            const std::string path = folder + "/bench_settings_" + std::to_string(::getpid()) + ".ini";
+            Generate(path, oneLine, scale);
+            const Times t = Measure(path);
+            std::remove(path.c_str());
+            (scale == 10 ? small : large) = t;
+            std::printf("%-22s %4zu %-6s  read %7.3f s  write %7.3f s\n", oneLine ? "one line of" : "keys, thousands:",
+                        oneLine ? scale : scale * 3, oneLine ? "MB" : "", t.read, t.write);
+        }
+        const bool slow = large.read > kTargetSeconds || large.write > kTargetSeconds;
+        const bool steep = large.read > kFlatRatio * small.read + 0.05 || large.write > kFlatRatio * small.write + 0.05;
+        if (slow || steep) {
+            std::printf("MISSED: %s\n", slow ? "over a second at the larger size" : "cost grows faster than the file");
+            missed = true;
+        }
+    }
+    return missed ? 1 : 0;
+}

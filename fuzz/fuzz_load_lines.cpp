@@ -1,0 +1,48 @@
+// The line-list loader on an arbitrary file in each code: never a crash, and
+// a file read as Shift_JIS splits exactly as the plain rules say.
+#include "fuzz_support.h"
+#include "platform/text/stringlist.h"
+#include "textcodes/loadtextlines.h"
+
+namespace {
+
+// The splitting rules said as plainly as possible: the text ends at its first
+// NUL; CR LF, a lone CR and a lone LF each end a line; a line end at the very
+// end adds no empty line.
+std::vector<std::string> PlainLines(std::string_view bytes)
+{
+    bytes = bytes.substr(0, bytes.find('\0'));
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n') {
+            line += c;
+            continue;
+        }
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        lines.push_back(line);
+        line.clear();
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace tovali;
+    fuzz::Input in(data, size);
+    const int code = static_cast<int>(in.Byte() % 4);
+    const std::string path = fuzz::WriteScratch("text.txt", in.Rest());
+    StringList lines;
+    const TextCode chosen = LoadTextLines(code, lines, path);
+    fuzz::Check(chosen == kCodeSjis || chosen == kCodeEuc || chosen == kCodeUtf8, "the code used is one of three");
+    fuzz::Check(code == kCodeAuto || code == chosen, "a code given is the code used");
+    if (chosen == kCodeSjis)
+        fuzz::Check(lines.ToVector() == PlainLines(in.Rest()), "Shift_JIS lines are the file's lines unchanged");
+    else
+        fuzz::Check(lines.size() <= PlainLines(in.Rest()).size(), "a conversion never adds a line");
+    return 0;
+}

@@ -1,0 +1,301 @@
+// Paths sent to the main window: the messages one by one, and the real
+// launcher talking to a window of this test over the real socket.
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "platform/ipc/windowmessages.h"
+#include "platform/ui/messagehost.h"
+#include "support/socket_file.h"
+#include "support/window_fixture.h"
+
+using tovali::DialogKind;
+using tovali::TEditor;
+using tovali::ipc::Message;
+using tovali::test::LeaveSocketFile;
+using tovali::test::ProgramFolder;
+using tovali::test::WindowTest;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+constexpr int kTimeoutMs = 30000;
+const char* const kOnlyB = "TextB のみエラーがあります";
+
+Lines LinesOf(const TEditor* pane)
+{
+    Lines lines;
+    for (int i = 0; i < pane->Lines().Count(); ++i) lines.push_back(pane->Lines().Get(i));
+    return lines;
+}
+
+Message Path(std::int64_t wParam, std::int64_t lParam) { return {TForm1::PathCharMessage, wParam, lParam}; }
+
+class PathMessageTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        // The launcher alone in its folder: were no window to answer, it
+        // would find no main program to start.
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TOVALI_TOOL_EXE), tools.File(QStringLiteral("tovali_diff_tool"))));
+        QFile(tools.File(QStringLiteral("tovali_diff_tool"))).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        data.WriteFile(QStringLiteral("x.txt"), "same\r\nlines\r\n");
+        data.WriteFile(QStringLiteral("y.txt"), "same\r\nlines\r\nmore\r\n");
+        // "日本語" in EUC-JP.
+        data.WriteFile(QStringLiteral("euc.txt"), "\xC6\xFC\xCB\xDC\xB8\xEC\r\n");
+    }
+
+    std::string Data(const char* name) const { return QFile::encodeName(data.File(QString::fromUtf8(name))).toStdString(); }
+    QString DataPath(const char* name) const { return data.File(QString::fromUtf8(name)); }
+
+    // Runs the real launcher while this thread goes on serving the window, as
+    // the window's own loop would; its exit code, -1 when it did not end.
+    int RunLauncher(const QStringList& args)
+    {
+        QProcess launcher;
+        launcher.start(tools.File(QStringLiteral("tovali_diff_tool")), args);
+        if (!launcher.waitForStarted()) return -1;
+        QElapsedTimer timer;
+        timer.start();
+        while (launcher.state() != QProcess::NotRunning && timer.elapsed() < kTimeoutMs) QTest::qWait(5);
+        if (launcher.state() != QProcess::NotRunning) {
+            launcher.kill();
+            launcher.waitForFinished();
+            return -1;
+        }
+        return launcher.exitCode();
+    }
+
+    // Sends the messages from a thread of its own, as another program would;
+    // before(i) runs before the i-th. False when a send failed.
+    bool SendFromOutside(const std::vector<Message>& messages, std::function<void(std::size_t)> before = {})
+    {
+        std::atomic<bool> done{false};
+        bool ok = true;
+        std::thread sender([&] {
+            tovali::ipc::WindowConnection window;
+            ok = window.Open("TovaliDiff");
+            for (std::size_t i = 0; ok && i < messages.size(); ++i) {
+                if (before) before(i);
+                ok = window.Send(messages[i]);
+            }
+            done = true;
+        });
+        QElapsedTimer timer;
+        timer.start();
+        while (!done && timer.elapsed() < kTimeoutMs) QTest::qWait(5);
+        sender.join();
+        return ok;
+    }
+
+    static std::vector<Message> MessagesFor(int side, const std::string& path)
+    {
+        std::vector<Message> messages{Path(0, 0)};
+        for (const char c : path) messages.push_back(Path(0, static_cast<unsigned char>(c)));
+        messages.push_back(Path(side, 0));
+        return messages;
+    }
+
+    ProgramFolder tools;
+    ProgramFolder data;
+};
+
+TEST_F(PathMessageTest, BeginAndByteMessagesBuildThePath)
+{
+    struct Case {
+        const char* name;
+        std::string before;
+        std::vector<Message> messages;
+        std::string after;
+    } const cases[] = {
+        {"a begin empties the buffer", "old", {Path(0, 0)}, ""},
+        {"each byte is appended", "", {Path(0, 0), Path(0, 'a'), Path(0, '/')}, "a/"},
+        {"lParam 321 appends the byte 65", "", {Path(0, 0), Path(0, 321)}, "A"},
+        {"only the low byte counts", "", {Path(0, 256 + 'b'), Path(0, 0xE6)}, "b\xE6"},
+        {"bytes without a begin go behind what is there", "x", {Path(0, 'y')}, "xy"},
+        {"other wParams are ignored", "keep", {Path(3, 'z'), Path(-1, 0), Path(100, 0)}, "keep"},
+    };
+    TForm1& w = Start();
+    for (const Case& c : cases) {
+        w.PathBuffer = c.before;
+        for (const Message& m : c.messages) w.ReceivePathMessage(m);
+        EXPECT_EQ(w.PathBuffer, c.after) << c.name;
+    }
+}
+
+TEST_F(PathMessageTest, AnEndLoadsTheFileWithItsDetectedCodeWithoutAsking)
+{
+    TForm1& w = Start();
+    w.CodeType = 1;  // not used: a received path is always detected
+    w.UpdateDlg = true;
+    w.MemoA->Lines().Assign(Lines{"edited"});
+    w.MemoA->SetModified(true);
+    w.PathBuffer = Data("euc.txt");
+    w.ReceivePathMessage(Path(1, 0));
+    EXPECT_TRUE(dialogs.Texts().empty()) << "a path message never asks";
+    EXPECT_EQ(LinesOf(w.MemoA), Lines{"\x93\xFA\x96\x7B\x8C\xEA"});
+    EXPECT_EQ(w.CodeA, 2);
+    EXPECT_EQ(w.LblAFile->text().toStdString(), "[EUC] euc.txt");
+    EXPECT_EQ(w.PathBuffer, Data("euc.txt")) << "an end keeps the buffer";
+
+    // A second end without a begin loads the same path again, here into
+    // TextB, and compares with TextA's lines.
+    w.ReceivePathMessage(Path(2, 0));
+    EXPECT_EQ(LinesOf(w.MemoB), LinesOf(w.MemoA));
+    EXPECT_EQ(w.CodeB, 2);
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"違いはありませんでした"});
+}
+
+TEST_F(PathMessageTest, AnEndForWhatIsNoFileChangesNothing)
+{
+    QDir(data.Path()).mkdir(QStringLiteral("sub"));
+    const struct Case {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"a missing file", Data("missing.txt")},
+        {"a folder", Data("sub")},
+        {"an empty buffer", ""},
+        {"a byte 0 inside", Data("x.txt") + std::string(1, '\0') + "tail"},
+    };
+    TForm1& w = Start();
+    for (const Case& c : cases) {
+        w.MemoA->Lines().Assign(Lines{"a"});
+        w.MemoB->Lines().Assign(Lines{"b"});
+        w.PathBuffer = c.path;
+        w.ReceivePathMessage(Path(1, 0));
+        w.ReceivePathMessage(Path(2, 0));
+        EXPECT_EQ(LinesOf(w.MemoA), Lines{"a"}) << c.name;
+        EXPECT_EQ(LinesOf(w.MemoB), Lines{"b"}) << c.name;
+        EXPECT_TRUE(dialogs.Texts().empty()) << c.name;
+    }
+}
+
+TEST_F(PathMessageTest, TheLauncherSendsAThenBAndTheWindowComparesOnce)
+{
+    TForm1& w = Start();
+    ASSERT_NE(w.PathMessages, nullptr);
+    EXPECT_EQ(RunLauncher({QStringLiteral("-a"), DataPath("x.txt"), DataPath("y.txt")}), 0);
+    EXPECT_EQ(LinesOf(w.MemoA), (Lines{"same", "lines"}));
+    EXPECT_EQ(LinesOf(w.MemoB), (Lines{"same", "lines", "more"}));
+    // TextA came while TextB was empty: only TextB's arrival compared.
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kOnlyB});
+    EXPECT_EQ(w.DiffsB.size(), 1u);
+    EXPECT_EQ(w.LblAFile->toolTip(), DataPath("x.txt"));
+}
+
+TEST_F(PathMessageTest, APathForTextAWhileTextBHoldsLinesComparesAtOnce)
+{
+    TForm1& w = Start();
+    w.MemoB->Lines().Assign(Lines{"same", "lines", "more"});
+    EXPECT_EQ(RunLauncher({DataPath("x.txt")}), 0);
+    EXPECT_EQ(LinesOf(w.MemoA), (Lines{"same", "lines"}));
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{kOnlyB});
+
+    // Only TextB set: only its path goes, with side 2; TextA has lines, so it
+    // compares again.
+    dialogs.Clear();
+    EXPECT_EQ(RunLauncher({QStringLiteral("-b"), DataPath("x.txt")}), 0);
+    EXPECT_EQ(LinesOf(w.MemoB), (Lines{"same", "lines"}));
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"違いはありませんでした"});
+}
+
+TEST_F(PathMessageTest, RawMessagesOverTheSocket)
+{
+    TForm1& w = Start();
+    data.WriteFile(QStringLiteral("fileA"), "from file A\r\n");
+    data.WriteFile(QStringLiteral("gone.txt"), "gone\r\n");
+
+    // A path whose file is deleted before the end message changes nothing.
+    w.MemoA->Lines().Assign(Lines{"a"});
+    const std::vector<Message> gone = MessagesFor(1, Data("gone.txt"));
+    EXPECT_TRUE(SendFromOutside(gone, [&](std::size_t i) {
+        if (i == gone.size() - 1) QFile::remove(DataPath("gone.txt"));
+    }));
+    EXPECT_EQ(LinesOf(w.MemoA), Lines{"a"});
+
+    // 321 is the letter A.
+    std::vector<Message> messages = MessagesFor(1, Data("file"));
+    messages.insert(messages.end() - 1, Path(0, 321));
+    EXPECT_TRUE(SendFromOutside(messages));
+    EXPECT_EQ(LinesOf(w.MemoA), Lines{"from file A"});
+
+    // An end without a begin takes the buffer as it stands.
+    EXPECT_TRUE(SendFromOutside({Path(2, 0)}));
+    EXPECT_EQ(LinesOf(w.MemoB), Lines{"from file A"});
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"違いはありませんでした"});
+
+    // Messages of other numbers are answered and ignored.
+    EXPECT_TRUE(SendFromOutside({{563, 1, 0}, {0, 0, 0}}));
+    EXPECT_EQ(w.PathBuffer, Data("fileA"));
+}
+
+// The send returns after the box of the error, as after any other handler.
+TEST_F(PathMessageTest, AnErrorWhileLoadingIsShownAndTheSendReturns)
+{
+    TForm1& w = Start();
+    w.MemoA->Lines().Assign(Lines{"a"});
+    const std::string socketFile = Data("socket");
+    LeaveSocketFile(socketFile);
+    EXPECT_TRUE(SendFromOutside(MessagesFor(1, socketFile)));
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].kind, DialogKind::ApplicationError);
+    EXPECT_EQ(LinesOf(w.MemoA), Lines{"a"});
+}
+
+TEST_F(PathMessageTest, AMinimisedWindowIsRestored)
+{
+    TForm1& w = Start();
+    w.show();
+    w.setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(w.isMinimized());
+    EXPECT_EQ(RunLauncher({DataPath("x.txt")}), 0);
+    EXPECT_FALSE(w.isMinimized());
+    EXPECT_EQ(LinesOf(w.MemoA), (Lines{"same", "lines"}));
+
+    // A window that is not minimised stays as it is.
+    w.setWindowState(Qt::WindowMaximized);
+    EXPECT_EQ(RunLauncher({DataPath("y.txt")}), 0);
+    EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(PathMessageTest, AStaleSocketIsReplacedByTheNewWindow)
+{
+    const std::string address = tovali::ipc::WindowAddress("TovaliDiff");
+    ASSERT_FALSE(address.empty());
+    LeaveSocketFile(address);
+    TForm1& w = Start();
+    ASSERT_NE(w.PathMessages, nullptr);
+    EXPECT_EQ(w.PathMessages->Address(), address);
+    EXPECT_EQ(RunLauncher({DataPath("x.txt")}), 0);
+    EXPECT_EQ(LinesOf(w.MemoA), (Lines{"same", "lines"}));
+}
+
+TEST_F(PathMessageTest, ASecondMainWindowLeavesTheNameToTheFirst)
+{
+    TForm1& first = Start();
+    ASSERT_NE(first.PathMessages, nullptr);
+    ProgramFolder otherFolder;
+    TForm1::StartOptions options;
+    options.ProgramDir = otherFolder.Path();
+    {
+        TForm1 second(options);
+        EXPECT_EQ(second.PathMessages, nullptr);
+        EXPECT_EQ(RunLauncher({DataPath("x.txt")}), 0);
+        EXPECT_EQ(LinesOf(first.MemoA), (Lines{"same", "lines"}));
+        EXPECT_TRUE(LinesOf(second.MemoA).empty());
+    }
+    // The second window's end leaves the first one's name alone.
+    EXPECT_EQ(RunLauncher({QStringLiteral("-b"), DataPath("y.txt")}), 0);
+    EXPECT_EQ(LinesOf(first.MemoB), (Lines{"same", "lines", "more"}));
+}
+
+}  // namespace
