@@ -95,11 +95,12 @@ void TEditorLines::Clear()
     owner_.lastLineWithoutBreak_ = false;
     if (Count() == 0) {
         owner_.buffer_->ClearUndo();
+        owner_.StartAtFirstColumn();
         return;
     }
     owner_.buffer_->Store().Clear();
     owner_.RecomputeWidth();
-    owner_.LinesChanged(true);
+    owner_.LinesChanged(true, true);
 }
 
 void TEditorLines::Assign(const LineSource& lines)
@@ -109,7 +110,7 @@ void TEditorLines::Assign(const LineSource& lines)
     Refill(owner_.buffer_->Store(), lines.LineCount(), [&](std::size_t i) { return lines.Line(i); });
     owner_.lastLineWithoutBreak_ = false;
     owner_.RecomputeWidth();
-    owner_.LinesChanged(true);
+    owner_.LinesChanged(true, true);
 }
 
 void TEditorLines::Assign(const std::vector<std::string>& lines)
@@ -117,7 +118,7 @@ void TEditorLines::Assign(const std::vector<std::string>& lines)
     Refill(owner_.buffer_->Store(), lines.size(), [&](std::size_t i) { return std::string_view(lines[i]); });
     owner_.lastLineWithoutBreak_ = false;
     owner_.RecomputeWidth();
-    owner_.LinesChanged(true);
+    owner_.LinesChanged(true, true);
 }
 
 void TEditorLines::TakeOver(StringList&& lines)
@@ -125,7 +126,7 @@ void TEditorLines::TakeOver(StringList&& lines)
     owner_.buffer_->Store().AdoptList(std::move(lines));
     owner_.lastLineWithoutBreak_ = false;
     owner_.RecomputeWidth();
-    owner_.LinesChanged(true);
+    owner_.LinesChanged(true, true);
 }
 
 void TEditorLines::CopyTo(StringList& target) const
@@ -174,7 +175,7 @@ void TEditorLines::SetText(std::string_view text)
         std::memcpy(block.data(), text.data(), text.size());
     owner_.lastLineWithoutBreak_ = owner_.buffer_->Store().AssignText(std::move(block));
     owner_.RecomputeWidth();
-    owner_.LinesChanged(true);
+    owner_.LinesChanged(true, true);
 }
 
 // Only a regular file is read: a pipe would wait for a writer, and a device
@@ -209,7 +210,7 @@ void TEditorLines::TakeText(detail::ByteBlock bytes)
     owner_.lastLineWithoutBreak_ = owner_.buffer_->Store().AssignText(std::move(bytes));
     owner_.RecomputeWidth();
     owner_.modified_ = false;
-    owner_.LinesChanged(false);
+    owner_.LinesChanged(false, true);
 }
 
 // Through the safe replacement, as every writer of a user's file: a write
@@ -248,7 +249,7 @@ void TEditorLines::SetLastLineWithoutBreak(bool on)
 
 // ---------------------------------------------------------------------------
 
-void TEditor::LinesChanged(bool markModified)
+void TEditor::LinesChanged(bool markModified, bool wholeText)
 {
     buffer_->ClearUndo();
     if (markModified)
@@ -256,6 +257,8 @@ void TEditor::LinesChanged(bool markModified)
     int oldRow = caretRow_;
     int oldCol = caretCol_;
     int oldTop = topRow_;
+    if (wholeText)
+        StartAtFirstColumn();
     caretRow_ = std::clamp(caretRow_, 0, LastRow());
     caretCol_ = NormalizeCol(caretRow_, caretCol_);
     anchorRow_ = std::clamp(anchorRow_, 0, LastRow());
@@ -270,6 +273,22 @@ void TEditor::LinesChanged(bool markModified)
     RaiseCaretMoved(oldRow, oldCol);
     if (topRow_ != oldTop && OnTopRowChange)
         OnTopRowChange(this);
+}
+
+// A text that replaced another is seen from its start: a view left scrolled
+// far to the right would show nothing, and with the free caret typing there
+// would pad the line with blanks the user never typed.
+void TEditor::StartAtFirstColumn()
+{
+    caretCol_ = 0;
+    anchorCol_ = 0;
+    box_ = false;
+    goalCol_ = -1;
+    if (leftCol_ != 0) {
+        leftCol_ = 0;
+        UpdateScrollBars();
+        Invalidate();
+    }
 }
 
 void TEditor::NotifyChange()
