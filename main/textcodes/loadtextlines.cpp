@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/text/wholefile.h"
 #include "textcodes/utilconvcode.h"
 
 namespace tovali {
@@ -47,11 +48,16 @@ bool ConvertToSjis(StringList& lines, TextCode code) {
 }  // namespace
 
 TextCode LoadTextLines(int code, StringList& lines, const std::string& path) {
-    LoadStringListFromFile(path, lines);
+    LoadStringListFromFile(path, lines, LoadBy::Mapping);
     const TextCode chosen = ChooseCode(code, lines);
     // The lines converted so far go too: the list holds the file as read.
-    if (!ConvertToSjis(lines, chosen)) LoadStringListFromFile(path, lines);
+    if (!ConvertToSjis(lines, chosen)) LoadStringListFromFile(path, lines, LoadBy::Mapping);
+    CheckNotShortened(lines, path);
     return chosen;
+}
+
+void CheckNotShortened(const StringList& lines, const std::string& path) {
+    if (lines.Truncated()) throw FileError(ReadFailureText(path, kShortenedWhileRead));
 }
 
 PaneText LoadPaneText(int code, const std::string& path) {
