@@ -4,10 +4,7 @@
 # --repeat N  --keep).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build-engine}
-# A new build folder needs only the core; an existing one keeps its parts.
-core=()
-[ -f "$build/CMakeCache.txt" ] || core=(-DTOVALI_CORE_ONLY=ON)
-cmake -S "$root" -B "$build" "${core[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target bench_engine -j2 >/dev/null
+# The build folder and job count of scripts/: only the benchmark is built.
+build=${TOVALI_BUILD_DIR:-$root/build}
+"$root/scripts/setup" --target bench_engine >/dev/null
 exec "$build/bin/bench_engine" "$@"

@@ -5,15 +5,10 @@
 # --keep); --lines N or --pair A B replace that pair.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build-compare}
+build=${TOVALI_BUILD_DIR:-$root/build}
 pairs=${PAIR_DIR:-/tmp/tovali_bench_engine}
-# A folder configured before keeps its build type.
-if [[ -f "$build/CMakeCache.txt" ]]; then
-  cmake -S "$root" -B "$build" >/dev/null
-else
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$build" --target TovaliDiff bench_window bench_engine -j2 >/dev/null
+# The build folder and job count of scripts/: only what runs is built.
+"$root/scripts/setup" --target TovaliDiff --target bench_window --target bench_engine >/dev/null
 export QT_QPA_PLATFORM=offscreen
 if [[ " $* " == *" --lines "* || " $* " == *" --pair "* ]]; then
   exec "$build/bin/bench_window" "$@"

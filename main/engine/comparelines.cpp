@@ -43,6 +43,10 @@ std::string DiffEngine::CompareLines(const LineSource& LinesA, const LineSource&
         if (ShowProgress)
             Window.StepProgress();
     };
+    const auto check = [&](const char* pass) {
+        if constexpr (kCheckInvariants)
+            CheckPairing(WorkLinesA, WorkLinesB, pass);
+    };
     ClearResults();
     progress();
     TextTable table(LinesA.LineCount() + LinesB.LineCount());
@@ -60,18 +64,28 @@ std::string DiffEngine::CompareLines(const LineSource& LinesA, const LineSource&
     CountTextsB(WorkLinesB, table);
     progress();
     ClassifyLines(WorkLinesA, WorkLinesB, table);
+    check("ClassifyLines");
     progress();
     ExtendForward(WorkLinesA, WorkLinesB, table);
+    check("ExtendForward");
     ExtendBackward(WorkLinesA, WorkLinesB, table);
+    check("ExtendBackward");
     progress();
     ResolveRepeated(WorkLinesA, WorkLinesB, PendingA, PendingB);
+    check("ResolveRepeated");
     progress();
     MarkMovedBlocks(WorkLinesA, WorkLinesB);
+    check("MarkMovedBlocks");
     progress();
     PairChangedLines(WorkLinesA, WorkLinesB);
+    check("PairChangedLines");
     progress();
     OutputSide(WorkLinesA, WorkLinesB, DiffsA);
     OutputSide(WorkLinesB, WorkLinesA, DiffsB);
+    if constexpr (kCheckInvariants) {
+        CheckAscending(DiffsA, "OutputSide");
+        CheckAscending(DiffsB, "OutputSide");
+    }
     progress();
     WorkLinesA.Release();
     WorkLinesB.Release();

@@ -46,6 +46,19 @@ void PairChangedLines(WorkLines& a, WorkLines& b);
 // Appends an entry for every kept line of the side that is not matched.
 void OutputSide(const WorkLines& side, const WorkLines& other, DiffList& diffs);
 
+// Invariants of the passes, checked after each one in the debug build: they
+// report the pass and abort when one is broken.
+#ifdef NDEBUG
+inline constexpr bool kCheckInvariants = false;
+#else
+inline constexpr bool kCheckInvariants = true;
+#endif
+// Lines in order; partners pair both ways and agree in state; states agree
+// with having a partner; matched and moved partners have equal texts.
+void CheckPairing(const WorkLines& a, const WorkLines& b, const char* pass);
+// Entries in strictly ascending LineNo.
+void CheckAscending(const DiffList& diffs, const char* pass);
+
 inline std::int32_t Size(const WorkLines& side) { return static_cast<std::int32_t>(side.size()); }
 
 inline bool Paired(const WorkLines& side, std::int32_t seq) { return side.PartnerSeq[seq] != -1; }

@@ -1,11 +1,13 @@
 // The result file of a batch pair, and the comparison of two files by path.
 #include <charconv>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/diffengine.h"
 #include "engine/enginetexts.h"
 #include "engine/fileio.h"
+#include "platform/text/wholefile.h"
 #include "textcodes/loadtextlines.h"
 
 namespace tovali {
@@ -82,6 +84,19 @@ bool ParseResultText(std::string_view text, DiffList& diffsA, DiffList& diffsB) 
     return true;
 }
 
+// The file's text; none when it cannot be read. It is the system's own file:
+// a pipe is read to its end, and no lock is asked for.
+std::optional<std::string> ReadResultText(const std::string& path) {
+    WholeFileOptions options;
+    options.pipes = true;
+    options.lockAgainstWriters = false;
+    try {
+        return ReadWholeFileText(path, options);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 void DiffEngine::CompareFiles(const std::string& PathA, const std::string& PathB, std::string& Msg) {
@@ -101,7 +116,7 @@ void DiffEngine::CompareFiles(const std::string& PathA, const std::string& PathB
 
 void DiffEngine::WriteResultFile(const std::string& FileName, std::string& Msg) {
     Msg.clear();
-    if (!fileio::ReplaceFile(CheckDir + FileName, ResultFileText(DiffsA, DiffsB), nullptr))
+    if (!ReplaceFile(CheckDir + FileName, ResultFileText(DiffsA, DiffsB), fileio::ResultFileReplace()))
         Msg = texts::kResultWriteFailed;
 }
 
@@ -113,8 +128,8 @@ void DiffEngine::ReadResultFile(const std::string& FileName, std::string& Msg) {
         Msg = texts::kResultMissing;
         return;
     }
-    std::string text;
-    if (!fileio::ReadWholeFile(path, text) || !ParseResultText(text, DiffsA, DiffsB))
+    const std::optional<std::string> text = ReadResultText(path);
+    if (!text || !ParseResultText(*text, DiffsA, DiffsB))
         Msg = texts::kResultDamaged;
     Window.SetStatusText(kPanelCountA, texts::LineCount(DiffsA.size()));
     Window.SetStatusText(kPanelCountB, texts::LineCount(DiffsB.size()));

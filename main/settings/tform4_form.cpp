@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "platform/ui/colordialog.h"
+#include "platform/ui/formparts.h"
 #include "settings/dialogform.h"
 #include "settings/tform4.h"
 
@@ -19,8 +20,6 @@ namespace {
 
 constexpr int kClientWidth = 397;
 constexpr int kClientHeight = 218;
-
-void SetTag(QObject* control, int tag) { control->setProperty("Tag", tag); }
 
 template <typename Control>
 Control* Place(Control* control, const char* name, const QRect& geometry)
@@ -154,7 +153,7 @@ void TForm4::createEditorTab()
     };
     for (const Radio& r : radios) {
         auto* radio = Place(new QRadioButton(QString::fromUtf8(r.caption), r.box), r.name, r.geometry);
-        SetTag(radio, r.tag);
+        tovali::SetTag(radio, r.tag);
         this->*r.member = radio;
     }
 

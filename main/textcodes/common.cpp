@@ -1,6 +1,7 @@
 #include "textcodes/common.h"
 
 #include "platform/text/filereplace.h"
+#include "platform/text/pathparts.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -106,19 +107,9 @@ std::vector<std::string> SplitArguments(std::string_view arguments) {
     return args;
 }
 
-std::string FolderPart(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string FileNamePart(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string DesktopEntry(const std::string& LinkFile, const std::string& Target, const std::string& Arguments,
                          const std::string& Description, const std::string& workDir, const std::string& mimeTypes) {
-    std::string name = FileNamePart(LinkFile);
+    std::string name = NamePart(LinkFile);
     static constexpr std::string_view kSuffix = ".desktop";
     if (name.size() > kSuffix.size() && name.ends_with(kSuffix)) name.resize(name.size() - kSuffix.size());
 
@@ -135,15 +126,6 @@ std::string DesktopEntry(const std::string& LinkFile, const std::string& Target,
     if (!mimeTypes.empty()) entry += "MimeType=" + mimeTypes + "\n";
     entry += "Terminal=false\n";
     return entry;
-}
-
-// Writes beside the target and renames, so a reader never sees half a file
-// and an old shortcut survives a failed write. True on success.
-bool ReplaceFile(const std::string& path, const std::string& text) {
-    FileReplaceOptions options;
-    // Desktops start only launchers that are marked executable.
-    options.mode = 0755;
-    return ReplaceFileContents(path, text, options).ok();
 }
 
 std::string HomeFolder() {
@@ -248,7 +230,7 @@ std::string GetLongFileName(const std::string& path) {
     struct stat st {};
     if (p.empty() || p == "/" || ::lstat(p.c_str(), &st) != 0) return {};
     const std::string folder = FolderPart(p);
-    return StoredName(folder.empty() ? "." : folder, FileNamePart(p), st);
+    return StoredName(folder.empty() ? "." : folder, NamePart(p), st);
 }
 
 // Each element takes its stored name behind one '/'; an element that is not
@@ -266,7 +248,13 @@ std::string ExpandLongPath(const std::string& path) {
 bool CreateShortcut(const std::string& LinkFile, const std::string& Target, const std::string& Arguments,
                     const std::string& Description, const std::string& WorkDir, const std::string& MimeTypes) {
     const std::string workDir = WorkDir.empty() ? FolderPart(Target) : WorkDir;
-    return !ReplaceFile(LinkFile, DesktopEntry(LinkFile, Target, Arguments, Description, workDir, MimeTypes));
+    // Written beside the target and renamed, so a reader never sees half a
+    // file and an old shortcut survives a failed write. Desktops start only
+    // launchers that are marked executable.
+    FileReplaceOptions options;
+    options.mode = 0755;
+    return !ReplaceFile(LinkFile, DesktopEntry(LinkFile, Target, Arguments, Description, workDir, MimeTypes),
+                        options);
 }
 
 std::string GetDesktopDir() {

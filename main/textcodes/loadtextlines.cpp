@@ -19,22 +19,57 @@ TextCode ChooseCode(int code, const StringList& lines) {
     }
 }
 
+// Every line over its own bytes: neither conversion makes a line longer, so
+// the file is never held twice. A line read from a file holds no NUL: the
+// first one ends the text. False at the first line that does not convert; the
+// lines before it are converted by then.
+bool ConvertToSjis(StringList& lines, TextCode code) {
+    try {
+        if (code == kCodeEuc) lines.RewriteLines(EucToSjisInPlace);
+        if (code == kCodeUtf8) lines.RewriteLines(Utf8ToSjisInPlaceNulFree);
+    } catch (const ConversionError&) {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 TextCode LoadTextLines(int code, StringList& lines, const std::string& path) {
     LoadStringListFromFile(path, lines);
     const TextCode chosen = ChooseCode(code, lines);
-    try {
-        // Every line over its own bytes: neither conversion makes a line
-        // longer, so the file is never held twice. A line read from a file
-        // holds no NUL: the first one ends the text.
-        if (chosen == kCodeEuc) lines.RewriteLines(EucToSjisInPlace);
-        if (chosen == kCodeUtf8) lines.RewriteLines(Utf8ToSjisInPlaceNulFree);
-    } catch (const ConversionError&) {
-        // The lines converted so far go too: the list holds the file as read.
-        LoadStringListFromFile(path, lines);
-    }
+    // The lines converted so far go too: the list holds the file as read.
+    if (!ConvertToSjis(lines, chosen)) LoadStringListFromFile(path, lines);
     return chosen;
+}
+
+PaneText LoadPaneText(int code, const std::string& path) {
+    PaneText text;
+    LoadStringListFromFile(path, text.lines);
+    text.used = ChooseCode(code, text.lines);
+    text.converted = ConvertToSjis(text.lines, text.used);
+    if (!text.converted) text.lines.Clear();
+    return text;
+}
+
+bool EncodeLines(const LineSource& lines, TextCode code, std::string& bytes) {
+    const auto convert = code == kCodeEuc ? SjisToEucInto : SjisToUtf8Into;
+    const std::size_t count = lines.LineCount();
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < count; ++i) size += lines.Line(i).size() + 1;
+    bytes.clear();
+    bytes.reserve(size + size / 2);
+    std::string line;
+    try {
+        for (std::size_t i = 0; i < count; ++i) {
+            convert(lines.Line(i), line);
+            bytes += line;
+            bytes += '\n';
+        }
+    } catch (const ConversionError&) {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace tovali

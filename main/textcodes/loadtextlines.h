@@ -1,4 +1,6 @@
-// Reading a text file into Shift_JIS lines for a comparison by path.
+// Reading a text file into Shift_JIS lines: for a comparison by path, and for
+// a pane (whose own reader handles Shift_JIS itself); writing lines back in
+// another code.
 #pragma once
 
 #include <string>
@@ -13,5 +15,23 @@ namespace tovali {
 // kCodeAuto. A failed conversion leaves the lines as read. Returns the code
 // used (1, 2 or 3). Throws FileError when the file cannot be opened or read.
 TextCode LoadTextLines(int code, StringList& lines, const std::string& path);
+
+// A pane's file read in a code: the code used and, when every line converted,
+// the lines in Shift_JIS.
+struct PaneText {
+    TextCode used = kCodeSjis;
+    bool converted = true;  // false: a line did not convert, and lines is empty
+    StringList lines;
+};
+
+// Reads the file as a line list and converts it from code (kCodeAuto: the
+// detected one; a code no loader knows: Shift_JIS, unconverted). Throws
+// FileError when the file cannot be opened or read.
+PaneText LoadPaneText(int code, const std::string& path);
+
+// The lines in EUC-JP (kCodeEuc) or UTF-8 (any other code), one LF after every
+// line, no byte-order mark. False when a line does not convert; bytes then
+// holds the lines before it.
+bool EncodeLines(const LineSource& lines, TextCode code, std::string& bytes);
 
 }  // namespace tovali

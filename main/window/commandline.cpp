@@ -54,4 +54,9 @@ CommandValues ExistingCommandFiles(CommandValues values)
     return values;
 }
 
+bool IsUnattendedCheck(const CommandValues& files)
+{
+    return !files.TextA.empty() && !files.TextB.empty() && !files.Ret.empty();
+}
+
 }  // namespace tovali

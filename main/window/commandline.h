@@ -29,4 +29,8 @@ CommandValues ParseCommandArguments(const std::vector<std::string>& args);
 // not count).
 CommandValues ExistingCommandFiles(CommandValues values);
 
+// Whether the files make the unattended check: texta, textb and ret all name
+// existing files (as ExistingCommandFiles leaves them).
+bool IsUnattendedCheck(const CommandValues& files);
+
 }  // namespace tovali

@@ -1,5 +1,6 @@
 // The main program: the application, its four windows, the message loop.
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/ui/application.h"
 #include "settings/tform3.h"
 #include "settings/tform4.h"
+#include "window/commandline.h"
 #include "window/tform1.h"
 
 int main(int argc, char** argv)
@@ -30,10 +32,19 @@ int main(int argc, char** argv)
 
     // Without any display, as for a program that runs the unattended check
     // on a server, the window system cannot start; the offscreen platform
-    // needs none.
+    // needs none. A window shown there would wait for a user who cannot see
+    // it, for ever: only the unattended check runs without a display.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        if (!tovali::IsUnattendedCheck(tovali::ExistingCommandFiles(tovali::ParseCommandArguments(options.Arguments)))) {
+            std::fputs("TovaliDiff: there is no display to show the window on; without one only the unattended "
+                       "check runs, for which texta=, textb= and ret= name three existing files (the report "
+                       "file is created by the caller beforehand)\n",
+                       stderr);
+            return TForm1::ExitReportFailed;
+        }
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     tovali::Application app(qtArgc, qtArgv);
     tovali::Application::SetTitle(QStringLiteral("TovaliDiff"));
     tovali::Application::SetHelpFile(QStringLiteral("TovaliDiff.HLP"));

@@ -541,6 +541,8 @@ public:
 
 private:
     struct DropPane;
+    // MemoA, MemoB, ListBoxL or ListBoxR at the point, or null.
+    QWidget* DropTargetAt(QPoint GlobalPos) const;
     void DropOnPane(const DropPane& pane, const QStringList& paths);
     // Fills the batch window's TextA (SideA) or TextB candidate list.
     void DropOnCandidates(bool SideA, const QStringList& paths);

@@ -35,7 +35,7 @@ int ExitStatusOf(tovali::CheckReportResult::Outcome outcome)
 bool TForm1::ReadCommandLine(const std::vector<std::string>& Args)
 {
     const tovali::CommandValues values = tovali::ExistingCommandFiles(tovali::ParseCommandArguments(Args));
-    if (!values.TextA.empty() && !values.TextB.empty() && !values.Ret.empty()) {
+    if (tovali::IsUnattendedCheck(values)) {
         RunUnattendedCheck(values.TextA, values.TextB, values.Ret);
         return true;
     }

@@ -112,28 +112,31 @@ bool TForm1::ApplicationMessage(QObject* Receiver, QEvent* Msg)
 
     // The widget under the cursor decides, not the one the drop was
     // addressed to.
-    QWidget* under = QApplication::widgetAt(receiver->mapToGlobal(drop->position().toPoint()));
+    QWidget* target = DropTargetAt(receiver->mapToGlobal(drop->position().toPoint()));
     try {
-        for (QWidget* w = under; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
-            if (w == MemoA) {
-                DropOnPane({MemoA, LblAFile, QStringLiteral("TextA変更されています。ファイルを開きますか？")}, paths);
-                break;
-            }
-            if (w == MemoB) {
-                DropOnPane({MemoB, LblBFile, QStringLiteral("TextB変更されています。ファイルを開きますか？")}, paths);
-                break;
-            }
-            if (Form2 && (w == Form2->ListBoxL || w == Form2->ListBoxR)) {
-                DropOnCandidates(w == Form2->ListBoxL, paths);
-                break;
-            }
-        }
+        if (target == MemoA)
+            DropOnPane({MemoA, LblAFile, QStringLiteral("TextA変更されています。ファイルを開きますか？")}, paths);
+        else if (target == MemoB)
+            DropOnPane({MemoB, LblBFile, QStringLiteral("TextB変更されています。ファイルを開きますか？")}, paths);
+        else if (target)
+            DropOnCandidates(target == Form2->ListBoxL, paths);
     } catch (...) {
         // The drop is over either way; the error is shown as one that left
         // any other handler.
         Application::ShowException(tovali::DescribeException(std::current_exception()));
     }
     return true;
+}
+
+// A pane or a candidate list counts with everything inside it (scroll bars,
+// the list's viewport); any other widget is no target.
+QWidget* TForm1::DropTargetAt(QPoint GlobalPos) const
+{
+    for (QWidget* w = QApplication::widgetAt(GlobalPos); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (w == MemoA || w == MemoB) return w;
+        if (Form2 && (w == Form2->ListBoxL || w == Form2->ListBoxR)) return w;
+    }
+    return nullptr;
 }
 
 // Only the first item counts; a folder is no file to show.

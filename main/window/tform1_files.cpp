@@ -14,13 +14,13 @@
 #include "platform/text/stringlist.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/filedialogs.h"
+#include "platform/ui/formparts.h"
+#include "textcodes/loadtextlines.h"
 #include "textcodes/textcode.h"
-#include "textcodes/utilconvcode.h"
 #include "window/tform1.h"
 
 using tovali::Dialogs;
 using tovali::FileError;
-using tovali::StringList;
 using tovali::TEditor;
 
 namespace {
@@ -38,8 +38,6 @@ const char* const kFileFilter =
 
 std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-void SetTag(QObject* control, int tag) { control->setProperty("Tag", tag); }
-
 QString CaptionPrefix(int code)
 {
     switch (code) {
@@ -54,61 +52,6 @@ void NameFile(QLabel* label, int code, const QString& path)
 {
     label->setText(CaptionPrefix(code) + QFileInfo(path).fileName());
     label->setToolTip(path);
-}
-
-// Converts every line of a file read in EUC-JP or UTF-8 to Shift_JIS, in
-// the list's own buffer (neither conversion makes a line longer). False at
-// the first line that does not convert.
-bool ConvertToSjis(StringList& lines, int code)
-{
-    const auto convert = code == tovali::kCodeEuc ? tovali::EucToSjisInPlace : tovali::Utf8ToSjisInPlace;
-    try {
-        lines.RewriteLines(convert);
-    } catch (const tovali::ConversionError&) {
-        return false;
-    }
-    return true;
-}
-
-// The bytes of the pane's text in EUC-JP or UTF-8, one LF after every line;
-// false when a line does not convert.
-bool EncodeLines(const TEditor* pane, int code, std::string& bytes)
-{
-    const tovali::TEditorLines& lines = pane->Lines();
-    const auto convert = code == tovali::kCodeEuc ? tovali::SjisToEucInto : tovali::SjisToUtf8Into;
-    std::size_t size = 0;
-    for (std::size_t i = 0; i < lines.LineCount(); ++i) size += lines.Line(i).size() + 1;
-    bytes.clear();
-    bytes.reserve(size + size / 2);
-    std::string line;
-    try {
-        for (std::size_t i = 0; i < lines.LineCount(); ++i) {
-            convert(lines.Line(i), line);
-            bytes += line;
-            bytes += '\n';
-        }
-    } catch (const tovali::ConversionError&) {
-        return false;
-    }
-    return true;
-}
-
-// ---------------------------------------------------------------------------
-// Replacing a file with complete new contents.
-
-// Puts bytes into path so that path holds either its old contents or all of
-// the new ones; an existing file keeps its mode and owner, and a link is
-// written through. Where no new file can take the old one's place (a device
-// or pipe, a folder that takes no new file, an owner that cannot be kept)
-// the old file is rewritten where it stands instead: its contents are
-// complete in memory by now. A file that refuses writing is refused, as
-// replacing its entry would get round that.
-tovali::FileReplaceResult ReplaceWholeFile(const std::string& path, std::string_view bytes)
-{
-    tovali::FileReplaceOptions options;
-    options.refuseUnwritable = true;
-    options.rewriteInPlace = true;
-    return tovali::ReplaceFileContents(path, bytes, options);
 }
 
 [[noreturn]] void ThrowFileError(const std::string& path, const tovali::FileReplaceResult& result)
@@ -234,25 +177,23 @@ void TForm1::LoadEditorFile(int Code, TEditor* Pane, const QString& Path, QLabel
     const std::string path = FileSystemPath(Path);
     if (Code == tovali::kCodeSjis) {
         Pane->Lines().LoadFromFile(path);
-        SetTag(FileLabel, tovali::kCodeSjis);
+        tovali::SetTag(FileLabel, tovali::kCodeSjis);
         Pane->SetModified(false);
         Pane->SetRow(0);
         Pane->SetTopRow(0);
         NameFile(FileLabel, tovali::kCodeSjis, Path);
         ForgetUnsavedEdits(Pane);
     } else {
-        StringList lines;
-        tovali::LoadStringListFromFile(path, lines);
+        tovali::PaneText text = tovali::LoadPaneText(Code, path);
         Pane->Lines().Clear();
-        const int used = Code == tovali::kCodeAuto ? tovali::CodeForDetected(tovali::DetectTextCode(lines)) : Code;
-        SetTag(FileLabel, used);
-        if (used == tovali::kCodeSjis || ConvertToSjis(lines, used)) {
-            Pane->Lines().TakeOver(std::move(lines));
+        tovali::SetTag(FileLabel, text.used);
+        if (text.converted) {
+            Pane->Lines().TakeOver(std::move(text.lines));
             Pane->SetModified(false);
-            if (used != tovali::kCodeSjis) Pane->SetCol(0);
+            if (text.used != tovali::kCodeSjis) Pane->SetCol(0);
             Pane->SetRow(0);
             Pane->SetTopRow(0);
-            NameFile(FileLabel, used, Path);
+            NameFile(FileLabel, text.used, Path);
             ForgetUnsavedEdits(Pane);
         } else {
             // The pane stays empty; the label still names the file it showed.
@@ -267,22 +208,21 @@ void TForm1::LoadEditorFile(int Code, TEditor* Pane, const QString& Path, QLabel
 void TForm1::SaveEditorFile(int Code, TEditor* Pane, const QString& Path, QLabel* FileLabel)
 {
     const int code = Code == tovali::kCodeEuc || Code == tovali::kCodeUtf8 ? Code : tovali::kCodeSjis;
-    SetTag(FileLabel, code);
+    tovali::SetTag(FileLabel, code);
     const std::string path = FileSystemPath(Path);
     if (code == tovali::kCodeSjis) {
         // The pane's own writer's form: CR LF after every line but a last
         // line read without one.
-        const tovali::FileReplaceResult result = ReplaceWholeFile(path, Pane->Lines().Text());
-        if (!result.ok()) ThrowFileError(path, result);
+        Pane->Lines().SaveToFile(path);
     } else {
         std::string bytes;
-        if (!EncodeLines(Pane, code, bytes)) {
+        if (!tovali::EncodeLines(Pane->Lines(), static_cast<tovali::TextCode>(code), bytes)) {
             Dialogs::Message(QString::fromUtf8(kConversionFailed));
             return;
         }
         // A write that fails half way is told as a failed conversion; a file
         // that cannot be created or replaced is a file error.
-        const tovali::FileReplaceResult result = ReplaceWholeFile(path, bytes);
+        const tovali::FileReplaceResult result = tovali::ReplaceFileContents(path, bytes, tovali::UserFileReplace());
         if (result.step == tovali::FileReplaceResult::Step::Write) {
             Dialogs::Message(QString::fromUtf8(kConversionFailed));
             return;

@@ -42,7 +42,6 @@ constexpr int kDetailsLabelWidth = 52;
 
 const char* const kPaneFace = "ＭＳ ゴシック";
 
-void SetTag(QObject* control, int tag) { control->setProperty("Tag", tag); }
 
 QToolButton* NewSpeedButton(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap icon,
                             int size)
@@ -55,7 +54,7 @@ QToolButton* NewSpeedButton(QWidget* parent, const char* name, const QString& hi
     button->setFixedSize(size, size);
     button->setIconSize(QSize(16, 16));
     button->setIcon(button->style()->standardIcon(icon));
-    SetTag(button, 0);
+    tovali::SetTag(button, 0);
     return button;
 }
 
@@ -71,7 +70,7 @@ QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, int t
     QAction* item = menu->addAction(caption);
     item->setObjectName(name);
     item->setCheckable(checkable);
-    SetTag(item, tag);
+    tovali::SetTag(item, tag);
     return item;
 }
 
@@ -243,14 +242,14 @@ QFrame* TForm1::createPaneBase(const QString& side, int downTag, int upTag)
         if (b.tag) strip->addSpacing(6);
         QToolButton* button = NewSpeedButton(clip->Strip(), ("Btn" + s + b.what).constData(),
                                               QString::fromUtf8(b.hint), b.icon, kTitleButtonSize);
-        SetTag(button, b.tag);
+        tovali::SetTag(button, b.tag);
         strip->addWidget(button);
     }
     strip->addSpacing(8);
     // A long name is shortened in its middle; the tooltip keeps the path.
     auto* file = new tovali::ElidingLabel(clip->Strip());
     file->setObjectName(QString::fromLatin1("Lbl" + s + "File"));
-    SetTag(file, 0);
+    tovali::SetTag(file, 0);
     strip->addWidget(file, 1);
     stack->addWidget(title);
 
@@ -380,7 +379,7 @@ QMenu* TForm1::createPaneMenu(const QString& side)
     const auto pick = [a](const char* nameA, const char* nameB) { return QString::fromLatin1(a ? nameA : nameB); };
     auto* menu = new QMenu(this);
     menu->setObjectName(pick("PopupMenu1", "PopupMenu2"));
-    SetTag(menu, a ? 1 : 2);
+    tovali::SetTag(menu, a ? 1 : 2);
 
     QMenu* edit = AddSubmenu(menu, pick("N3", "N4"), QStringLiteral("編集"));
     QAction* allSet = AddItem(edit, pick("PopAAllSet", "PopBAllSet"), QStringLiteral("すべて選択"));

@@ -9,6 +9,7 @@
 
 #include "engine/diffengine.h"
 #include "platform/text/stringlist.h"
+#include "support/temp_dir.h"
 
 namespace tovali::testing {
 
@@ -89,41 +90,6 @@ inline CheckOptions NoOptions() {
 #include <random>
 
 namespace tovali::testing {
-
-// A fresh folder for one test, removed with everything in it afterwards.
-class TempDir {
-public:
-    TempDir() {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("tovali_engine_" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    // The folder with a trailing '/', as CheckDir is given.
-    std::string Dir() const { return path_.string() + "/"; }
-    std::string Path(const std::string& name) const { return (path_ / name).string(); }
-
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-        return Path(name);
-    }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(Path(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_))
-            names.push_back(entry.path().filename().string());
-        return names;
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 // While it lives, no file of this process grows beyond a few bytes: a write
 // then fails half way, as on a full disk (also for a superuser, whom file

@@ -209,5 +209,57 @@ TEST(CodePage, LeadAndTrailBytes) {
     for (unsigned c : {0x00u, 0x3Fu, 0x7Fu, 0xFDu}) EXPECT_FALSE(IsTrailByte(static_cast<unsigned char>(c))) << c;
 }
 
+// The double-byte letters that have an upper case in the code page: full-width
+// a-z, Greek, and Cyrillic in its two runs around the gap at 0x847F.
+unsigned ExpectedUpperPair(unsigned pair) {
+    if (pair >= 0x8281 && pair <= 0x829A) return pair - 0x21;
+    if (pair >= 0x83BF && pair <= 0x83D6) return pair - 0x20;
+    if (pair >= 0x8470 && pair <= 0x847E) return pair - 0x30;
+    if (pair >= 0x8480 && pair <= 0x8491) return pair - 0x31;
+    return pair;
+}
+
+// One folding rule for the comparison's upper-casing and the panes' search,
+// over every pair of bytes. Where they part is only the question of what makes
+// a character: upper-casing leaves a lead byte before a byte that is no trail
+// byte alone and upper-cases that byte on its own, while the panes' grid (and
+// so their search) takes the two bytes as one character that folds to itself.
+TEST(CodePage, UpperCasingOfEveryPairOfBytes) {
+    for (unsigned pair = 0; pair < 0x10000; ++pair) {
+        const auto b0 = static_cast<unsigned char>(pair >> 8);
+        const auto b1 = static_cast<unsigned char>(pair & 0xFF);
+        const bool isPair = IsLeadByte(b0) && IsTrailByte(b1);
+        const unsigned folded = sjis::UpperPair(b0, b1);
+        ASSERT_EQ(folded, isPair ? ExpectedUpperPair(pair) : pair) << std::hex << pair;
+
+        std::string upper = Pair(b0, b1);
+        UpperCaseInPlace(upper);
+        const auto single = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 0x20u : c; };
+        const unsigned expected = isPair ? folded : (IsLeadByte(b0) ? b0 : single(b0)) << 8 | single(b1);
+        ASSERT_EQ(upper, Pair(expected >> 8, expected & 0xFF)) << std::hex << pair;
+    }
+}
+
+// Decoding goes by the same byte rules: a lead byte before a trail byte is one
+// character, anything else is read a byte at a time.
+TEST(CodePage, CharacterLengthAndPairDecoding) {
+    EXPECT_EQ(sjis::CharLength("\x82\xa0", 0), 2u);
+    EXPECT_EQ(sjis::CharLength("\x82" "a", 0), 2u);
+    EXPECT_EQ(sjis::CharLength("\x82\x3f", 0), 1u);
+    EXPECT_EQ(sjis::CharLength("\x82", 0), 1u);
+    EXPECT_EQ(sjis::CharLength("a\x82", 0), 1u);
+    EXPECT_EQ(sjis::DecodePair(0x82, 0xA0), u'\u3042');
+    EXPECT_EQ(sjis::DecodePair(0x82, 0x3F), sjis::kUndefinedPair);
+    EXPECT_EQ(sjis::DecodePair(0x41, 0x41), sjis::kUndefinedPair);
+    EXPECT_EQ(sjis::DecodeSingle(0x82), sjis::kUndefinedPair);
+    EXPECT_EQ(sjis::DecodeSingle(0xB1), u'\uFF71');
+    EXPECT_EQ(sjis::DecodeSingle(0xA0), u'\uF8F0');
+    for (unsigned pair = 0x8100; pair < 0x10000; ++pair) {
+        const std::string bytes = Pair(pair >> 8, pair & 0xFF);
+        if (sjis::CharLength(bytes, 0) != 2) continue;
+        ASSERT_EQ(sjis::DecodePair(bytes[0], bytes[1]), SjisToUtf16(bytes).front()) << std::hex << pair;
+    }
+}
+
 }  // namespace
 }  // namespace tovali::codepage

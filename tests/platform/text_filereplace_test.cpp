@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "platform/text/filereplace.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using tovali::FileReplaceOptions;
@@ -304,23 +305,11 @@ const Case kCases[] = {
 
 class FileReplaceTest : public ::testing::TestWithParam<Case> {
 protected:
-    void SetUp() override
-    {
-        char templ[] = "/tmp/tovali-replace-XXXXXX";
-        ASSERT_NE(::mkdtemp(templ), nullptr);
-        dir_ = templ;
-        // Open to the other user, who writes here in some cases.
-        ::chmod(dir_.c_str(), 0755);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_, ec))
-            if (!entry.is_symlink()) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir_, ec);
-    }
+    // Open to the other user, who writes here in some cases.
+    void SetUp() override { ::chmod(dir_.c_str(), 0755); }
 
-    std::string dir_;
+    tovali::testing::TempDir temp_;
+    std::string dir_ = temp_.Root();
 };
 
 TEST_P(FileReplaceTest, LeavesTheFileWholeAndSaysWhy)

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text/filerewrite.h"
-#include "textcodes/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "platform/text/profilefile.h"
-#include "textcodes/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using tovali::ProfileFile;

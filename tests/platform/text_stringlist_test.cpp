@@ -1,5 +1,5 @@
 #include "platform/text/stringlist.h"
-#include "textcodes/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "support/desktop_entry.h"
-#include "textcodes/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace tovali {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/text/codepage.h"
-#include "textcodes/temp_dir.h"
+#include "support/temp_dir.h"
 #include "textcodes/utilconvcode.h"
 
 namespace tovali {
@@ -202,6 +202,60 @@ TEST_F(LoadTextLinesTest, OpenAndReadErrorsReachTheCallerAndKeepTheList) {
             EXPECT_EQ(list.ToVector(), Lines{"kept"});
         }
     }
+}
+
+// A pane's load: the code that was used, and the lines only when every line
+// converted (a pane is left empty otherwise, never half converted).
+TEST_F(LoadTextLinesTest, PaneTextSaysWhichCodeWasUsed) {
+    Lines badEuc = kEucLines;
+    badEuc[4] += "\xA4";
+    struct Case {
+        const char* name;
+        int code;
+        std::string bytes;
+        TextCode used;
+        bool converted;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"detected EUC-JP", kCodeAuto, Joined(kEucLines, "\n", true), kCodeEuc, true, kSjisLines},
+        {"detected UTF-8", kCodeAuto, Joined(kUtf8Lines, "\r\n", false), kCodeUtf8, true, kSjisLines},
+        {"detected Shift_JIS", kCodeAuto, Joined(kSjisLines, "\r\n", true), kCodeSjis, true, kSjisLines},
+        {"empty", kCodeAuto, "", kCodeSjis, true, {}},
+        {"EUC-JP as told", kCodeEuc, Joined(kEucLines, "\r", true), kCodeEuc, true, kSjisLines},
+        {"UTF-8 as told", kCodeUtf8, Joined(kUtf8Lines, "\n", true), kCodeUtf8, true, kSjisLines},
+        {"a line that does not convert", kCodeEuc, Joined(badEuc, "\n", true), kCodeEuc, false, {}},
+        {"detected, then a line that does not convert", kCodeAuto, Joined(badEuc, "\n", true), kCodeEuc, false, {}},
+        {"unknown code", 9, Joined(kEucLines, "\n", true), kCodeSjis, true, kEucLines},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PaneText text = LoadPaneText(c.code, Write("pane.txt", c.bytes));
+        EXPECT_EQ(text.used, c.used);
+        EXPECT_EQ(text.converted, c.converted);
+        EXPECT_EQ(text.lines.ToVector(), c.lines);
+    }
+    EXPECT_THROW(LoadPaneText(kCodeAuto, dir_ + "/missing.txt"), FileError);
+}
+
+// Writing back gives the file's bytes in its code, one LF after every line.
+TEST_F(LoadTextLinesTest, EncodedLinesReadBackAsTheSameText) {
+    StringList lines;
+    for (const std::string& line : kSjisLines) lines.Append(line);
+    std::string bytes;
+    ASSERT_TRUE(EncodeLines(lines, kCodeEuc, bytes));
+    EXPECT_EQ(bytes, Joined(kEucLines, "\n", true));
+    ASSERT_TRUE(EncodeLines(lines, kCodeUtf8, bytes));
+    EXPECT_EQ(bytes, Joined(kUtf8Lines, "\n", true));
+    EXPECT_EQ(LoadPaneText(kCodeAuto, Write("back.txt", bytes)).lines.ToVector(), kSjisLines);
+
+    StringList one;
+    one.Append("");
+    ASSERT_TRUE(EncodeLines(one, kCodeUtf8, bytes));
+    EXPECT_EQ(bytes, "\n");
+    // A line that ends with a lead byte has no EUC-JP form.
+    lines.Append("ab\x82");
+    EXPECT_FALSE(EncodeLines(lines, kCodeEuc, bytes));
 }
 
 }  // namespace

@@ -235,4 +235,27 @@ TEST_F(ProgramRun, WithoutAnExistingReportFileTheWindowStaysOpen)
     }
 }
 
+// With no display and no platform named, a start that would show the window
+// (for nobody to see, waiting for ever) ends at once: one line on the error
+// output that says why, status 1, no settings or result folder made.
+TEST_F(ProgramRun, WithoutADisplayOnlyTheUnattendedCheckRuns)
+{
+    const QStringList cases[] = {
+        {},
+        {QStringLiteral("texta=") + Data("a.txt")},
+        {QStringLiteral("texta=") + Data("a.txt"), QStringLiteral("textb=") + Data("b.txt"),
+         QStringLiteral("ret=") + Data("missing.txt")},
+    };
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(RunToEnd(args, false), 1);
+        const QString err = QString::fromUtf8(program_.readAllStandardError());
+        EXPECT_EQ(err.count(QLatin1Char('\n')), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("no display"))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("ret="))) << err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(CheckDir()));
+        EXPECT_EQ(ReadAll(Data("r.txt")), kOldReport);
+    }
+}
+
 }  // namespace

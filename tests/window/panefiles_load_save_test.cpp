@@ -1,10 +1,14 @@
 // Loading files into the panes and saving them back, byte for byte in every
 // code, through the open and save buttons with the dialogs scripted.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QToolButton>
@@ -278,6 +282,31 @@ TEST_F(PaneFilesTest, AFileThatCannotBeReadLeavesThePaneAsItWas)
             EXPECT_EQ(w.CodeA, 2);
         }
     }
+}
+
+// A file whose writer holds it locked is refused in every code, Shift_JIS
+// with the pane's own reader as well; the pane keeps its lines.
+TEST_F(PaneFilesTest, AFileLockedByAWriterIsRefusedInEveryCode)
+{
+    folder.WriteFile(QStringLiteral("busy.txt"), "new\r\n");
+    const std::string path = QFile::encodeName(folder.File(QStringLiteral("busy.txt"))).toStdString();
+    const int writer = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+    for (const int code : {0, 1, 2, 3}) {
+        SCOPED_TRACE(code);
+        TForm1& w = Start();
+        w.MemoA->Lines().Assign(Lines{"old"});
+        files.Accept(folder.File(QStringLiteral("busy.txt")), code);
+        try {
+            w.BtnALoadClick(nullptr);
+            ADD_FAILURE() << "a locked file was read";
+        } catch (const tovali::FileError& e) {
+            EXPECT_NE(std::string(e.what()).find("他のプログラムが書き込み中です"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(PaneLines(w.MemoA), (Lines{"old"}));
+    }
+    ::close(writer);
 }
 
 TEST_F(PaneFilesTest, AFailedConversionOnSavingKeepsTheOldFile)

@@ -6,14 +6,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/sjisbytes.h"
+
 namespace tovali::editor {
 
-inline bool IsLead(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
+using sjis::IsLeadByte;
+// The name the grid's callers know.
+constexpr bool IsLead(unsigned char c) { return sjis::IsLeadByte(c); }
 
-// Bytes of the character at pos: 2 for a lead byte with a byte after it.
+// Bytes of the character at pos: 2 for a lead byte with a byte after it. The
+// grid pairs a lead byte with whatever byte follows, a trail byte or not;
+// decoding goes by sjis::CharLength, which lets a lead byte before a byte
+// that is no trail byte stand alone.
 inline std::size_t CharBytes(std::string_view line, std::size_t pos)
 {
     return IsLead(static_cast<unsigned char>(line[pos])) && pos + 1 < line.size() ? 2 : 1;

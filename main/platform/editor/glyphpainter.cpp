@@ -1,7 +1,7 @@
 #include "platform/editor/glyphpainter.h"
 
 #include "platform/editor/celllayout.h"
-#include "platform/text/codepage.h"
+#include "platform/text/sjisbytes.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -10,18 +10,12 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <mutex>
 
 namespace tovali::editor {
 
 namespace {
 
 constexpr quint32 kUnknownGlyph = 0xFFFFFFFFu;
-
-bool IsValidTrail(unsigned c)
-{
-    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
-}
 
 // Characters that leave their cells blank: controls, blanks, and the private
 // characters the code page gives to bytes it does not assign.
@@ -30,46 +24,6 @@ char16_t Visible(char16_t c)
     if (c <= 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0x3000 || (c >= 0xE000 && c <= 0xF8FF))
         return 0;
     return c;
-}
-
-struct DecodeTables {
-    char16_t single[256] = {};
-    std::vector<char16_t> pair = std::vector<char16_t>(65536, 0x30FB);
-};
-
-// Decoding one pair at a time through the code page would cost a conversion
-// per character painted; the whole code page is decoded once instead.
-const DecodeTables& Tables()
-{
-    static DecodeTables tables;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (unsigned c = 0; c < 256; ++c) {
-            if (IsLead(static_cast<unsigned char>(c))) {
-                tables.single[c] = 0x30FB;  // a lead byte cut off by the end of the row
-                continue;
-            }
-            std::u16string u = codepage::SjisToUtf16(std::string(1, static_cast<char>(c)));
-            tables.single[c] = u.size() == 1 ? u[0] : 0x30FB;
-        }
-        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-            if (!IsLead(static_cast<unsigned char>(lead)))
-                continue;
-            std::string row;
-            for (unsigned trail = 0x40; trail <= 0xFC; ++trail)
-                if (IsValidTrail(trail)) {
-                    row.push_back(static_cast<char>(lead));
-                    row.push_back(static_cast<char>(trail));
-                }
-            std::u16string u = codepage::SjisToUtf16(row);
-            bool oneEach = u.size() * 2 == row.size();
-            for (std::size_t i = 0; i < row.size(); i += 2) {
-                char16_t c = oneEach ? u[i / 2] : codepage::SjisToUtf16(row.substr(i, 2)).front();
-                tables.pair[(lead << 8) | static_cast<unsigned char>(row[i + 1])] = c;
-            }
-        }
-    });
-    return tables;
 }
 
 // The smallest rectangle holding every pixel that is not transparent.
@@ -134,12 +88,12 @@ std::shared_ptr<GlyphPainter::Face> FaceFor(const QFont& font)
 
 char16_t ShownChar(unsigned char single)
 {
-    return Visible(Tables().single[single]);
+    return Visible(sjis::DecodeSingle(single));
 }
 
 char16_t ShownChar(unsigned char lead, unsigned char trail)
 {
-    return Visible(Tables().pair[(unsigned(lead) << 8) | trail]);
+    return Visible(sjis::DecodePair(lead, trail));
 }
 
 GlyphPainter::GlyphPainter()

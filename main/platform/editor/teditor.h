@@ -10,7 +10,7 @@
 // are pixels in the pane's client area, i.e. its viewport.
 #pragma once
 
-#include "platform/editor/editorkeys.h"
+#include "platform/ui/virtualkeys.h"
 #include "platform/text/stringlist.h"
 
 #include <QAbstractScrollArea>

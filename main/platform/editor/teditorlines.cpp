@@ -2,16 +2,15 @@
 #include "platform/editor/editorbuffer.h"
 #include "platform/editor/glyphpainter.h"
 #include "platform/editor/teditor.h"
+#include "platform/text/filereplace.h"
+#include "platform/text/wholefile.h"
 
 #include <QScrollBar>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <istream>
+#include <ostream>
 #include <stdexcept>
 
 namespace tovali {
@@ -21,58 +20,11 @@ namespace {
 constexpr char kEndOfFile = 0x1A;
 // Pieces in which a stream, or a file that grows while it is read, is read.
 constexpr std::size_t kReadChunk = 1 << 20;
-const std::string kNotRegular = "通常のファイルではありません";
 
 void CheckIndex(int index, int count)
 {
     if (index < 0 || index >= count)
         throw std::out_of_range("line index out of range");
-}
-
-std::string SystemReason()
-{
-    return std::strerror(errno);
-}
-
-// Only a regular file is read: opening a pipe would wait for a writer, and a
-// device may never end.
-detail::ByteBlock ReadFileBlock(const std::string& path)
-{
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throw FileError(path + ": " + SystemReason());
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        int error = errno;
-        ::close(fd);
-        throw FileError(path + ": " + std::strerror(error));
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw FileError(path + ": " + (S_ISDIR(st.st_mode) ? std::string(std::strerror(EISDIR)) : kNotRegular));
-    }
-    detail::ByteBlock block;
-    std::size_t filled = 0;
-    // One byte more than the size, so that a file that grew is noticed.
-    std::size_t want = std::size_t(st.st_size) + 1;
-    for (;;) {
-        block.Resize(filled + want);
-        ssize_t got = ::read(fd, block.data() + filled, want);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            int error = errno;
-            ::close(fd);
-            throw FileError(path + ": " + std::strerror(error));
-        }
-        if (got == 0)
-            break;
-        filled += std::size_t(got);
-        want = kReadChunk;
-    }
-    ::close(fd);
-    block.Resize(filled);
-    return block;
 }
 
 // Replaces the lines of a store or list by count lines, room for all of them
@@ -225,9 +177,14 @@ void TEditorLines::SetText(std::string_view text)
     owner_.LinesChanged(true);
 }
 
+// Only a regular file is read: a pipe would wait for a writer, and a device
+// may never end. A file that its writer holds locked is refused, as every
+// other reader of texts does.
 void TEditorLines::LoadFromFile(const std::string& path)
 {
-    TakeText(ReadFileBlock(path));
+    WholeFileOptions options;
+    options.endsAt = kEndOfFile;
+    TakeText(ReadWholeFile(path, options));
 }
 
 void TEditorLines::LoadFromStream(std::istream& in)
@@ -240,30 +197,28 @@ void TEditorLines::LoadFromStream(std::istream& in)
         filled += std::size_t(in.gcount());
     }
     if (in.bad())
-        throw FileError("read error: " + SystemReason());
+        throw FileError(std::string("read error: ") + std::strerror(errno));
     block.Resize(filled);
+    if (const void* eof = std::memchr(block.data(), kEndOfFile, block.size()))
+        block.Resize(std::size_t(static_cast<const char*>(eof) - block.data()));
     TakeText(std::move(block));
 }
 
 void TEditorLines::TakeText(detail::ByteBlock bytes)
 {
-    if (const void* eof = std::memchr(bytes.data(), kEndOfFile, bytes.size()))
-        bytes.Resize(std::size_t(static_cast<const char*>(eof) - bytes.data()));
     owner_.lastLineWithoutBreak_ = owner_.buffer_->Store().AssignText(std::move(bytes));
     owner_.RecomputeWidth();
     owner_.modified_ = false;
     owner_.LinesChanged(false);
 }
 
+// Through the safe replacement, as every writer of a user's file: a write
+// that fails half way leaves the old file whole.
 void TEditorLines::SaveToFile(const std::string& path) const
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw FileError(path + ": " + SystemReason());
-    SaveToStream(out);
-    out.close();
-    if (!out)
-        throw FileError(path + ": " + SystemReason());
+    const FileReplaceResult result = ReplaceFileContents(path, Text(), UserFileReplace());
+    if (!result.ok())
+        throw FileError(path + ": " + result.reason);
 }
 
 void TEditorLines::SaveToStream(std::ostream& out) const
@@ -277,7 +232,7 @@ void TEditorLines::SaveToStream(std::ostream& out) const
     }
     out.flush();
     if (!out)
-        throw FileError("write error: " + SystemReason());
+        throw FileError(std::string("write error: ") + std::strerror(errno));
 }
 
 bool TEditorLines::LastLineWithoutBreak() const

@@ -9,22 +9,14 @@ namespace tovali::editor {
 namespace {
 
 // One character folded to its upper case, as a 16-bit key (lead << 8 | trail
-// for a double-byte character).
+// for a double-byte character): the comparison's upper-casing rule, so that
+// a search finds what the comparison with the Text option takes as equal.
 unsigned FoldedChar(std::string_view s, std::size_t pos, std::size_t bytes)
 {
     auto b0 = static_cast<unsigned char>(s[pos]);
     if (bytes == 1)
         return b0 >= 'a' && b0 <= 'z' ? b0 - 0x20u : b0;
-    auto b1 = static_cast<unsigned char>(s[pos + 1]);
-    if (b0 == 0x82 && b1 >= 0x81 && b1 <= 0x9A)  // full-width a-z
-        b1 = static_cast<unsigned char>(b1 - 0x21);
-    else if (b0 == 0x83 && b1 >= 0xBF && b1 <= 0xD6)  // Greek
-        b1 = static_cast<unsigned char>(b1 - 0x20);
-    else if (b0 == 0x84 && b1 >= 0x70 && b1 <= 0x7E)  // Cyrillic, before the gap at 7F
-        b1 = static_cast<unsigned char>(b1 - 0x30);
-    else if (b0 == 0x84 && b1 >= 0x80 && b1 <= 0x91)
-        b1 = static_cast<unsigned char>(b1 - 0x31);
-    return (unsigned(b0) << 8) | b1;
+    return sjis::UpperPair(b0, static_cast<unsigned char>(s[pos + 1]));
 }
 
 // Whether a character starts at pos; known is a character start before it

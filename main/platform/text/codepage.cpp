@@ -13,9 +13,7 @@
 namespace tovali::codepage {
 namespace {
 
-// What Windows gives for a double-byte pair its table does not define, or for
-// a lead byte with nothing after it.
-constexpr char16_t kUndefinedPair = u'\u30FB';
+using sjis::kUndefinedPair;
 // In the pair table: the second byte cannot be a trail byte, so the lead byte
 // stands alone (as kUndefinedPair) and the next byte is read on its own. This
 // keeps an ASCII byte after a stray lead byte visible.
@@ -382,11 +380,13 @@ char32_t DecodeUtf16Char(std::u16string_view text, std::size_t& i) {
 
 const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
+std::uint16_t UpperOfPair(const Tables& t, unsigned char lead, unsigned char trail) {
+    const unsigned pair = static_cast<unsigned>(lead) << 8 | trail;
+    const std::uint16_t upper = t.upperPair[pair];
+    return upper ? upper : static_cast<std::uint16_t>(pair);
+}
+
 }  // namespace
-
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-bool IsTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 
 std::size_t AsciiRunLength(const char* text, std::size_t n) {
     std::size_t i = 0;
@@ -491,10 +491,9 @@ void UpperCaseInPlace(std::string& sjis) {
         if (c >= 'a' && c <= 'z') {
             p[i++] = static_cast<unsigned char>(c - 0x20);
         } else if (IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < n && IsTrailByte(p[i + 1])) {
-            if (const std::uint16_t upper = t.upperPair[c << 8 | p[i + 1]]) {
-                p[i] = static_cast<unsigned char>(upper >> 8);
-                p[i + 1] = static_cast<unsigned char>(upper & 0xFF);
-            }
+            const std::uint16_t upper = UpperOfPair(t, static_cast<unsigned char>(c), p[i + 1]);
+            p[i] = static_cast<unsigned char>(upper >> 8);
+            p[i + 1] = static_cast<unsigned char>(upper & 0xFF);
             i += 2;
         } else {
             ++i;
@@ -503,3 +502,22 @@ void UpperCaseInPlace(std::string& sjis) {
 }
 
 }  // namespace tovali::codepage
+
+namespace tovali::sjis {
+
+char16_t DecodeSingle(unsigned char c) {
+    return IsLeadByte(c) ? kUndefinedPair : codepage::GetTables().single[c];
+}
+
+char16_t DecodePair(unsigned char lead, unsigned char trail) {
+    if (!IsLeadByte(lead)) return kUndefinedPair;
+    const char16_t u = codepage::GetTables().pair[static_cast<unsigned>(lead) << 8 | trail];
+    return u == codepage::kLeadAlone ? kUndefinedPair : u;
+}
+
+std::uint16_t UpperPair(unsigned char lead, unsigned char trail) {
+    if (!IsLeadByte(lead) || !IsTrailByte(trail)) return static_cast<std::uint16_t>(lead << 8 | trail);
+    return codepage::UpperOfPair(codepage::GetTables(), lead, trail);
+}
+
+}  // namespace tovali::sjis

@@ -5,15 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/sjisbytes.h"
+
 namespace tovali::codepage {
 
-// Lead bytes of a double-byte character in code page 932: 0x81-0x9F, 0xE0-0xFC.
-bool IsLeadByte(unsigned char c);
-
-// Bytes that can follow a lead byte as its second byte: 0x40-0x7E, 0x80-0xFC.
-// A lead byte followed by any other byte stands alone (as U+30FB) and the
-// other byte is read on its own.
-bool IsTrailByte(unsigned char c);
+// The byte rules live in sjisbytes.h; these names stay for the callers that
+// know them from here.
+using sjis::IsLeadByte;
+using sjis::IsTrailByte;
 
 // The length of the leading run of ASCII bytes (below 0x80).
 std::size_t AsciiRunLength(const char* text, std::size_t n);

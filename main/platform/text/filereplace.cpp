@@ -1,5 +1,7 @@
 #include "platform/text/filereplace.h"
 
+#include "platform/text/pathparts.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,24 +37,11 @@ FileReplaceResult Failed(Step step, int error, std::string reason = {})
     return result;
 }
 
-// The folder part with its closing '/', empty for a bare name.
-std::string FolderPart(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string FolderOf(const std::string& path)
 {
     const std::string folder = FolderPart(path);
     if (folder.empty()) return ".";
     return folder.size() == 1 ? folder : folder.substr(0, folder.size() - 1);
-}
-
-std::string NamePart(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The file the bytes go to. A link that leads nowhere is the target itself,
@@ -206,6 +195,22 @@ FileReplaceResult ReplaceFileContents(const std::string& path, std::string_view 
         return Failed(Step::Rename, failure);
     }
     return {};
+}
+
+bool ReplaceFile(const std::string& path, std::string_view bytes, const FileReplaceOptions& options,
+                 std::string* failure)
+{
+    const FileReplaceResult result = ReplaceFileContents(path, bytes, options);
+    if (!result.ok() && failure) *failure = path + ": " + result.reason;
+    return result.ok();
+}
+
+FileReplaceOptions UserFileReplace()
+{
+    FileReplaceOptions options;
+    options.refuseUnwritable = true;
+    options.rewriteInPlace = true;
+    return options;
 }
 
 }  // namespace tovali

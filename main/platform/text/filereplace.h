@@ -53,4 +53,16 @@ struct FileReplaceResult {
 FileReplaceResult ReplaceFileContents(const std::string& path, std::string_view bytes,
                                       const FileReplaceOptions& options = {});
 
+// The same, true when done; on failure, when failure is given, it holds
+// "<path>: <reason>".
+bool ReplaceFile(const std::string& path, std::string_view bytes, const FileReplaceOptions& options,
+                 std::string* failure = nullptr);
+
+// The options for a file the user chose (a pane's file): a file that refuses
+// writing is refused, as replacing its entry would get round that; where no
+// new file can take the old one's place (a device or pipe, a folder that
+// takes no new file, an owner that cannot be kept) the old file is rewritten
+// where it stands, its new contents being complete in memory by then.
+FileReplaceOptions UserFileReplace();
+
 }  // namespace tovali

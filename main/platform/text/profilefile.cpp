@@ -1,11 +1,10 @@
 #include "platform/text/profilefile.h"
 
 #include "platform/text/filereplace.h"
+#include "platform/text/wholefile.h"
 
 #include <climits>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -67,13 +66,17 @@ std::string_view ValueOf(std::string_view line)
     return v;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path)
+// None when the file is missing, not a regular file or unreadable. The
+// settings file is the program's own: no lock is asked for.
+std::optional<std::string> ReadProfileBytes(const std::string& path)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    WholeFileOptions options;
+    options.lockAgainstWriters = false;
+    try {
+        return ReadWholeFileText(path, options);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
 }
 
 // The line's kind and name: a "[name]" line opens a section (also when it
@@ -205,7 +208,7 @@ ProfileLines LinesToRewrite(const std::string& path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return {};
-    const auto bytes = ReadWholeFile(path);
+    const auto bytes = ReadProfileBytes(path);
     if (!bytes) throw ProfileWriteError(path, S_ISREG(st.st_mode) ? "the file cannot be read" : "not a regular file");
     return SplitLines(*bytes);
 }
@@ -296,7 +299,7 @@ const ProfileLines* ProfileFile::Contents(std::optional<ProfileLines>& scratch) 
 {
     if (held_) return &*held_;
     if (readOnce_) return onceRead_ ? &*onceRead_ : nullptr;
-    const auto bytes = ReadWholeFile(path_);
+    const auto bytes = ReadProfileBytes(path_);
     if (!bytes) return nullptr;
     scratch = SplitLines(*bytes);
     return &*scratch;
@@ -316,7 +319,7 @@ std::optional<std::string> ProfileFile::LookUp(std::string_view section, std::st
 
 void ProfileFile::ReadOnce()
 {
-    const auto bytes = ReadWholeFile(path_);
+    const auto bytes = ReadProfileBytes(path_);
     onceRead_.reset();
     if (bytes) onceRead_ = SplitLines(*bytes);
     readOnce_ = true;

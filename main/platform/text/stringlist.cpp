@@ -1,19 +1,8 @@
 #include "platform/text/stringlist.h"
 
-#include "platform/text/bigmemory.h"
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <new>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -22,17 +11,6 @@
 
 namespace tovali {
 namespace {
-
-// Blocks from this size on live in huge pages (shared ones up to a size,
-// mapped alone above it): faulting in a few huge pages is far cheaper than
-// hundreds of small ones. Smaller blocks come from the heap, so that a short
-// text kept for long holds no huge page.
-constexpr std::size_t kHugePagesFrom = 64u << 10;
-constexpr std::size_t kPage = 4096;
-
-// A file that reports no size (a pipe, a procfs file), or one that grew since
-// it was measured, is read on in pieces of this size.
-constexpr std::size_t kReadChunk = 1u << 20;
 
 // While lines are split, the line table is filled in by this many entries at
 // a time, within the room reserved for it.
@@ -44,8 +22,6 @@ constexpr std::size_t kTypicalLine = 48;
 // Rewriting lines in place leaves the old bytes of a line that grew behind;
 // once they are the larger part of the buffer it is packed again.
 constexpr std::size_t kMinWasteToCompact = 1u << 16;
-
-std::size_t RoundUp(std::size_t n, std::size_t unit) { return (n + unit - 1) / unit * unit; }
 
 // The first CR, LF or NUL in [p, end), or end.
 const char* FindLineEnd(const char* p, const char* end) {
@@ -69,197 +45,8 @@ std::uint32_t CheckedLength(std::size_t length) {
     return static_cast<std::uint32_t>(length);
 }
 
-FileError ErrorOf(const std::string& path, int error) {
-    return FileError("ファイル \"" + path + "\" を読み込めません: " + std::strerror(error));
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-// Reads up to n bytes; fewer only at the end of the file.
-std::size_t ReadFully(int fd, char* buffer, std::size_t n, const std::string& path) {
-    std::size_t filled = 0;
-    while (filled < n) {
-        const ssize_t got = ::read(fd, buffer + filled, n - filled);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throw ErrorOf(path, errno);
-        }
-        if (got == 0) break;
-        filled += static_cast<std::size_t>(got);
-    }
-    return filled;
-}
-
-FileError ErrorOf(const std::string& path, const char* reason) {
-    return FileError("ファイル \"" + path + "\" を読み込めません: " + reason);
-}
-
-// Others may read the file while it is read, but not write it: a shared lock
-// that a writer holding an exclusive one (flock or fcntl style) denies, and
-// that keeps writers who lock from starting meanwhile. Locks are advisory, and
-// a file system without them is read unlocked. The locks end with the
-// descriptor.
-void LockAgainstWriters(int fd, const std::string& path) {
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        throw ErrorOf(path, "他のプログラムが書き込み中です");
-    }
-    struct flock range {};
-    range.l_type = F_RDLCK;
-    range.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_OFD_SETLK, &range) != 0 && (errno == EAGAIN || errno == EACCES)) {
-        throw ErrorOf(path, "他のプログラムが書き込み中です");
-    }
-}
-
-// The whole file: a regular file in one read of its size, then whatever
-// follows (a file that reports no size, or one that grew) in pieces. A pipe is
-// opened without waiting for a writer and read until its writers are done;
-// devices never end or wait for input, so they are refused.
-detail::ByteBlock ReadWholeFile(const std::string& path) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0) throw ErrorOf(path, errno);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) throw ErrorOf(path, errno);
-    if (S_ISDIR(st.st_mode)) throw ErrorOf(path, EISDIR);
-    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) throw ErrorOf(path, "通常のファイルではありません");
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) throw ErrorOf(path, errno);
-    if (S_ISREG(st.st_mode)) LockAgainstWriters(fd.get(), path);
-
-    detail::ByteBlock text;
-    const std::size_t expected = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
-    text.Resize(expected);
-    std::size_t filled = ReadFully(fd.get(), text.data(), expected, path);
-    if (filled == expected) {
-        // The end is found by a small read, so that a file of the size it
-        // reported never makes its block grow.
-        char probe[4096];
-        const std::size_t extra = ReadFully(fd.get(), probe, sizeof probe, path);
-        text.Resize(filled + extra);
-        if (extra) std::memcpy(text.data() + filled, probe, extra);
-        filled += extra;
-        for (bool more = extra == sizeof probe; more;) {
-            text.Resize(filled + kReadChunk);
-            const std::size_t got = ReadFully(fd.get(), text.data() + filled, kReadChunk, path);
-            filled += got;
-            more = got == kReadChunk;
-        }
-    }
-    text.Resize(filled);
-    return text;
-}
-
 }  // namespace
 
-namespace detail {
-
-ByteBlock::ByteBlock(const ByteBlock& other) {
-    Resize(other.size_);
-    if (size_) std::memcpy(data_, other.data_, size_);
-}
-
-ByteBlock& ByteBlock::operator=(const ByteBlock& other) {
-    if (this != &other) *this = ByteBlock(other);
-    return *this;
-}
-
-ByteBlock::ByteBlock(ByteBlock&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)),
-      populated_(std::exchange(other.populated_, 0)),
-      mapped_(std::exchange(other.mapped_, false)) {}
-
-ByteBlock& ByteBlock::operator=(ByteBlock&& other) noexcept {
-    if (this != &other) {
-        Release();
-        data_ = std::exchange(other.data_, nullptr);
-        size_ = std::exchange(other.size_, 0);
-        capacity_ = std::exchange(other.capacity_, 0);
-        populated_ = std::exchange(other.populated_, 0);
-        mapped_ = std::exchange(other.mapped_, false);
-    }
-    return *this;
-}
-
-ByteBlock::~ByteBlock() { Release(); }
-
-void ByteBlock::Release() {
-    if (capacity_ + kSlack >= kHugePagesFrom) {
-        bigmemory::Free(data_, capacity_ + kSlack);
-    } else {
-        std::free(data_);
-    }
-    data_ = nullptr;
-    size_ = capacity_ = populated_ = 0;
-    mapped_ = false;
-}
-
-void ByteBlock::Reserve(std::size_t n) {
-    if (n > capacity_) Grow(n);
-}
-
-void ByteBlock::Resize(std::size_t n) {
-    if (n > capacity_) Grow(std::max(n, capacity_ + capacity_ / 2));
-    if (mapped_) Populate(n);
-    size_ = n;
-}
-
-void ByteBlock::Grow(std::size_t capacity) {
-    const std::size_t old = data_ ? capacity_ + kSlack : 0;
-    std::size_t total = capacity + kSlack;
-    void* block;
-    if (total < kHugePagesFrom) {
-        block = std::realloc(data_, total);
-        if (!block) throw std::bad_alloc();
-    } else {
-        total = bigmemory::UsableSize(total);
-        if (old < kHugePagesFrom) {
-            block = bigmemory::Allocate(total);
-            if (size_) std::memcpy(block, data_, size_);
-            std::free(data_);
-        } else {
-            block = bigmemory::Resize(data_, old, total, size_);
-        }
-    }
-    const bool mapped = total >= kHugePagesFrom && bigmemory::MappedAlone(total);
-    // A block newly mapped alone holds the bytes copied into it; a remapped
-    // one keeps what was filled in.
-    if (mapped && !mapped_) populated_ = size_;
-    mapped_ = mapped;
-    data_ = static_cast<char*>(block);
-    capacity_ = total - kSlack;
-    // Scans read the slack but never act on it; defined bytes keep memory
-    // checkers quiet. A block mapped alone is zeroed already, and touching
-    // its end would fault in a huge page that may never be used.
-    if (!mapped_) std::memset(data_ + capacity_, 0, kSlack);
-}
-
-// Fills in the pages up to n (and to the end of its huge page) at once; a
-// kernel without the request faults them in one by one instead.
-void ByteBlock::Populate(std::size_t n) {
-    if (n <= populated_) return;
-    const std::size_t from = populated_ / kPage * kPage;
-    const std::size_t to = std::min(capacity_ + kSlack, RoundUp(n, bigmemory::kHugePage));
-#if defined(MADV_POPULATE_WRITE)
-    ::madvise(data_ + from, to - from, MADV_POPULATE_WRITE);
-#endif
-    populated_ = to;
-}
-
-}  // namespace detail
 
 void StringList::ResizeSpans(std::size_t count) { spans_.Resize(count * sizeof(Span)); }
 
@@ -401,7 +188,9 @@ std::vector<std::string> StringList::ToVector() const {
 }
 
 void LoadStringListFromFile(const std::string& path, StringList& list) {
-    list.AssignBytes(ReadWholeFile(path));
+    WholeFileOptions options;
+    options.pipes = true;
+    list.AssignBytes(ReadWholeFile(path, options));
 }
 
 std::string JoinedText(const LineSource& lines) {

@@ -1,11 +1,12 @@
 // Small builders of form data shared by the windows: the forms' face, a
 // named panel, a layout without margins (as panels aligned to their parent's
-// edges give) and the place in the middle of the screen.
+// edges give), the place in the middle of the screen, and a control's Tag.
 #pragma once
 
 #include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QObject>
 #include <QScreen>
 #include <QString>
 
@@ -44,5 +45,8 @@ Layout* NewTightLayout(QWidget* parent)
     layout->setSpacing(0);
     return layout;
 }
+
+// Controls carry their Tag as the dynamic property "Tag".
+inline void SetTag(QObject* control, int tag) { control->setProperty("Tag", tag); }
 
 }  // namespace tovali

@@ -11,19 +11,7 @@ namespace tovali {
 
 namespace {
 
-TShiftState ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
-{
-    TShiftState shift = 0;
-    if (modifiers & Qt::ShiftModifier) shift |= ssShift;
-    if (modifiers & Qt::AltModifier) shift |= ssAlt;
-    if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
-    if (buttons & Qt::LeftButton) shift |= ssLeft;
-    if (buttons & Qt::RightButton) shift |= ssRight;
-    if (buttons & Qt::MiddleButton) shift |= ssMiddle;
-    return shift;
-}
-
-TShiftState ShiftOf(const QMouseEvent* event) { return ShiftOf(event->modifiers(), event->buttons()); }
+TShiftState ShiftOf(const QMouseEvent* event) { return ShiftStateFromQt(event->modifiers(), event->buttons()); }
 
 TMouseButton ButtonOf(Qt::MouseButton button)
 {

@@ -25,7 +25,7 @@
 #include <QRect>
 #include <QWidget>
 
-#include "platform/editor/editorkeys.h"
+#include "platform/ui/virtualkeys.h"
 
 namespace tovali {
 

@@ -1,4 +1,4 @@
-#include "platform/editor/editorkeys.h"
+#include "platform/ui/virtualkeys.h"
 
 namespace tovali {
 

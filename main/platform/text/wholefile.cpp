@@ -1,0 +1,132 @@
+#include "platform/text/wholefile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace tovali {
+namespace {
+
+// A file that reports no size (a pipe, a procfs file), or one that grew since
+// it was measured, is read on in pieces of this size.
+constexpr std::size_t kReadChunk = 1u << 20;
+// The end of a file of the size it reported is found by a read of this size,
+// so that its block never grows for it.
+constexpr std::size_t kProbe = 4096;
+
+const char* const kNotRegular = "通常のファイルではありません";
+
+FileError ErrorOf(const std::string& path, const std::string& reason) {
+    return FileError(ReadFailureText(path, reason));
+}
+
+FileError ErrorOf(const std::string& path, int error) { return ErrorOf(path, std::strerror(error)); }
+
+// Reads up to n bytes; fewer only at the end of the file.
+std::size_t ReadFully(int fd, char* buffer, std::size_t n, const std::string& path) {
+    std::size_t filled = 0;
+    while (filled < n) {
+        const ssize_t got = ::read(fd, buffer + filled, n - filled);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw ErrorOf(path, errno);
+        }
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    return filled;
+}
+
+// A shared lock that a writer holding an exclusive one (flock or fcntl style)
+// denies, and that keeps writers who lock from starting meanwhile. Locks are
+// advisory, and a file system without them is read unlocked. The locks end
+// with the descriptor.
+void LockAgainstWriters(int fd, const std::string& path) {
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) throw ErrorOf(path, kLockedByWriter);
+    struct flock range {};
+    range.l_type = F_RDLCK;
+    range.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &range) != 0 && (errno == EAGAIN || errno == EACCES))
+        throw ErrorOf(path, kLockedByWriter);
+}
+
+// Opened without waiting (a pipe with no writer yet would block the open),
+// then switched back to blocking reads; what may not be read is refused.
+FileDescriptor OpenForReading(const std::string& path, const WholeFileOptions& options, struct stat& st) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) throw ErrorOf(path, errno);
+    if (::fstat(fd.get(), &st) != 0) throw ErrorOf(path, errno);
+    if (S_ISDIR(st.st_mode)) throw ErrorOf(path, EISDIR);
+    if (!S_ISREG(st.st_mode) && !(options.pipes && S_ISFIFO(st.st_mode))) throw ErrorOf(path, kNotRegular);
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) throw ErrorOf(path, errno);
+    if (options.lockAgainstWriters && S_ISREG(st.st_mode)) LockAgainstWriters(fd.get(), path);
+    return fd;
+}
+
+// A regular file in one read of its size, then whatever follows (a file that
+// reports no size, or one that grew) in pieces.
+detail::ByteBlock ReadAll(int fd, std::size_t expected, const std::string& path) {
+    detail::ByteBlock text;
+    text.Resize(expected);
+    std::size_t filled = ReadFully(fd, text.data(), expected, path);
+    if (filled == expected) {
+        char probe[kProbe];
+        const std::size_t extra = ReadFully(fd, probe, sizeof probe, path);
+        text.Resize(filled + extra);
+        if (extra) std::memcpy(text.data() + filled, probe, extra);
+        filled += extra;
+        for (bool more = extra == sizeof probe; more;) {
+            text.Resize(filled + kReadChunk);
+            const std::size_t got = ReadFully(fd, text.data() + filled, kReadChunk, path);
+            filled += got;
+            more = got == kReadChunk;
+        }
+    }
+    text.Resize(filled);
+    return text;
+}
+
+}  // namespace
+
+FileDescriptor::~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+std::string ReadFailureText(const std::string& path, const std::string& reason) {
+    return "ファイル \"" + path + "\" を読み込めません: " + reason;
+}
+
+detail::ByteBlock ReadWholeFile(const std::string& path, const WholeFileOptions& options) {
+    struct stat st {};
+    const FileDescriptor fd = OpenForReading(path, options, st);
+    const std::size_t expected = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+    detail::ByteBlock text = ReadAll(fd.get(), expected, path);
+    if (options.endsAt && text.size()) {
+        if (const void* end = std::memchr(text.data(), *options.endsAt, text.size()))
+            text.Resize(static_cast<std::size_t>(static_cast<const char*>(end) - text.data()));
+    }
+    return text;
+}
+
+std::string ReadWholeFileText(const std::string& path, const WholeFileOptions& options) {
+    const detail::ByteBlock text = ReadWholeFile(path, options);
+    return std::string(text.data() ? text.data() : "", text.size());
+}
+
+}  // namespace tovali

@@ -1,0 +1,62 @@
+// Reading a whole file into memory: the one reader behind the line lists, the
+// panes' own reader, the result file and the settings file.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/text/byteblock.h"
+
+namespace tovali {
+
+// A file could not be opened or read; the message names the path and the reason.
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// An open file descriptor, closed when it goes; -1 holds none.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    ~FileDescriptor();
+    FileDescriptor(FileDescriptor&& other) noexcept;
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+// What a caller needs of the reader beyond a regular file read whole.
+struct WholeFileOptions {
+    // A pipe is read until its writers are done (it is opened without waiting
+    // for one). Off, it is refused like a device: the reader must not wait.
+    bool pipes = false;
+    // Others may read the file meanwhile but not write it: a file that a
+    // writer holds an advisory lock on is refused, and writers who lock wait.
+    bool lockAgainstWriters = true;
+    // The text ends before the first such byte (the panes' own reader stops
+    // at the end-of-file mark 0x1A).
+    std::optional<char> endsAt;
+};
+
+// The reason given for a file that a writer holds locked.
+inline constexpr const char* kLockedByWriter = "他のプログラムが書き込み中です";
+
+// The message of a file that cannot be read: it names the file and the reason.
+std::string ReadFailureText(const std::string& path, const std::string& reason);
+
+// The whole file. Folders and devices are refused (devices never end or wait
+// for input). FileError, with ReadFailureText, when it cannot be opened or read.
+detail::ByteBlock ReadWholeFile(const std::string& path, const WholeFileOptions& options = {});
+
+// The same, as a string.
+std::string ReadWholeFileText(const std::string& path, const WholeFileOptions& options = {});
+
+}  // namespace tovali

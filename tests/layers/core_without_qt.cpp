@@ -1,0 +1,2 @@
+// The core (plain text helpers, text codes, engine) is built without Qt.
+#include <QString>

@@ -1,0 +1,2 @@
+// The launcher shares no code with the main program.
+#include "window/tform1.h"

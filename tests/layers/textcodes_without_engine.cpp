@@ -1,0 +1,2 @@
+// The text codes stand below the engine.
+#include "engine/diffengine.h"
