@@ -35,7 +35,18 @@ bool ConvertToSjis(StringList& lines, TextCode code) {
 
 }  // namespace
 
-TextCode LoadTextLines(int code, StringList& lines, const std::string& path) {
+TextCode LoadTextLines(int code, StringList& lines, const std::string& path, Pipes pipes) {
+    // A pipe gives its bytes once: a copy of them stands in for a second
+    // reading. A file is read again instead, so it is never held twice.
+    if (pipes == Pipes::ReadToEnd && IsPipe(path)) {
+        WholeFileOptions options;
+        options.pipes = pipes;
+        const std::string bytes = ReadWholeFileText(path, options);
+        lines.AssignText(bytes);
+        const TextCode chosen = ChooseCode(code, lines);
+        if (!ConvertToSjis(lines, chosen)) lines.AssignText(bytes);
+        return chosen;
+    }
     LoadStringListFromFile(path, lines);
     const TextCode chosen = ChooseCode(code, lines);
     // The lines converted so far go too: the list holds the file as read.

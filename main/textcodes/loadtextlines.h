@@ -14,7 +14,8 @@ namespace tovali {
 // line to Shift_JIS from the given code, or from the detected one when code is
 // kCodeAuto. A failed conversion leaves the lines as read. Returns the code
 // used (1, 2 or 3). Throws FileError when the file cannot be opened or read.
-TextCode LoadTextLines(int code, StringList& lines, const std::string& path);
+// A pipe is refused, or read to its end as pipes says.
+TextCode LoadTextLines(int code, StringList& lines, const std::string& path, Pipes pipes = Pipes::Refused);
 
 // A pane's file read in a code: the code used and, when every line converted,
 // the lines in Shift_JIS.
@@ -26,7 +27,8 @@ struct PaneText {
 
 // Reads the file as a line list and converts it from code (kCodeAuto: the
 // detected one; a code no loader knows: Shift_JIS, unconverted). Throws
-// FileError when the file cannot be opened or read.
+// FileError when the file cannot be opened or read; a pipe is refused, as a
+// pane must never wait for a writer.
 PaneText LoadPaneText(int code, const std::string& path);
 
 // The lines in EUC-JP (kCodeEuc) or UTF-8 (any other code), one LF after every

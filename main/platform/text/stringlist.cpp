@@ -187,9 +187,9 @@ std::vector<std::string> StringList::ToVector() const {
     return lines;
 }
 
-void LoadStringListFromFile(const std::string& path, StringList& list) {
+void LoadStringListFromFile(const std::string& path, StringList& list, Pipes pipes) {
     WholeFileOptions options;
-    options.pipes = true;
+    options.pipes = pipes;
     list.AssignBytes(ReadWholeFile(path, options));
 }
 
