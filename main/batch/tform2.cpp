@@ -196,13 +196,18 @@ QString TForm2::SubItem(const QTreeWidgetItem* Item, int Field) { return Item->t
 void TForm2::SetSubItem(QTreeWidgetItem* Item, int Field, const QString& Value) { Item->setText(1 + Field, Value); }
 
 // Every pair counts, ticked or not, run or not; letter case tells names
-// apart, as the file system does.
+// apart, as the file system does. Only a name that begins with the base can
+// be one of the candidates, so only those are gathered: a folder of
+// thousands of pairs then costs one pass over the pairs for each new one,
+// not a set of every name.
 QString TForm2::UniqueResultFileName(const QString& FileA) const
 {
     const QString base = ResultBase(FileA);
     QSet<QString> taken;
-    for (int i = 0; i < ListView->topLevelItemCount(); ++i)
-        taken.insert(SubItem(ListView->topLevelItem(i), FieldResultFileName));
+    for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
+        const QString name = SubItem(ListView->topLevelItem(i), FieldResultFileName);
+        if (name.startsWith(base)) taken.insert(name);
+    }
     QString candidate = base;
     for (int n = 1; taken.contains(candidate); ++n) candidate = base + QString::number(n);
     return candidate;

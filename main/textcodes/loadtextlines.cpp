@@ -1,5 +1,7 @@
 #include "textcodes/loadtextlines.h"
 
+#include <string_view>
+
 #include "textcodes/utilconvcode.h"
 
 namespace tovali {
@@ -19,11 +21,20 @@ TextCode ChooseCode(int code, const StringList& lines) {
     }
 }
 
+// A UTF-8 byte-order mark is no part of the first line: converted, it would
+// become a '?' of the code page at the text's start.
+void DropUtf8Mark(StringList& lines) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (!lines.empty() && lines.Line(0).substr(0, kMark.size()) == kMark)
+        lines.Set(0, lines.Line(0).substr(kMark.size()));
+}
+
 // Every line over its own bytes: neither conversion makes a line longer, so
 // the file is never held twice. A line read from a file holds no NUL: the
 // first one ends the text. False at the first line that does not convert; the
 // lines before it are converted by then.
 bool ConvertToSjis(StringList& lines, TextCode code) {
+    if (code == kCodeUtf8) DropUtf8Mark(lines);
     try {
         if (code == kCodeEuc) lines.RewriteLines(EucToSjisInPlace);
         if (code == kCodeUtf8) lines.RewriteLines(Utf8ToSjisInPlaceNulFree);

@@ -12,9 +12,11 @@ namespace tovali {
 
 // Loads the file into the list (replacing its contents) and converts every
 // line to Shift_JIS from the given code, or from the detected one when code is
-// kCodeAuto. A failed conversion leaves the lines as read. Returns the code
-// used (1, 2 or 3). Throws FileError when the file cannot be opened or read.
-// A pipe is refused, or read to its end as pipes says.
+// kCodeAuto. A UTF-8 byte-order mark is detected as UTF-8, and read as UTF-8
+// (detected or told) it is not part of the first line. A failed conversion
+// leaves the lines as read. Returns the code used (1, 2 or 3). Throws
+// FileError when the file cannot be opened or read. A pipe is refused, or
+// read to its end as pipes says.
 TextCode LoadTextLines(int code, StringList& lines, const std::string& path, Pipes pipes = Pipes::Refused);
 
 // A pane's file read in a code: the code used and, when every line converted,
@@ -26,9 +28,10 @@ struct PaneText {
 };
 
 // Reads the file as a line list and converts it from code (kCodeAuto: the
-// detected one; a code no loader knows: Shift_JIS, unconverted). Throws
-// FileError when the file cannot be opened or read; a pipe is refused, as a
-// pane must never wait for a writer.
+// detected one; a code no loader knows: Shift_JIS, unconverted), a UTF-8
+// byte-order mark as LoadTextLines takes it. Throws FileError when the file
+// cannot be opened or read; a pipe is refused, as a pane must never wait for
+// a writer.
 PaneText LoadPaneText(int code, const std::string& path);
 
 // The lines in EUC-JP (kCodeEuc) or UTF-8 (any other code), one LF after every

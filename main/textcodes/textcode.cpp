@@ -8,10 +8,12 @@ TextCode CodeForDetected(DetectedCode detected) {
     case kDetectEucOrSjis:
         return kCodeEuc;
     case kDetectUtf8:
+    case kDetectUtf8Bom:
+        // A UTF-8 byte-order mark says the text is UTF-8; read as Shift_JIS
+        // it would be mojibake behind three stray bytes.
         return kCodeUtf8;
     default:
-        // Undecided, binary, JIS, UTF-16 and UTF-8 with a mark are all read
-        // as they are.
+        // Undecided, binary, JIS and UTF-16 are read as they are.
         return kCodeSjis;
     }
 }

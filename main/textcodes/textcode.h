@@ -30,8 +30,8 @@ enum DetectedCode : int {
     kDetectUtf8 = 10,
 };
 
-// The loaders' reading of a detection: 4 and 6 as EUC-JP, 10 as UTF-8,
-// everything else as Shift_JIS.
+// The loaders' reading of a detection: 4 and 6 as EUC-JP, 9 (a UTF-8
+// byte-order mark) and 10 as UTF-8, everything else as Shift_JIS.
 TextCode CodeForDetected(DetectedCode detected);
 
 }  // namespace tovali

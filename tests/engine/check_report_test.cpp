@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
+#include "textcodes/textcode.h"
 
 namespace tovali {
 namespace {
@@ -55,6 +56,20 @@ protected:
 TEST_F(CheckReport, OfEqualTextsIsTheEightFixedLines) {
     const std::string r = Run("a\r\nb\r\n", "a\nb\n");
     EXPECT_EQ(r, Head("", 0, 0));
+}
+
+// A UTF-8 file with a byte-order mark and its twin without one are the same
+// text, detected or read as UTF-8.
+TEST_F(CheckReport, ReadsAUtf8FileWithAMarkAsItsTwin) {
+    const std::string twin = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\r\nabc\r\n";  // 日本語の
+    for (int code : {kCodeAuto, kCodeUtf8}) {
+        SCOPED_TRACE(code);
+        engine.CodeType = code;
+        std::string r = Run("\xEF\xBB\xBF" + twin, twin);
+        EXPECT_EQ(r, Head("", 0, 0));
+        r = Run(twin, "\xEF\xBB\xBF" + twin);
+        EXPECT_EQ(r, Head("", 0, 0));
+    }
 }
 
 TEST_F(CheckReport, QuotesEveryDifferenceWithItsPartner) {

@@ -117,19 +117,41 @@ TEST_F(LoadTextLinesTest, NulEndsTheText) {
     EXPECT_EQ(LoadLines(kCodeAuto, bytes), (Lines{kSjisLines[0], "ab"}));
 }
 
-TEST_F(LoadTextLinesTest, MarkedFilesStayUnconverted) {
+TEST_F(LoadTextLinesTest, Utf16MarkedFilesStayUnconverted) {
     TextCode chosen;
     const std::string utf16 = std::string("\xFF\xFE" "A\0B\0C\0\r\0\n\0", 12);
     EXPECT_EQ(LoadLines(kCodeAuto, utf16, &chosen), Lines{std::string("\xFF\xFE" "A")});
     EXPECT_EQ(chosen, kCodeSjis);
+}
 
-    const std::string marked = "\xEF\xBB\xBF" + Joined(kUtf8Lines, "\r\n", true);
-    Lines expected = kUtf8Lines;
-    expected[0] = "\xEF\xBB\xBF" + expected[0];
-    EXPECT_EQ(LoadLines(kCodeAuto, marked, &chosen), expected);
-    EXPECT_EQ(chosen, kCodeSjis);
-    // Told it is UTF-8, the mark becomes a character of the code page.
-    EXPECT_EQ(LoadLines(kCodeUtf8, marked)[1], kSjisLines[1]);
+// A UTF-8 byte-order mark means UTF-8: detected or told, the file is
+// converted and the mark is no part of its first line, so it reads as its
+// twin without the mark. Told Shift_JIS or EUC-JP, the bytes are the user's.
+TEST_F(LoadTextLinesTest, AUtf8MarkMeansUtf8) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string twin = Joined(kUtf8Lines, "\r\n", true);
+    const struct {
+        const char* name;
+        std::string bytes;
+        int code;
+        Lines lines;
+        TextCode chosen;
+    } cases[] = {
+        {"detected", mark + twin, kCodeAuto, kSjisLines, kCodeUtf8},
+        {"told UTF-8", mark + twin, kCodeUtf8, kSjisLines, kCodeUtf8},
+        {"ASCII behind the mark", mark + "abc\r\ndef\r\n", kCodeAuto, Lines{"abc", "def"}, kCodeUtf8},
+        {"the mark alone", mark + "\r\n", kCodeAuto, Lines{""}, kCodeUtf8},
+        {"the mark with no line end", mark + "x", kCodeAuto, Lines{"x"}, kCodeUtf8},
+        {"told Shift_JIS", mark + "abc\r\n", kCodeSjis, Lines{mark + "abc"}, kCodeSjis},
+        {"the mark's bytes later on", "abc\r\n" + mark + "d\r\n", kCodeUtf8, Lines{"abc", "?d"}, kCodeUtf8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextCode chosen = kCodeAuto;
+        EXPECT_EQ(LoadLines(c.code, c.bytes, &chosen), c.lines);
+        EXPECT_EQ(chosen, c.chosen);
+    }
+    EXPECT_EQ(LoadLines(kCodeAuto, mark + twin), LoadLines(kCodeAuto, twin));
 }
 
 TEST_F(LoadTextLinesTest, Utf8BeyondTheProbeIsConvertedOnlyWhenTold) {

@@ -89,8 +89,10 @@ TEST_F(PaneFilesTest, LoadsEachCodeIntoShiftJis)
         {"EUC-JP chosen", "a" + kEucAi + "\n", 2, {"a" + kSjisAi}, "[EUC] ", 2},
         {"UTF-8 detected", kUtf8Ai + "\n", 0, {kSjisAi}, "[UTF8] ", 3},
         {"UTF-8 chosen on plain ASCII", "abc\n", 3, {"abc"}, "[UTF8] ", 3},
-        // A mark makes no conversion: its three bytes stay in the first line.
-        {"UTF-8 with a mark, detected", kBom + kUtf8Ai + "\r\nz\r\n", 0, {kBom + kUtf8Ai, "z"}, "", 1},
+        // A UTF-8 mark means UTF-8, and is no part of the first line.
+        {"UTF-8 with a mark, detected", kBom + kUtf8Ai + "\r\nz\r\n", 0, {kSjisAi, "z"}, "[UTF8] ", 3},
+        {"UTF-8 with a mark, chosen", kBom + kUtf8Ai + "\r\nz\r\n", 3, {kSjisAi, "z"}, "[UTF8] ", 3},
+        {"UTF-8 with a mark before ASCII, detected", kBom + "abc\r\n", 0, {"abc"}, "[UTF8] ", 3},
         {"empty file, detected", "", 0, {}, "", 1},
         // The pane's own reader stops at 1A; the line list keeps it.
         {"byte 1A with SJIS", "ab\r\ncd\x1a" "ef\r\ngh\r\n", 1, {"ab", "cd"}, "", 1},
@@ -139,6 +141,8 @@ TEST_F(PaneFilesTest, SavesBackInTheCodeChosenOrKept)
         {"SJIS saved as EUC-JP", kSjisAi + "\r\nb", 1, 2, kEucAi + "\nb\n", "[EUC] ", 2},
         {"SJIS saved as UTF-8", kSjisAi + "\r\nb", 1, 3, kUtf8Ai + "\nb\n", "[UTF8] ", 3},
         {"UTF-8 saved as SJIS", kUtf8Ai + "\n", 0, 1, kSjisAi + "\r\n", "", 1},
+        // The mark was no part of the text: the save writes the text alone.
+        {"UTF-8 with a mark, saved with automatic", kBom + kUtf8Ai + "\r\nz\r\n", 0, 0, kUtf8Ai + "\nz\n", "[UTF8] ", 3},
         {"one empty line in SJIS", "\r\n", 1, 1, "\r\n", "", 1},
         {"one empty line in EUC-JP", "\r\n", 1, 2, "\n", "[EUC] ", 2},
         {"one empty line in UTF-8", "\r\n", 1, 3, "\n", "[UTF8] ", 3},

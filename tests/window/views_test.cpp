@@ -127,6 +127,26 @@ TEST_F(ViewsTest, ACaretMovedByEnteringShowsTheReducedPartner)
     }
 }
 
+// The same on leaving: a reduced pane made longer than its full text moves
+// its caret as the full text comes back, and the line is described with
+// both full texts in place.
+TEST_F(ViewsTest, ACaretMovedByLeavingShowsTheFullPartner)
+{
+    TForm1& w = StartWithResult();
+    w.MemoA->Lines().Assign(Lines{"a0"});
+    w.DiffsA = {{0, 3, kDiffChanged}};
+    w.DiffsB = {{3, 0, kDiffChanged}};
+    w.PopAUpdShowClick(w.PopAUpdShow);
+    w.PopAShowErr->trigger();
+    w.MemoA->SetRowCol(0, 2);
+    w.MemoA->SetSelText("\r\nx\r\ny\r\nz");
+    ASSERT_EQ(w.MemoA->Row(), 3);
+    dialogs.Answer(DialogButton::Ok);
+    w.PopAShowErr->trigger();
+    EXPECT_EQ(w.Status->PanelText(6).toStdString(), "[TextA] 変更行です。TextB=4行");
+    EXPECT_EQ(w.InfoMemo->Lines().Text(), "a0\r\nb3");
+}
+
 // The user may shorten a text after comparing; an entry past its end gets
 // no reduced line, and comes back when the view is left.
 TEST_F(ViewsTest, AnEntryPastTheEditedTextGetsNoReducedLine)
