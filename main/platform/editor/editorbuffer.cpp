@@ -1,6 +1,7 @@
 #include "platform/editor/editorbuffer.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace tovali::editor {
 
@@ -206,6 +207,78 @@ void EditorBuffer::RedoRecord(const Record& record)
     Apply(record.at, EndOf(record.at, record.removed), record.inserted);
     if (record.emptyAfter && Count() == 1 && Line(0).empty())
         store_.Splice(0, 1, {});
+}
+
+// ---------------------------------------------------------------------------
+// Program changes: unrecorded, each empties the undo history first, so that
+// no record is left to replay at positions the change moved.
+
+namespace {
+
+void CheckRow(int row, int count)
+{
+    if (row < 0 || row >= count)
+        throw std::out_of_range("line index out of range");
+}
+
+}  // namespace
+
+void EditorBuffer::ReplaceAll(const LineSource& lines)
+{
+    ClearUndo();
+    RefillLines(store_, lines.LineCount(), [&](std::size_t i) { return lines.Line(i); });
+}
+
+void EditorBuffer::ReplaceAll(const std::vector<std::string>& lines)
+{
+    ClearUndo();
+    RefillLines(store_, lines.size(), [&](std::size_t i) { return std::string_view(lines[i]); });
+}
+
+void EditorBuffer::ReplaceAll(StringList&& lines)
+{
+    ClearUndo();
+    store_.AdoptList(std::move(lines));
+}
+
+bool EditorBuffer::ReplaceAllText(detail::ByteBlock text)
+{
+    ClearUndo();
+    return store_.AssignText(std::move(text));
+}
+
+void EditorBuffer::SetLine(int row, std::string_view line)
+{
+    CheckRow(row, Count());
+    ClearUndo();
+    store_.Set(std::size_t(row), line);
+}
+
+void EditorBuffer::InsertLine(int row, std::string_view line)
+{
+    if (row != Count())
+        CheckRow(row, Count());
+    ClearUndo();
+    store_.Splice(std::size_t(row), 0, {std::string(line)});
+}
+
+void EditorBuffer::DeleteLine(int row)
+{
+    CheckRow(row, Count());
+    ClearUndo();
+    store_.Splice(std::size_t(row), 1, {});
+}
+
+void EditorBuffer::AppendLine(std::string_view line)
+{
+    ClearUndo();
+    store_.Append(line);
+}
+
+void EditorBuffer::Clear()
+{
+    ClearUndo();
+    store_.Clear();
 }
 
 }  // namespace tovali::editor

@@ -5,42 +5,35 @@
 #pragma once
 
 #include "platform/editor/linestore.h"
+#include "platform/editor/textpos.h"
 
-#include <compare>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace tovali::editor {
 
-// A place in the text: a row and a byte offset in it (a character boundary).
-struct TextPos {
-    int row = 0;
-    int byte = 0;
-    auto operator<=>(const TextPos&) const = default;
-};
-
-// A piece of text split at its line breaks; {""} is no text.
-using TextLines = std::vector<std::string>;
-
-// Where the caret and the selection's anchor stood, in cell columns, so that
-// undo and redo put them back.
-struct CaretState {
-    int row = 0;
-    int col = 0;
-    int anchorRow = 0;
-    int anchorCol = 0;
-    bool box = false;
-};
-
-enum class EditKind { Other, Typing, DeleteBack, DeleteForward };
-
 class EditorBuffer {
 public:
+    // The lines, read-only: every change goes through this class, so that
+    // undo never replays at positions a change it did not see has moved.
     const LineStore& Store() const { return store_; }
-    LineStore& Store() { return store_; }
     int Count() const { return static_cast<int>(store_.Count()); }
     std::string_view Line(int row) const;  // "" for the missing line of an empty text
+
+    // Changes made by the program rather than typed: never recorded, and each
+    // empties the undo history first. Rows out of range throw
+    // std::out_of_range (InsertLine takes Count() as well).
+    void ReplaceAll(const LineSource& lines);
+    void ReplaceAll(const std::vector<std::string>& lines);
+    void ReplaceAll(StringList&& lines);  // takes the list's bytes without copying
+    // Splits a whole text into lines; whether it ends without a line break.
+    bool ReplaceAllText(detail::ByteBlock text);
+    void SetLine(int row, std::string_view line);
+    void InsertLine(int row, std::string_view line);
+    void DeleteLine(int row);
+    void AppendLine(std::string_view line);
+    void Clear();
 
     // A user's edit: BeginEdit, one or more Replace, EndEdit. Typing and
     // deleting of the same kind continue the last group unless BreakMerge

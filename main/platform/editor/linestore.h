@@ -15,6 +15,20 @@
 
 namespace tovali::editor {
 
+// Replaces the lines of a store or a line list by count lines, lineAt(i)
+// giving each, room for all of them reserved first.
+template <typename Target, typename LineAt>
+void RefillLines(Target& target, std::size_t count, LineAt lineAt)
+{
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        bytes += lineAt(i).size();
+    target.Clear();
+    target.Reserve(count, bytes);
+    for (std::size_t i = 0; i < count; ++i)
+        target.Append(lineAt(i));
+}
+
 class LineStore {
 public:
     std::size_t Count() const { return refs_.size(); }

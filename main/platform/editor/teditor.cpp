@@ -2,7 +2,7 @@
 #include "platform/editor/teditor.h"
 
 #include "platform/editor/celllayout.h"
-#include "platform/editor/editorbuffer.h"
+#include "platform/editor/textdocument.h"
 #include "platform/editor/glyphpainter.h"
 #include "platform/editor/textsearch.h"
 
@@ -17,9 +17,6 @@ namespace tovali {
 
 namespace {
 
-// How far the free caret may go past the end of its line: far enough for any
-// layout a user builds by hand, short of making the padding a burden.
-constexpr int kFreeCaretReach = 10000;
 constexpr int kMaxTabWidth = 64;
 // Bound of the horizontal scroll while the widest row is not yet measured.
 constexpr int kMaxLineCells = 1 << 24;
@@ -33,16 +30,17 @@ void TEditorCaret::SetTabSpaceCount(int cells)
 {
     // The caret and the selection keep their characters: their cell columns
     // follow the new width.
-    editor::TextPos caret = owner_.PosOfCell(owner_.caretRow_, owner_.caretCol_);
-    editor::TextPos anchor = owner_.PosOfCell(owner_.anchorRow_, owner_.anchorCol_);
-    bool inText = owner_.caretCol_ <= editor::LineCells(owner_.buffer_->Line(caret.row), tabSpaceCount_);
-    bool anchorInText = owner_.anchorCol_ <= editor::LineCells(owner_.buffer_->Line(anchor.row), tabSpaceCount_);
+    editor::TextPos caret = owner_.PosOfCell(owner_.cursor_.row, owner_.cursor_.col);
+    editor::TextPos anchor = owner_.PosOfCell(owner_.cursor_.anchorRow, owner_.cursor_.anchorCol);
+    bool inText = owner_.cursor_.col <= editor::LineCells(owner_.doc_->Line(caret.row), tabSpaceCount_);
+    bool anchorInText = owner_.cursor_.anchorCol <= editor::LineCells(owner_.doc_->Line(anchor.row), tabSpaceCount_);
     tabSpaceCount_ = std::clamp(cells, 1, kMaxTabWidth);
-    if (!owner_.box_) {
+    owner_.doc_->SetCellRules(tabSpaceCount_, freeCaret_);
+    if (!owner_.cursor_.box) {
         if (inText)
-            owner_.caretCol_ = owner_.CellOfPos(caret);
+            owner_.cursor_.col = owner_.CellOfPos(caret);
         if (anchorInText)
-            owner_.anchorCol_ = owner_.CellOfPos(anchor);
+            owner_.cursor_.anchorCol = owner_.CellOfPos(anchor);
     }
     owner_.RecomputeWidth();
     owner_.SettingsChanged();
@@ -51,8 +49,9 @@ void TEditorCaret::SetTabSpaceCount(int cells)
 void TEditorCaret::SetFreeCaret(bool on)
 {
     freeCaret_ = on;
+    owner_.doc_->SetCellRules(tabSpaceCount_, freeCaret_);
     if (!on)
-        owner_.PlaceCaret(owner_.caretRow_, owner_.caretCol_, owner_.HasSelection(), owner_.box_);
+        owner_.PlaceCaret(owner_.cursor_.row, owner_.cursor_.col, owner_.HasSelection(), owner_.cursor_.box);
     owner_.SettingsChanged();
 }
 
@@ -149,7 +148,7 @@ bool TEditorWordList::Matches(std::string_view token) const
 
 TEditor::TEditor(QWidget* parent)
     : QAbstractScrollArea(parent),
-      buffer_(std::make_unique<editor::EditorBuffer>()),
+      doc_(std::make_unique<editor::TextDocument>()),
       glyphs_(std::make_unique<editor::GlyphPainter>()),
       fontName_(QStringLiteral("ＭＳ ゴシック"))
 {
@@ -163,9 +162,24 @@ TEditor::TEditor(QWidget* parent)
 
 TEditor::~TEditor() = default;
 
+bool TEditor::Modified() const
+{
+    return doc_->Modified();
+}
+
+void TEditor::SetModified(bool modified)
+{
+    doc_->SetModified(modified);
+}
+
+bool TEditor::ReadOnly() const
+{
+    return doc_->ReadOnly();
+}
+
 void TEditor::SetReadOnly(bool on)
 {
-    readOnly_ = on;
+    doc_->SetReadOnly(on);
     setAttribute(Qt::WA_InputMethodEnabled, !on);
 }
 
@@ -308,8 +322,8 @@ int TEditor::RowTop(int row) const
 
 QRect TEditor::CaretRect() const
 {
-    int x = TextLeft() + (caretCol_ - leftCol_) * CellWidth();
-    return QRect(x, RowTop(caretRow_), CellWidth(), glyphs_->TextHeight());
+    int x = TextLeft() + (cursor_.col - leftCol_) * CellWidth();
+    return QRect(x, RowTop(cursor_.row), CellWidth(), glyphs_->TextHeight());
 }
 
 void TEditor::PointToRowCol(QPoint point, int& row, int& col) const
@@ -341,7 +355,7 @@ int TEditor::WidestCells() const
         // A row is walked only when its bound can beat the widest so far.
         const int tab = caret_.TabSpaceCount();
         std::size_t widest = 0;
-        const editor::LineStore& store = buffer_->Store();
+        const editor::LineStore& store = doc_->Buffer().Store();
         for (std::size_t i = 0; i < store.Count(); ++i) {
             std::string_view line = store.Line(i);
             if (line.size() <= widest || editor::LineCellsBound(line, tab) <= widest)
@@ -402,7 +416,7 @@ void TEditor::SetTopRow(int row)
 
 void TEditor::SetLeftCol(int col)
 {
-    col = std::clamp(col, 0, (widthDirty_ ? kMaxLineCells : widestCells_) + kFreeCaretReach);
+    col = std::clamp(col, 0, (widthDirty_ ? kMaxLineCells : widestCells_) + editor::kFreeCaretReach);
     if (col == leftCol_)
         return;
     leftCol_ = col;
@@ -413,17 +427,17 @@ void TEditor::SetLeftCol(int col)
 void TEditor::ScrollCaret()
 {
     int rows = RowCount();
-    if (caretRow_ < topRow_)
-        SetTopRow(caretRow_);
-    else if (caretRow_ >= topRow_ + rows)
-        SetTopRow(caretRow_ - rows + 1);
+    if (cursor_.row < topRow_)
+        SetTopRow(cursor_.row);
+    else if (cursor_.row >= topRow_ + rows)
+        SetTopRow(cursor_.row - rows + 1);
     int cols = VisibleCols();
     // Keep a few cells beside the caret in view when scrolling sideways.
     int lead = std::min(8, cols / 4);
-    if (caretCol_ < leftCol_)
-        SetLeftCol(caretCol_ - lead);
-    else if (caretCol_ >= leftCol_ + cols)
-        SetLeftCol(caretCol_ - cols + 1 + lead);
+    if (cursor_.col < leftCol_)
+        SetLeftCol(cursor_.col - lead);
+    else if (cursor_.col >= leftCol_ + cols)
+        SetLeftCol(cursor_.col - cols + 1 + lead);
 }
 
 int TEditor::RowParseState(int) const
@@ -436,22 +450,22 @@ int TEditor::RowParseState(int) const
 
 int TEditor::Row() const
 {
-    return caretRow_;
+    return cursor_.row;
 }
 
 int TEditor::Col() const
 {
-    return caretCol_;
+    return cursor_.col;
 }
 
 void TEditor::SetRow(int row)
 {
-    PlaceCaret(row, caretCol_, false);
+    PlaceCaret(row, cursor_.col, false);
 }
 
 void TEditor::SetCol(int col)
 {
-    PlaceCaret(caretRow_, col, false);
+    PlaceCaret(cursor_.row, col, false);
 }
 
 void TEditor::SetRowCol(int row, int col)
@@ -461,34 +475,24 @@ void TEditor::SetRowCol(int row, int col)
 
 int TEditor::LastRow() const
 {
-    return std::max(0, lines_.Count() - 1);
+    return doc_->LastRow();
 }
 
 int TEditor::NormalizeCol(int row, int col) const
 {
-    col = std::max(0, col);
-    std::string_view line = buffer_->Line(row);
-    editor::ColumnHit hit = editor::BoundaryAtColumn(line, col, caret_.TabSpaceCount(), false);
-    if (hit.byte < line.size())
-        return hit.col;
-    int end = editor::LineCells(line, caret_.TabSpaceCount());
-    return caret_.FreeCaret() ? std::min(col, end + kFreeCaretReach) : end;
+    return doc_->NormalizeCol(row, col);
 }
 
 editor::CaretState TEditor::CaretStateNow() const
 {
-    return {caretRow_, caretCol_, anchorRow_, anchorCol_, box_};
+    return cursor_;
 }
 
 void TEditor::RestoreCaretState(const editor::CaretState& state)
 {
-    int oldRow = caretRow_;
-    int oldCol = caretCol_;
-    caretRow_ = std::clamp(state.row, 0, LastRow());
-    caretCol_ = NormalizeCol(caretRow_, state.col);
-    anchorRow_ = std::clamp(state.anchorRow, 0, LastRow());
-    anchorCol_ = state.box ? std::max(0, state.anchorCol) : NormalizeCol(anchorRow_, state.anchorCol);
-    box_ = state.box;
+    int oldRow = cursor_.row;
+    int oldCol = cursor_.col;
+    cursor_ = doc_->Clamped(state);
     goalCol_ = -1;
     RaiseCaretMoved(oldRow, oldCol);
     ScrollCaret();
@@ -496,20 +500,12 @@ void TEditor::RestoreCaretState(const editor::CaretState& state)
 
 void TEditor::PlaceCaret(int row, int col, bool extend, bool box)
 {
-    int oldRow = caretRow_;
-    int oldCol = caretCol_;
+    int oldRow = cursor_.row;
+    int oldCol = cursor_.col;
     bool hadSelection = HasSelection();
-    caretRow_ = std::clamp(row, 0, LastRow());
-    caretCol_ = box ? std::max(0, col) : NormalizeCol(caretRow_, col);
-    if (!extend) {
-        anchorRow_ = caretRow_;
-        anchorCol_ = caretCol_;
-        box_ = false;
-    } else {
-        box_ = box;
-    }
-    buffer_->BreakMerge();
-    if (hadSelection || HasSelection() || oldRow != caretRow_ || oldCol != caretCol_)
+    cursor_ = doc_->Placed(cursor_, row, col, extend, box);
+    doc_->BreakMerge();
+    if (hadSelection || HasSelection() || oldRow != cursor_.row || oldCol != cursor_.col)
         Invalidate();
     RaiseCaretMoved(oldRow, oldCol);
     ScrollCaret();
@@ -517,7 +513,7 @@ void TEditor::PlaceCaret(int row, int col, bool extend, bool box)
 
 void TEditor::RaiseCaretMoved(int oldRow, int oldCol)
 {
-    if (oldRow == caretRow_ && oldCol == caretCol_)
+    if (oldRow == cursor_.row && oldCol == cursor_.col)
         return;
     Invalidate();
     if (OnCaretMoved)
@@ -526,14 +522,12 @@ void TEditor::RaiseCaretMoved(int oldRow, int oldCol)
 
 editor::TextPos TEditor::PosOfCell(int row, int col) const
 {
-    std::string_view line = buffer_->Line(row);
-    editor::ColumnHit hit = editor::BoundaryAtColumn(line, col, caret_.TabSpaceCount(), false);
-    return {row, static_cast<int>(hit.byte)};
+    return doc_->PosOfCell(row, col);
 }
 
 int TEditor::CellOfPos(editor::TextPos pos) const
 {
-    return editor::ColumnOfByte(buffer_->Line(pos.row), std::size_t(std::max(0, pos.byte)), caret_.TabSpaceCount());
+    return doc_->CellOfPos(pos);
 }
 
 }  // namespace tovali

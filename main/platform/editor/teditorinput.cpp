@@ -1,6 +1,6 @@
 // Keys, mouse, wheel and the input method.
 #include "platform/editor/celllayout.h"
-#include "platform/editor/editorbuffer.h"
+#include "platform/editor/textdocument.h"
 #include "platform/editor/glyphpainter.h"
 #include "platform/editor/teditor.h"
 #include "platform/editor/textsearch.h"
@@ -86,7 +86,7 @@ bool TEditor::HandleMovementKey(QKeyEvent* event)
     bool ctrl = mods & Qt::ControlModifier;
     if (mods & Qt::AltModifier)
         return false;
-    std::string_view line = buffer_->Line(caretRow_);
+    std::string_view line = doc_->Line(cursor_.row);
     const int tab = caret_.TabSpaceCount();
     const int cells = editor::LineCells(line, tab);
     auto moveTo = [&](int row, int col) {
@@ -94,32 +94,32 @@ bool TEditor::HandleMovementKey(QKeyEvent* event)
         PlaceCaret(row, col, extend);
     };
     auto moveVertically = [&](int rows) {
-        int goal = goalCol_ >= 0 ? goalCol_ : caretCol_;
-        PlaceCaret(caretRow_ + rows, goal, extend);
+        int goal = goalCol_ >= 0 ? goalCol_ : cursor_.col;
+        PlaceCaret(cursor_.row + rows, goal, extend);
         goalCol_ = goal;
     };
     switch (event->key()) {
     case Qt::Key_Left:
         if (ctrl)
             MoveWord(false, extend);
-        else if (caretCol_ > cells)
-            moveTo(caretRow_, caretCol_ - 1);
-        else if (caretCol_ > 0)
-            moveTo(caretRow_, CellOfPos({caretRow_, static_cast<int>(editor::CharStartAtOrBefore(
-                                                         line, std::size_t(PosOfCell(caretRow_, caretCol_).byte - 1)))}));
-        else if (caretRow_ > 0)
-            moveTo(caretRow_ - 1, editor::LineCells(buffer_->Line(caretRow_ - 1), tab));
+        else if (cursor_.col > cells)
+            moveTo(cursor_.row, cursor_.col - 1);
+        else if (cursor_.col > 0)
+            moveTo(cursor_.row, CellOfPos({cursor_.row, static_cast<int>(editor::CharStartAtOrBefore(
+                                                         line, std::size_t(PosOfCell(cursor_.row, cursor_.col).byte - 1)))}));
+        else if (cursor_.row > 0)
+            moveTo(cursor_.row - 1, editor::LineCells(doc_->Line(cursor_.row - 1), tab));
         return true;
     case Qt::Key_Right:
         if (ctrl) {
             MoveWord(true, extend);
-        } else if (caretCol_ < cells) {
-            editor::TextPos at = PosOfCell(caretRow_, caretCol_);
-            moveTo(caretRow_, CellOfPos({at.row, at.byte + static_cast<int>(editor::CharBytes(line, std::size_t(at.byte)))}));
+        } else if (cursor_.col < cells) {
+            editor::TextPos at = PosOfCell(cursor_.row, cursor_.col);
+            moveTo(cursor_.row, CellOfPos({at.row, at.byte + static_cast<int>(editor::CharBytes(line, std::size_t(at.byte)))}));
         } else if (caret_.FreeCaret()) {
-            moveTo(caretRow_, caretCol_ + 1);
-        } else if (caretRow_ < LastRow()) {
-            moveTo(caretRow_ + 1, 0);
+            moveTo(cursor_.row, cursor_.col + 1);
+        } else if (cursor_.row < LastRow()) {
+            moveTo(cursor_.row + 1, 0);
         }
         return true;
     case Qt::Key_Up:
@@ -135,13 +135,13 @@ bool TEditor::HandleMovementKey(QKeyEvent* event)
         return true;
     }
     case Qt::Key_Home:
-        moveTo(ctrl ? 0 : caretRow_, 0);
+        moveTo(ctrl ? 0 : cursor_.row, 0);
         return true;
     case Qt::Key_End:
         if (ctrl)
-            moveTo(LastRow(), editor::LineCells(buffer_->Line(LastRow()), tab));
+            moveTo(LastRow(), editor::LineCells(doc_->Line(LastRow()), tab));
         else
-            moveTo(caretRow_, cells);
+            moveTo(cursor_.row, cells);
         return true;
     default:
         return false;
@@ -194,8 +194,8 @@ bool TEditor::HandleEditingKey(QKeyEvent* event)
 void TEditor::MoveWord(bool forward, bool extend)
 {
     goalCol_ = -1;
-    editor::TextPos at = PosOfCell(caretRow_, caretCol_);
-    std::string_view line = buffer_->Line(at.row);
+    editor::TextPos at = PosOfCell(cursor_.row, cursor_.col);
+    std::string_view line = doc_->Line(at.row);
     if (forward && at.byte >= static_cast<int>(line.size())) {
         if (at.row < LastRow())
             PlaceCaret(at.row + 1, 0, extend);
@@ -203,7 +203,7 @@ void TEditor::MoveWord(bool forward, bool extend)
     }
     if (!forward && at.byte == 0) {
         if (at.row > 0)
-            PlaceCaret(at.row - 1, editor::LineCells(buffer_->Line(at.row - 1), caret_.TabSpaceCount()), extend);
+            PlaceCaret(at.row - 1, editor::LineCells(doc_->Line(at.row - 1), caret_.TabSpaceCount()), extend);
         return;
     }
     // Word starts: the first token after a blank run, or any token that is not blank.
@@ -235,7 +235,7 @@ void TEditor::MouseToCaret(QPoint point, bool extend, bool box)
     if (!box) {
         // The nearer edge of the character under the pointer.
         double cells = double(point.x() - TextLeft()) / CellWidth() + leftCol_;
-        std::string_view line = buffer_->Line(row);
+        std::string_view line = doc_->Line(row);
         const int tab = caret_.TabSpaceCount();
         editor::ColumnHit hit =
             editor::BoundaryAtColumn(line, std::max(0, static_cast<int>(std::floor(cells))), tab, false);
@@ -275,8 +275,8 @@ void TEditor::DragTo(QPoint point)
 {
     dragPoint_ = point;
     if (dragBox_) {
-        anchorRow_ = dragAnchorRow_;
-        anchorCol_ = dragAnchorCol_;
+        cursor_.anchorRow = dragAnchorRow_;
+        cursor_.anchorCol = dragAnchorCol_;
     }
     MouseToCaret(point, true, dragBox_);
     const QRect text(TextLeft(), TextTop(), viewport()->width() - TextLeft(), viewport()->height() - TextTop());
@@ -366,15 +366,12 @@ void TEditor::focusOutEvent(QFocusEvent* event)
 
 void TEditor::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (readOnly_) {
+    if (doc_->ReadOnly()) {
         event->ignore();
         return;
     }
-    if (!event->commitString().isEmpty()) {
-        std::string bytes = codepage::Utf16ToSjis(event->commitString().toStdU16String());
-        lastTypedBlank_ = false;
-        InsertText(editor::SplitLines(bytes), editor::EditKind::Other);
-    }
+    if (!event->commitString().isEmpty())
+        ApplyEdit(doc_->Commit(cursor_, codepage::Utf16ToSjis(event->commitString().toStdU16String())));
     preedit_ = event->preeditString();
     preeditCursor_ = static_cast<int>(preedit_.size());
     for (const QInputMethodEvent::Attribute& attribute : event->attributes())
@@ -386,11 +383,11 @@ void TEditor::inputMethodEvent(QInputMethodEvent* event)
 
 QVariant TEditor::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    std::string_view line = buffer_->Line(caretRow_);
-    editor::TextPos at = PosOfCell(caretRow_, caretCol_);
+    std::string_view line = doc_->Line(cursor_.row);
+    editor::TextPos at = PosOfCell(cursor_.row, cursor_.col);
     switch (query) {
     case Qt::ImEnabled:
-        return !readOnly_;
+        return !doc_->ReadOnly();
     case Qt::ImCursorRectangle: {
         // The candidate window stands beside the caret, behind the preedit.
         QRect caret = CaretRect();

@@ -1,5 +1,5 @@
 // The pane's line list as the program sees it, and its file reader and writer.
-#include "platform/editor/editorbuffer.h"
+#include "platform/editor/textdocument.h"
 #include "platform/editor/glyphpainter.h"
 #include "platform/editor/teditor.h"
 #include "platform/text/filereplace.h"
@@ -27,30 +27,16 @@ void CheckIndex(int index, int count)
         throw std::out_of_range("line index out of range");
 }
 
-// Replaces the lines of a store or list by count lines, room for all of them
-// reserved first.
-template <typename Target, typename LineAt>
-void Refill(Target& target, std::size_t count, LineAt lineAt)
-{
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        bytes += lineAt(i).size();
-    target.Clear();
-    target.Reserve(count, bytes);
-    for (std::size_t i = 0; i < count; ++i)
-        target.Append(lineAt(i));
-}
-
 }  // namespace
 
 std::size_t TEditorLines::LineCount() const
 {
-    return owner_.buffer_->Store().Count();
+    return std::size_t(owner_.doc_->Count());
 }
 
 std::string_view TEditorLines::Line(std::size_t index) const
 {
-    return owner_.buffer_->Store().Line(index);
+    return owner_.doc_->Buffer().Store().Line(index);
 }
 
 std::string TEditorLines::Strings(int index) const
@@ -61,43 +47,37 @@ std::string TEditorLines::Strings(int index) const
 
 void TEditorLines::Put(int index, std::string_view line)
 {
-    CheckIndex(index, Count());
-    owner_.buffer_->Store().Set(std::size_t(index), line);
+    owner_.doc_->SetLine(index, line);
     owner_.NoteWidth(line);
     owner_.LinesChanged(true);
 }
 
 void TEditorLines::Add(std::string_view line)
 {
-    owner_.buffer_->Store().Append(line);
+    owner_.doc_->AppendLine(line);
     owner_.NoteWidth(line);
     owner_.LinesChanged(true);
 }
 
 void TEditorLines::Insert(int index, std::string_view line)
 {
-    if (index < 0 || index > Count())
-        throw std::out_of_range("line index out of range");
-    owner_.buffer_->Store().Splice(std::size_t(index), 0, {std::string(line)});
+    owner_.doc_->InsertLine(index, line);
     owner_.NoteWidth(line);
     owner_.LinesChanged(true);
 }
 
 void TEditorLines::Delete(int index)
 {
-    CheckIndex(index, Count());
-    owner_.buffer_->Store().Splice(std::size_t(index), 1, {});
+    owner_.doc_->DeleteLine(index);
     owner_.LinesChanged(true);
 }
 
 void TEditorLines::Clear()
 {
-    owner_.lastLineWithoutBreak_ = false;
-    if (Count() == 0) {
-        owner_.buffer_->ClearUndo();
+    const bool held = Count() > 0;
+    owner_.doc_->Clear();
+    if (!held)
         return;
-    }
-    owner_.buffer_->Store().Clear();
     owner_.RecomputeWidth();
     owner_.LinesChanged(true);
 }
@@ -106,38 +86,35 @@ void TEditorLines::Assign(const LineSource& lines)
 {
     if (&lines == this)
         return;
-    Refill(owner_.buffer_->Store(), lines.LineCount(), [&](std::size_t i) { return lines.Line(i); });
-    owner_.lastLineWithoutBreak_ = false;
+    owner_.doc_->ReplaceAll(lines);
     owner_.RecomputeWidth();
     owner_.LinesChanged(true);
 }
 
 void TEditorLines::Assign(const std::vector<std::string>& lines)
 {
-    Refill(owner_.buffer_->Store(), lines.size(), [&](std::size_t i) { return std::string_view(lines[i]); });
-    owner_.lastLineWithoutBreak_ = false;
+    owner_.doc_->ReplaceAll(lines);
     owner_.RecomputeWidth();
     owner_.LinesChanged(true);
 }
 
 void TEditorLines::TakeOver(StringList&& lines)
 {
-    owner_.buffer_->Store().AdoptList(std::move(lines));
-    owner_.lastLineWithoutBreak_ = false;
+    owner_.doc_->ReplaceAll(std::move(lines));
     owner_.RecomputeWidth();
     owner_.LinesChanged(true);
 }
 
 void TEditorLines::CopyTo(StringList& target) const
 {
-    Refill(target, LineCount(), [&](std::size_t i) { return Line(i); });
+    editor::RefillLines(target, LineCount(), [&](std::size_t i) { return Line(i); });
 }
 
 void TEditorLines::BeginUpdate()
 {
     if (owner_.updateDepth_++ == 0) {
-        owner_.updateStartRow_ = owner_.caretRow_;
-        owner_.updateStartCol_ = owner_.caretCol_;
+        owner_.updateStartRow_ = owner_.cursor_.row;
+        owner_.updateStartCol_ = owner_.cursor_.col;
         owner_.updateStartTop_ = owner_.topRow_;
     }
 }
@@ -161,7 +138,7 @@ void TEditorLines::EndUpdate()
 std::string TEditorLines::Text() const
 {
     std::string text = JoinedText(*this);
-    if (owner_.lastLineWithoutBreak_ && !text.empty())
+    if (owner_.doc_->LastLineWithoutBreak() && !text.empty())
         text.resize(text.size() - 2);
     return text;
 }
@@ -172,7 +149,7 @@ void TEditorLines::SetText(std::string_view text)
     block.Resize(text.size());
     if (!text.empty())
         std::memcpy(block.data(), text.data(), text.size());
-    owner_.lastLineWithoutBreak_ = owner_.buffer_->Store().AssignText(std::move(block));
+    owner_.doc_->ReplaceAllText(std::move(block));
     owner_.RecomputeWidth();
     owner_.LinesChanged(true);
 }
@@ -206,9 +183,9 @@ void TEditorLines::LoadFromStream(std::istream& in)
 
 void TEditorLines::TakeText(detail::ByteBlock bytes)
 {
-    owner_.lastLineWithoutBreak_ = owner_.buffer_->Store().AssignText(std::move(bytes));
+    owner_.doc_->ReplaceAllText(std::move(bytes));
     owner_.RecomputeWidth();
-    owner_.modified_ = false;
+    owner_.doc_->SetModified(false);
     owner_.LinesChanged(false);
 }
 
@@ -227,7 +204,7 @@ void TEditorLines::SaveToStream(std::ostream& out) const
     for (std::size_t i = 0; i < count && out; ++i) {
         std::string_view line = Line(i);
         out.write(line.data(), std::streamsize(line.size()));
-        if (i + 1 < count || !owner_.lastLineWithoutBreak_)
+        if (i + 1 < count || !owner_.doc_->LastLineWithoutBreak())
             out.write("\r\n", 2);
     }
     out.flush();
@@ -237,12 +214,12 @@ void TEditorLines::SaveToStream(std::ostream& out) const
 
 bool TEditorLines::LastLineWithoutBreak() const
 {
-    return owner_.lastLineWithoutBreak_;
+    return owner_.doc_->LastLineWithoutBreak();
 }
 
 void TEditorLines::SetLastLineWithoutBreak(bool on)
 {
-    owner_.lastLineWithoutBreak_ = on;
+    owner_.doc_->SetLastLineWithoutBreak(on);
     owner_.Invalidate();
 }
 
@@ -250,16 +227,12 @@ void TEditorLines::SetLastLineWithoutBreak(bool on)
 
 void TEditor::LinesChanged(bool markModified)
 {
-    buffer_->ClearUndo();
     if (markModified)
-        modified_ = true;
-    int oldRow = caretRow_;
-    int oldCol = caretCol_;
+        doc_->SetModified(true);
+    int oldRow = cursor_.row;
+    int oldCol = cursor_.col;
     int oldTop = topRow_;
-    caretRow_ = std::clamp(caretRow_, 0, LastRow());
-    caretCol_ = NormalizeCol(caretRow_, caretCol_);
-    anchorRow_ = std::clamp(anchorRow_, 0, LastRow());
-    anchorCol_ = box_ ? anchorCol_ : NormalizeCol(anchorRow_, anchorCol_);
+    cursor_ = doc_->Clamped(cursor_);
     topRow_ = std::clamp(topRow_, 0, lines_.Count());
     if (updateDepth_ > 0) {
         changedInUpdate_ = true;

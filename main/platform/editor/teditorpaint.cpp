@@ -2,7 +2,7 @@
 // event), the line-number bar, the ruler, the caret and the input method's
 // preedit.
 #include "platform/editor/celllayout.h"
-#include "platform/editor/editorbuffer.h"
+#include "platform/editor/textdocument.h"
 #include "platform/editor/glyphpainter.h"
 #include "platform/editor/rowpainter.h"
 #include "platform/editor/teditor.h"
@@ -76,7 +76,7 @@ void TEditor::PaintText(QPainter& painter, const QRect& dirty)
         if (row < count) {
             PaintRow(painter, row, colors);
         } else {
-            bool eofHere = row == count && (count == 0 || !lastLineWithoutBreak_);
+            bool eofHere = row == count && (count == 0 || !doc_->LastLineWithoutBreak());
             if (eofHere && marks_.EofMarkVisible())
                 editor::RowPainter::DrawEofMark(painter, *glyphs_, left - ScrollOffsetX(), y, colors.eofMark, area);
             if (row > count)
@@ -89,7 +89,7 @@ void TEditor::PaintText(QPainter& painter, const QRect& dirty)
 void TEditor::PaintRow(QPainter& painter, int row, const editor::RowColors& colors)
 {
     const int count = lines_.Count();
-    std::string_view stored = buffer_->Line(row);
+    std::string_view stored = doc_->Line(row);
     const std::string shown = editor::ExpandTabs(stored, caret_.TabSpaceCount());
     editor::RowLayout layout;
     layout.shown = shown;
@@ -97,7 +97,7 @@ void TEditor::PaintRow(QPainter& painter, int row, const editor::RowColors& colo
     layout.y = RowTop(row);
     layout.area = QRect(TextLeft(), layout.y, viewport()->width() - TextLeft(), RowHeight());
     std::tie(layout.selectFrom, layout.selectTo) = SelectedCells(row, static_cast<int>(shown.size()));
-    bool lastWithoutBreak = row == count - 1 && lastLineWithoutBreak_;
+    bool lastWithoutBreak = row == count - 1 && doc_->LastLineWithoutBreak();
     layout.retMark = marks_.RetMarkVisible() && !lastWithoutBreak;
     layout.eofMark = marks_.EofMarkVisible() && lastWithoutBreak;
     editor::CellSpans highlights = reserveWords_.Count() > 0 ? HighlightSpans(stored) : editor::CellSpans{};
@@ -121,21 +121,21 @@ std::pair<int, int> TEditor::SelectedCells(int row, int lineCells) const
 {
     if (!HasSelection())
         return {0, 0};
-    if (box_) {
-        BoxRange box = Box();
+    if (cursor_.box) {
+        editor::BoxRange box = Box();
         if (row < box.top || row > box.bottom)
             return {0, 0};
         // The block shows the characters it holds whole: those whose first
         // cell lies within it; past the end of the line, its own cells.
-        std::string_view line = buffer_->Line(row);
+        std::string_view line = doc_->Line(row);
         auto edge = [&](int col) {
             std::size_t byte = FirstCharFrom(line, col);
             return byte < line.size() ? CellOfPos({row, static_cast<int>(byte)}) : std::max(col, lineCells);
         };
         return {edge(box.left), edge(box.right)};
     }
-    std::pair<int, int> first(anchorRow_, anchorCol_);
-    std::pair<int, int> last(caretRow_, caretCol_);
+    std::pair<int, int> first(cursor_.anchorRow, cursor_.anchorCol);
+    std::pair<int, int> last(cursor_.row, cursor_.col);
     if (last < first)
         std::swap(first, last);
     if (row < first.first || row > last.first)
@@ -175,7 +175,7 @@ void TEditor::PaintLeftbar(QPainter& painter)
     for (int row = topRow_; row < lines_.Count() && RowTop(row) < height; ++row) {
         std::string number = std::to_string(row + 1);
         int x = right - static_cast<int>(number.size()) * w;
-        glyphs_->Draw(painter, x, RowTop(row), number, color, row == caretRow_, 0, width);
+        glyphs_->Draw(painter, x, RowTop(row), number, color, row == cursor_.row, 0, width);
     }
     painter.setPen(color);
     painter.drawLine(width - 1, 0, width - 1, height);
@@ -191,7 +191,7 @@ void TEditor::PaintRuler(QPainter& painter)
     painter.fillRect(QRect(0, 0, width, height), TColorToQColor(colors_.RulerBkColor()));
     const int w = CellWidth();
     const int left = TextLeft();
-    painter.fillRect(QRect(left + (caretCol_ - leftCol_) * w, 0, w, height), color.lighter(160));
+    painter.fillRect(QRect(left + (cursor_.col - leftCol_) * w, 0, w, height), color.lighter(160));
     QFont small = glyphs_->Font();
     small.setPixelSize(std::max(6, height - 4));
     painter.setFont(small);
