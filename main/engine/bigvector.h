@@ -1,7 +1,7 @@
 // Vectors for the per-line and per-text tables of a comparison, in the
-// huge-page memory of platform/text/bigmemory.h: a table of millions of lines
-// is then faulted in and looked up through a few hundred pages rather than
-// hundreds of thousands.
+// memory of platform/text/bigmemory.h: small tables share chunks, and a table
+// of millions of lines is mapped alone, grows without a copy and is given
+// back to the system whole when it goes.
 #pragma once
 
 #include <cstddef>
@@ -13,11 +13,11 @@
 namespace tovali {
 
 template <typename T>
-struct HugePageAllocator {
+struct BigMemoryAllocator {
     using value_type = T;
-    HugePageAllocator() = default;
+    BigMemoryAllocator() = default;
     template <typename U>
-    HugePageAllocator(const HugePageAllocator<U>&) {}
+    BigMemoryAllocator(const BigMemoryAllocator<U>&) {}
 
     T* allocate(std::size_t n) {
         if (n > static_cast<std::size_t>(-1) / sizeof(T))
@@ -26,10 +26,10 @@ struct HugePageAllocator {
     }
     void deallocate(T* p, std::size_t n) { bigmemory::Free(p, n * sizeof(T)); }
 
-    friend bool operator==(const HugePageAllocator&, const HugePageAllocator&) { return true; }
+    friend bool operator==(const BigMemoryAllocator&, const BigMemoryAllocator&) { return true; }
 };
 
 template <typename T>
-using BigVector = std::vector<T, HugePageAllocator<T>>;
+using BigVector = std::vector<T, BigMemoryAllocator<T>>;
 
 }  // namespace tovali

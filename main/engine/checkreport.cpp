@@ -107,6 +107,23 @@ CheckReportResult InputFailed(std::string reason) {
     return {CheckReportResult::Outcome::InputFailed, std::move(reason)};
 }
 
+// Rewrites the report file in place with the report of the input.
+CheckReportResult WriteReportFile(const std::string& path, const ReportInput& in) {
+    FileRewriter file;
+    if (file.Open(path)) {
+        try {
+            ReportWriter out(file);
+            WriteReport(out, in);
+        } catch (const std::exception& e) {
+            file.Close();
+            return {CheckReportResult::Outcome::ReportFailed, path + ": " + e.what()};
+        }
+    }
+    if (!file.Close())
+        return {CheckReportResult::Outcome::ReportFailed, file.Reason()};
+    return {};
+}
+
 }  // namespace
 
 CheckReportResult DiffEngine::WriteCheckReport(const std::string& PathA, const std::string& PathB,
@@ -121,30 +138,34 @@ CheckReportResult DiffEngine::WriteCheckReport(const std::string& PathA, const s
         LoadTextLines(CodeType, linesA, PathA, Pipes::ReadToEnd);
         LoadTextLines(CodeType, linesB, PathB, Pipes::ReadToEnd);
         msg = CompareLines(linesA, linesB, PathA, PathB, false);
+        CheckNotShortened(linesA, PathA);
+        CheckNotShortened(linesB, PathB);
     } catch (const std::bad_alloc&) {
         result = InputFailed("not enough memory to compare the texts");
     } catch (const std::exception& e) {
         result = InputFailed(e.what());
     }
-    if (!result.reason.empty()) {
-        // The report of a check that did not run reads as for two equal
-        // texts, the calling program's convention; a comparison that stopped
-        // half way leaves no entries behind to be reported.
+    // The report of a check that did not run reads as for two equal texts,
+    // the calling program's convention; a comparison that stopped half way
+    // leaves no entries behind to be reported.
+    const auto dropResult = [&] {
+        msg.clear();
         DiffsA.clear();
         DiffsB.clear();
+    };
+    if (!result.reason.empty())
+        dropResult();
+    const ReportInput report{PathA, PathB, msg, DiffsA, DiffsB, linesA, linesB};
+    if (CheckReportResult failed = WriteReportFile(ReportPath, report); !failed.reason.empty())
+        return failed;
+    // A file shortened while its lines went into the report: the report is
+    // written again as for a check that did not run.
+    if (result.reason.empty() && (linesA.Truncated() || linesB.Truncated())) {
+        result = InputFailed(ReadFailureText(linesA.Truncated() ? PathA : PathB, kShortenedWhileRead));
+        dropResult();
+        if (CheckReportResult failed = WriteReportFile(ReportPath, report); !failed.reason.empty())
+            return failed;
     }
-    FileRewriter file;
-    if (file.Open(ReportPath)) {
-        try {
-            ReportWriter out(file);
-            WriteReport(out, {PathA, PathB, msg, DiffsA, DiffsB, linesA, linesB});
-        } catch (const std::exception& e) {
-            file.Close();
-            return {CheckReportResult::Outcome::ReportFailed, ReportPath + ": " + e.what()};
-        }
-    }
-    if (!file.Close())
-        return {CheckReportResult::Outcome::ReportFailed, file.Reason()};
     return result;
 }
 

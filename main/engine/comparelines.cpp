@@ -49,26 +49,31 @@ std::string DiffEngine::CompareLines(const LineSource& LinesA, const LineSource&
     };
     ClearResults();
     progress();
-    TextTable table(LinesA.LineCount() + LinesB.LineCount());
-    TextArena arena;
-    NormaliseSide(LinesA, Options, table, arena, WorkLinesA);
-    if (WorkLinesA.empty())
-        return texts::kNoData + NameA;
+    TextCounts counts;
+    {
+        TextTable table(LinesA.LineCount() + LinesB.LineCount());
+        TextArena arena;
+        NormaliseSide(LinesA, Options, table, arena, WorkLinesA);
+        if (WorkLinesA.empty())
+            return texts::kNoData + NameA;
+        progress();
+        CountTextsA(WorkLinesA, table.Count(), counts);
+        progress();
+        NormaliseSide(LinesB, Options, table, arena, WorkLinesB);
+        if (WorkLinesB.empty())
+            return texts::kNoData + NameB;
+        progress();
+        CountTextsB(WorkLinesB, table.Count(), counts);
+    }
+    StartPairing(WorkLinesA);
+    StartPairing(WorkLinesB);
     progress();
-    CountTextsA(WorkLinesA, table);
-    progress();
-    NormaliseSide(LinesB, Options, table, arena, WorkLinesB);
-    if (WorkLinesB.empty())
-        return texts::kNoData + NameB;
-    progress();
-    CountTextsB(WorkLinesB, table);
-    progress();
-    ClassifyLines(WorkLinesA, WorkLinesB, table);
+    ClassifyLines(WorkLinesA, WorkLinesB, counts);
     check("ClassifyLines");
     progress();
-    ExtendForward(WorkLinesA, WorkLinesB, table);
+    ExtendForward(WorkLinesA, WorkLinesB, counts);
     check("ExtendForward");
-    ExtendBackward(WorkLinesA, WorkLinesB, table);
+    ExtendBackward(WorkLinesA, WorkLinesB, counts);
     check("ExtendBackward");
     progress();
     ResolveRepeated(WorkLinesA, WorkLinesB, PendingA, PendingB);

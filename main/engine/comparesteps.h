@@ -15,22 +15,29 @@ namespace tovali::compare {
 
 // Appends a work line for every line kept under the options, its text
 // interned. Lines that the options leave out get none. Upper-cased texts are
-// kept in the arena.
+// kept in the arena. The table and the arena are needed only until both
+// sides are interned.
 void NormaliseSide(const LineSource& lines, const CheckOptions& options, TextTable& texts,
                    TextArena& arena, WorkLines& side);
 
-// Counts each text's lines on one side (the groups of repeated lines).
-void CountTextsA(const WorkLines& a, TextTable& texts);
-void CountTextsB(const WorkLines& b, TextTable& texts);
+// Counts each text's lines on one side (the groups of repeated lines); the
+// counts grow to the number of texts interned so far.
+void CountTextsA(const WorkLines& a, std::int32_t textCount, TextCounts& counts);
+void CountTextsB(const WorkLines& b, std::int32_t textCount, TextCounts& counts);
+
+// Every kept line of the side unpaired and matched until a step says
+// otherwise. Made after interning, so that the interner's memory is given
+// back before the pairing columns take theirs.
+void StartPairing(WorkLines& side);
 
 // Texts found on one side only are unmatched; a text found once on each side
 // pairs its two lines (an anchor); every other common text is ambiguous.
-void ClassifyLines(WorkLines& a, WorkLines& b, const TextTable& texts);
+void ClassifyLines(WorkLines& a, WorkLines& b, const TextCounts& texts);
 
 // Pairs ambiguous lines in lock step after (forward) and before (backward)
 // each paired line where their texts agree.
-void ExtendForward(WorkLines& a, WorkLines& b, const TextTable& texts);
-void ExtendBackward(WorkLines& a, WorkLines& b, const TextTable& texts);
+void ExtendForward(WorkLines& a, WorkLines& b, const TextCounts& texts);
+void ExtendBackward(WorkLines& a, WorkLines& b, const TextCounts& texts);
 
 // Between two paired lines of TextA, pairs a text's remaining ambiguous lines
 // in order when the stretch of TextB holds as many of them.

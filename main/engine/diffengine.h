@@ -89,8 +89,9 @@ public:
                              bool ShowProgress);
 
     // Loads two files with CodeType and compares them. Msg: "" or the message
-    // of a missing file or of CompareLines (UTF-8). A file that cannot be read
-    // raises FileError, and exhausted memory std::bad_alloc.
+    // of a missing file or of CompareLines (UTF-8). A file that cannot be read,
+    // or that was shortened while it was compared (the result is then
+    // cleared), raises FileError, and exhausted memory std::bad_alloc.
     void CompareFiles(const std::string& PathA, const std::string& PathB, std::string& Msg);
 
     // Writes DiffsA and DiffsB into CheckDir + FileName. The old file is

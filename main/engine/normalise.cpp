@@ -93,21 +93,26 @@ void NormaliseSide(const LineSource& lines, const CheckOptions& options, TextTab
         }
     }
     AppendBatch(batch, lineNos, pending, texts, side);
-    side.PartnerSeq.assign(side.size(), -1);
-    side.State.assign(side.size(), kWorkMatched);
 }
 
-void CountTextsA(const WorkLines& a, TextTable& texts) {
+void CountTextsA(const WorkLines& a, std::int32_t textCount, TextCounts& counts) {
+    counts.resize(static_cast<std::size_t>(textCount));
     for (std::size_t seq = 0; seq < a.size(); ++seq) {
-        TextEntry& f = texts[a.TextId[seq]];
+        TextCount& f = counts[static_cast<std::size_t>(a.TextId[seq])];
         if (f.InA++ == 0)
             f.FirstA = static_cast<std::int32_t>(seq);
     }
 }
 
-void CountTextsB(const WorkLines& b, TextTable& texts) {
+void CountTextsB(const WorkLines& b, std::int32_t textCount, TextCounts& counts) {
+    counts.resize(static_cast<std::size_t>(textCount));
     for (const std::int32_t id : b.TextId)
-        ++texts[id].InB;
+        ++counts[static_cast<std::size_t>(id)].InB;
+}
+
+void StartPairing(WorkLines& side) {
+    side.PartnerSeq.assign(side.size(), -1);
+    side.State.assign(side.size(), kWorkMatched);
 }
 
 }  // namespace tovali::compare

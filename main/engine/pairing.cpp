@@ -36,7 +36,7 @@ BigVector<std::int32_t> PreviousKeptLines(const WorkLines& b) {
 // meets only when that is unpaired and of the same text, and the text is
 // repeated in TextA: a text found once in TextA waits for the later steps.
 void PairIfSameRepeatedText(WorkLines& a, std::int32_t seqA, WorkLines& b, std::int32_t seqB,
-                            const TextTable& texts) {
+                            const TextCounts& texts) {
     const std::int32_t text = a.TextId[seqA];
     if (b.PartnerSeq[seqB] == -1 && texts[text].InA >= 2 && b.TextId[seqB] == text)
         Pair(a, seqA, b, seqB, kWorkMatched);
@@ -114,16 +114,16 @@ void PairStretch(WorkLines& a, WorkLines& b, std::vector<std::int32_t>& pendingA
 
 }  // namespace
 
-void ClassifyLines(WorkLines& a, WorkLines& b, const TextTable& texts) {
+void ClassifyLines(WorkLines& a, WorkLines& b, const TextCounts& texts) {
     for (std::int32_t seq = 0; seq < Size(a); ++seq) {
-        const TextEntry& f = texts[a.TextId[seq]];
+        const TextCount& f = texts[a.TextId[seq]];
         if (f.InB == 0)
             a.State[seq] = kWorkUnmatched;
         else if (f.InA > 1 || f.InB > 1)
             a.State[seq] = kWorkAmbiguous;
     }
     for (std::int32_t seq = 0; seq < Size(b); ++seq) {
-        const TextEntry& f = texts[b.TextId[seq]];
+        const TextCount& f = texts[b.TextId[seq]];
         if (f.InA == 0)
             b.State[seq] = kWorkUnmatched;
         else if (f.InA > 1 || f.InB > 1)
@@ -133,7 +133,7 @@ void ClassifyLines(WorkLines& a, WorkLines& b, const TextTable& texts) {
     }
 }
 
-void ExtendForward(WorkLines& a, WorkLines& b, const TextTable& texts) {
+void ExtendForward(WorkLines& a, WorkLines& b, const TextCounts& texts) {
     const BigVector<std::int32_t> next = NextKeptLines(b);
     std::int32_t pb = -1;
     for (std::int32_t seq = 0; seq < Size(a); ++seq) {
@@ -150,7 +150,7 @@ void ExtendForward(WorkLines& a, WorkLines& b, const TextTable& texts) {
     }
 }
 
-void ExtendBackward(WorkLines& a, WorkLines& b, const TextTable& texts) {
+void ExtendBackward(WorkLines& a, WorkLines& b, const TextCounts& texts) {
     const BigVector<std::int32_t> previous = PreviousKeptLines(b);
     std::int32_t pb = Size(b);
     for (std::int32_t seq = Size(a) - 1; seq >= 0; --seq) {

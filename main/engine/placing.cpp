@@ -121,7 +121,6 @@ void OutputSide(const WorkLines& side, const WorkLines& other, DiffList& diffs) 
     for (const std::uint8_t state : side.State)
         entries += state != kWorkMatched;
     diffs.reserve(entries);
-    bigmemory::AdviseHugePages(diffs.data(), diffs.capacity() * sizeof(DiffEntry));
     std::int32_t last = 0;
     for (std::int32_t seq = 0; seq < Size(side); ++seq) {
         const bool paired = Paired(side, seq);

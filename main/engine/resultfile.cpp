@@ -112,6 +112,12 @@ void DiffEngine::CompareFiles(const std::string& PathA, const std::string& PathB
     LoadTextLines(CodeType, linesA, PathA);
     LoadTextLines(CodeType, linesB, PathB);
     Msg = CompareLines(linesA, linesB, PathA, PathB, false);
+    if (linesA.Truncated() || linesB.Truncated()) {
+        // What was compared is not what the files hold: no result is kept.
+        ClearResults();
+        CheckNotShortened(linesA, PathA);
+        CheckNotShortened(linesB, PathB);
+    }
 }
 
 void DiffEngine::WriteResultFile(const std::string& FileName, std::string& Msg) {

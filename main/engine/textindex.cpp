@@ -73,7 +73,7 @@ TextTable::TextTable(std::size_t maxTexts) {
     if (idBits_ > 31 || capacity > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("too many lines to compare");
     slots_.assign(capacity, 0);
-    entries_.reserve(maxTexts);
+    texts_.reserve(maxTexts);
 }
 
 std::int32_t TextTable::Find(std::string_view text, std::uint64_t hash, std::size_t home) {
@@ -85,15 +85,12 @@ std::int32_t TextTable::Find(std::string_view text, std::uint64_t hash, std::siz
         if (slot == 0) {
             const std::int32_t id = Count();
             slots_[pos] = tag << idBits_ | static_cast<std::uint32_t>(id + 1);
-            TextEntry entry;
-            entry.data = text.data();
-            entry.size = static_cast<std::uint32_t>(text.size());
-            entries_.push_back(entry);
+            texts_.push_back({text.data(), static_cast<std::uint32_t>(text.size())});
             return id;
         }
         if ((slot >> idBits_) == tag) {
             const std::int32_t id = static_cast<std::int32_t>((slot & idMask) - 1);
-            if (entries_[static_cast<std::size_t>(id)].Text() == text)
+            if (texts_[static_cast<std::size_t>(id)].View() == text)
                 return id;
         }
         if (++pos == capacity)

@@ -12,21 +12,20 @@
 
 namespace tovali::compare {
 
-// One distinct text and how often each side holds it.
-struct TextEntry {
-    const char* data = nullptr;
-    std::uint32_t size = 0;
+// How often each side holds one distinct text.
+struct TextCount {
     std::int32_t InA = 0;      // kept lines of TextA with this text
     std::int32_t InB = 0;      // kept lines of TextB with this text
     std::int32_t FirstA = -1;  // Seq of the first of them in TextA
-
-    std::string_view Text() const { return {data, size}; }
 };
 
+// Per text id; the passes after interning know texts by these alone.
+using TextCounts = BigVector<TextCount>;
+
 // Gives equal texts one id and distinct texts distinct ids, numbered 0, 1, 2
-// ... in the order of first appearance, so that the entries are dense and,
-// for texts in similar order, read nearly in sequence. The texts must
-// outlive the table.
+// ... in the order of first appearance, so that the ids are dense and, for
+// texts in similar order, counted nearly in sequence. The texts must outlive
+// the table, which is needed only while lines are interned.
 class TextTable {
 public:
     // maxTexts: an upper bound of the number of distinct texts.
@@ -34,18 +33,22 @@ public:
 
     void InternBatch(const std::string_view* texts, std::size_t count, std::int32_t* ids);
 
-    std::int32_t Count() const { return static_cast<std::int32_t>(entries_.size()); }
-    TextEntry& operator[](std::int32_t id) { return entries_[static_cast<std::size_t>(id)]; }
-    const TextEntry& operator[](std::int32_t id) const { return entries_[static_cast<std::size_t>(id)]; }
+    std::int32_t Count() const { return static_cast<std::int32_t>(texts_.size()); }
 
 private:
+    struct Text {
+        const char* data;
+        std::uint32_t size;
+        std::string_view View() const { return {data, size}; }
+    };
+
     std::int32_t Find(std::string_view text, std::uint64_t hash, std::size_t home);
 
     // Each used slot holds a few bits of its text's hash above the text's
-    // id + 1, so that most probes of other texts never read an entry.
+    // id + 1, so that most probes of other texts never read a text.
     BigVector<std::uint32_t> slots_;
     unsigned idBits_ = 0;
-    BigVector<TextEntry> entries_;
+    BigVector<Text> texts_;  // by id
 };
 
 // Storage for the normalised texts that differ from their line (upper-cased

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/text/wholefile.h"
 #include "textcodes/utilconvcode.h"
 
 namespace tovali {
@@ -48,7 +49,7 @@ bool ConvertToSjis(StringList& lines, TextCode code) {
 
 TextCode LoadTextLines(int code, StringList& lines, const std::string& path, Pipes pipes) {
     // A pipe gives its bytes once: a copy of them stands in for a second
-    // reading. A file is read again instead, so it is never held twice.
+    // reading. A file is mapped again instead, so it is never held twice.
     if (pipes == Pipes::ReadToEnd && IsPipe(path)) {
         WholeFileOptions options;
         options.pipes = pipes;
@@ -58,11 +59,16 @@ TextCode LoadTextLines(int code, StringList& lines, const std::string& path, Pip
         if (!ConvertToSjis(lines, chosen)) lines.AssignText(bytes);
         return chosen;
     }
-    LoadStringListFromFile(path, lines);
+    LoadStringListFromFile(path, lines, LoadBy::Mapping);
     const TextCode chosen = ChooseCode(code, lines);
     // The lines converted so far go too: the list holds the file as read.
-    if (!ConvertToSjis(lines, chosen)) LoadStringListFromFile(path, lines);
+    if (!ConvertToSjis(lines, chosen)) LoadStringListFromFile(path, lines, LoadBy::Mapping);
+    CheckNotShortened(lines, path);
     return chosen;
+}
+
+void CheckNotShortened(const StringList& lines, const std::string& path) {
+    if (lines.Truncated()) throw FileError(ReadFailureText(path, kShortenedWhileRead));
 }
 
 PaneText LoadPaneText(int code, const std::string& path) {

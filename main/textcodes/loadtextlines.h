@@ -15,9 +15,15 @@ namespace tovali {
 // kCodeAuto. A UTF-8 byte-order mark is detected as UTF-8, and read as UTF-8
 // (detected or told) it is not part of the first line. A failed conversion
 // leaves the lines as read. Returns the code used (1, 2 or 3). Throws
-// FileError when the file cannot be opened or read. A pipe is refused, or
-// read to its end as pipes says.
+// FileError when the file cannot be opened or read. A regular file is
+// mapped, not copied: the list is for a comparison, which asks
+// CheckNotShortened when it is done. A pipe is refused, or read to its end
+// as pipes says.
 TextCode LoadTextLines(int code, StringList& lines, const std::string& path, Pipes pipes = Pipes::Refused);
+
+// Throws FileError when the file that LoadTextLines mapped into the list was
+// shortened since: what was read of it then is not what the file held.
+void CheckNotShortened(const StringList& lines, const std::string& path);
 
 // A pane's file read in a code: the code used and, when every line converted,
 // the lines in Shift_JIS.

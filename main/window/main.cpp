@@ -50,11 +50,14 @@ int main(int argc, char** argv)
     tovali::Application::SetHelpFile(QStringLiteral("TovaliDiff.HLP"));
 
     // The main window's creation runs before the other windows exist. They
-    // all live until the loop ends, and go in the reverse order.
+    // all live until the loop ends, and go in the reverse order. After the
+    // unattended check the program ends without showing any of them, so it
+    // does not build the others: a calling program waits for it.
     auto form1 = std::make_unique<TForm1>(options);
+    if (tovali::Application::Terminated()) return tovali::Application::Run();
     auto form3 = std::make_unique<TForm3>();
     auto form2 = std::make_unique<TForm2>();
     auto form4 = std::make_unique<TForm4>();
-    if (!tovali::Application::Terminated()) form1->show();
+    form1->show();
     return tovali::Application::Run();
 }

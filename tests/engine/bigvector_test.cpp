@@ -66,17 +66,17 @@ TEST(BigMemory, ResizeKeepsTheBytesAcrossEverySizeClass) {
     };
     const std::size_t shared = bigmemory::kSharedFrom * 2;
     const std::size_t mapped = bigmemory::kSharedUpTo + 4096;
-    const std::size_t hugePage = bigmemory::kHugePage;
+    const std::size_t unit = bigmemory::kUnit;
     const Case cases[] = {
         {0, 4096, 0},                                  // none yet
         {64, 4096, 64},                                // heap to heap
         {4096, shared, 4096},                          // heap to shared
         {shared, shared * 4, shared},                  // shared to shared
         {shared * 4, mapped, shared * 4},              // shared to mapped
-        {mapped, hugePage - 64, mapped},               // mapped, the same pages
-        {mapped, 3 * hugePage + 8, mapped},            // mapped, remapped larger
-        {3 * hugePage + 8, shared, shared},            // mapped to shared
-        {3 * hugePage + 8, hugePage + 1, hugePage + 1}, // mapped, remapped smaller
+        {mapped, unit - 64, mapped},                   // mapped, the same units
+        {mapped, 3 * unit + 8, mapped},                // mapped, remapped larger
+        {3 * unit + 8, shared, shared},                // mapped to shared
+        {3 * unit + 8, unit + 1, unit + 1},            // mapped, remapped smaller
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);

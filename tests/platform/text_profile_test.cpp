@@ -4,6 +4,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -243,6 +244,37 @@ TEST_F(ProfileFileTest, ReplacingKeepsModeAndLinksAndLeavesNoTemporaryFile)
     int entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++entries;
     EXPECT_EQ(entries, 2);
+}
+
+// The settings written at every end are mostly what the file holds already:
+// then the file is not replaced (same file, same time), but a file that may
+// not be written is still refused, and a changed value still goes in.
+TEST_F(ProfileFileTest, WritingWhatTheFileHoldsLeavesItAsItIs)
+{
+    const std::string original = "[A]\r\nx=1\r\ny=two\r\n";
+    Put(original);
+    const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path_.c_str(), old, 0), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(path_.c_str(), &before), 0);
+
+    ProfileFile ini(path_);
+    ini.DeferWrites();
+    ini.WriteInteger("A", "x", 1);
+    ini.WriteString("A", "y", "two");
+    ini.Flush();
+    struct stat after {};
+    ASSERT_EQ(::stat(path_.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(Get(), original);
+
+    ini.WriteInteger("A", "x", 2);
+    EXPECT_EQ(Get(), "[A]\r\nx=2\r\ny=two\r\n");
+
+    ::chmod(path_.c_str(), 0444);
+    ProfileFile readOnly(path_);
+    EXPECT_THROW(readOnly.WriteInteger("A", "x", 2), ProfileWriteError);
 }
 
 }  // namespace

@@ -73,7 +73,22 @@ Lines NaiveSplit(const std::string& text) {
     return lines;
 }
 
-TEST(StringList, SplitAgreesWithNaiveSplitterOnRandomTexts) {
+// The list's behaviour does not depend on the width of its line table: each
+// of these runs with the real limit of the narrow table and with one so low
+// that the table starts narrow and widens on the way.
+class StringListTable : public ::testing::TestWithParam<std::uint64_t> {
+protected:
+    void SetUp() override { detail::g_narrowOffsetLimit = GetParam(); }
+    void TearDown() override { detail::g_narrowOffsetLimit = kRealLimit; }
+    static constexpr std::uint64_t kRealLimit = 0xFFFFFFFFu;
+};
+
+INSTANTIATE_TEST_SUITE_P(Widths, StringListTable, ::testing::Values(0xFFFFFFFFu, 64u),
+                         [](const ::testing::TestParamInfo<std::uint64_t>& info) {
+                             return info.param == 64u ? std::string("WideningAt64") : std::string("Narrow");
+                         });
+
+TEST_P(StringListTable, SplitAgreesWithNaiveSplitterOnRandomTexts) {
     std::mt19937 random(7);
     const char alphabet[] = {'a', '\r', '\n', 'b', '\x82', 'c', 'd', 'e'};
     for (int round = 0; round < 300; ++round) {
@@ -86,7 +101,7 @@ TEST(StringList, SplitAgreesWithNaiveSplitterOnRandomTexts) {
     }
 }
 
-TEST(StringList, SetOverwritesOrGrowsAndKeepsOtherLines) {
+TEST_P(StringListTable, SetOverwritesOrGrowsAndKeepsOtherLines) {
     StringList list;
     Lines model;
     std::mt19937 random(11);
@@ -105,7 +120,7 @@ TEST(StringList, SetOverwritesOrGrowsAndKeepsOtherLines) {
     EXPECT_EQ(list.ToVector(), model);
 }
 
-TEST(StringList, LinesOfTheListItselfCanBeAppendedAndSet) {
+TEST_P(StringListTable, LinesOfTheListItselfCanBeAppendedAndSet) {
     StringList list;
     list.Append("first line");
     for (int i = 0; i < 100; ++i) list.Append(list[0]);
@@ -250,7 +265,7 @@ TEST_F(LoadFromFile, ReadsAPipeToItsEndOrRefusesIt) {
         }
         close(keeper);
     });
-    LoadStringListFromFile(path, list, tovali::Pipes::ReadToEnd);
+    LoadStringListFromFile(path, list, tovali::LoadBy::Reading, tovali::Pipes::ReadToEnd);
     writer.join();
     EXPECT_EQ(list.ToVector(), expected);
 }
@@ -270,7 +285,7 @@ TEST_F(LoadFromFile, APipeReadToItsEndWaitsForItsWriter) {
         close(fd);
     });
     StringList list;
-    LoadStringListFromFile(path, list, tovali::Pipes::ReadToEnd);
+    LoadStringListFromFile(path, list, tovali::LoadBy::Reading, tovali::Pipes::ReadToEnd);
     writer.join();
     EXPECT_EQ(list.ToVector(), (Lines{"late", "writer"}));
 }

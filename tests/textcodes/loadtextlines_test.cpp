@@ -253,6 +253,42 @@ TEST_F(LoadTextLinesTest, OpenAndReadErrorsReachTheCallerAndKeepTheList) {
     }
 }
 
+// The lines of a comparison are the file's own pages. A file shortened after
+// it was loaded reads as zeros past its new end, and the comparison learns
+// that what it read is not what the file holds; the file itself and a pane's
+// copy are untouched by a conversion in place.
+TEST_F(LoadTextLinesTest, AFileShortenedAfterLoadingIsReportedNotRead) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\r\n";
+    const std::string path = Write("long.txt", text);
+    StringList list;
+    LoadTextLines(kCodeSjis, list, path);
+    ASSERT_EQ(list.size(), 20000u);
+    EXPECT_NO_THROW(CheckNotShortened(list, path));
+    ASSERT_EQ(::truncate(path.c_str(), 4096), 0);
+    std::size_t zeros = 0;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        for (const char c : list[i]) zeros += c == '\0';
+    EXPECT_GT(zeros, 0u);
+    EXPECT_TRUE(list.Truncated());
+    try {
+        CheckNotShortened(list, path);
+        ADD_FAILURE() << "no error for a shortened file";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find(kShortenedWhileRead), std::string::npos);
+    }
+}
+
+TEST_F(LoadTextLinesTest, ConvertingInPlaceLeavesTheFileAsItWas) {
+    const std::string bytes = Joined(kEucLines, "\n", false);
+    const std::string path = Write("euc.txt", bytes);
+    StringList list;
+    EXPECT_EQ(LoadTextLines(kCodeEuc, list, path), kCodeEuc);
+    EXPECT_EQ(list.ToVector(), kSjisLines);
+    EXPECT_EQ(Read(path), bytes);
+}
+
 // A pane's load: the code that was used, and the lines only when every line
 // converted (a pane is left empty otherwise, never half converted).
 TEST_F(LoadTextLinesTest, PaneTextSaysWhichCodeWasUsed) {

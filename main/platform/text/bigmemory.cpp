@@ -11,39 +11,40 @@
 namespace tovali::bigmemory {
 namespace {
 
-std::size_t MappedSize(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+std::size_t MappedSize(std::size_t bytes) { return (bytes + kUnit - 1) / kUnit * kUnit; }
 
-// A block of whole huge pages that starts on a huge-page boundary.
-void* MapHugePages(std::size_t bytes) {
+// A block of whole units that starts on a unit boundary, so that a shared
+// chunk is found from the address of any of its blocks.
+void* MapUnits(std::size_t bytes) {
     const std::size_t size = MappedSize(bytes);
-    // Mapped with a huge page of slack, so that the block can start on a
-    // huge-page boundary.
-    void* raw = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Mapped with a unit of slack, so that the block can start on a boundary.
+    void* raw = ::mmap(nullptr, size + kUnit, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
         throw std::bad_alloc();
     const auto start = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    const std::uintptr_t aligned = (start + kUnit - 1) / kUnit * kUnit;
     if (aligned > start)
         ::munmap(raw, aligned - start);
-    const std::size_t tail = start + size + kHugePage - (aligned + size);
+    const std::size_t tail = start + size + kUnit - (aligned + size);
     if (tail > 0)
         ::munmap(reinterpret_cast<void*>(aligned + size), tail);
-    ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    // Where the system gives huge pages unasked, this block declines them.
+    ::madvise(reinterpret_cast<void*>(aligned), size, MADV_NOHUGEPAGE);
     return reinterpret_cast<void*>(aligned);
 }
 
-// Shared huge pages, each handed out from its start on and given back whole
-// when its last block is freed. The page being filled stays mapped when it
-// empties, so that the next tables find it faulted in already.
+// Shared chunks, each handed out from its start on and given back whole when
+// its last block is freed. The chunk being filled stays mapped when it
+// empties, so that the next tables find its pages faulted in already.
 class SharedPages {
 public:
     void* Allocate(std::size_t bytes) {
         const std::lock_guard<std::mutex> lock(mutex_);
         bytes = (bytes + kAlign - 1) / kAlign * kAlign;
-        if (!current_ || kHugePage - current_->used < bytes) {
+        if (!current_ || kUnit - current_->used < bytes) {
             if (current_ && current_->live == 0)
-                ::munmap(current_, kHugePage);
-            current_ = static_cast<Header*>(MapHugePages(kHugePage));
+                ::munmap(current_, kUnit);
+            current_ = static_cast<Header*>(MapUnits(kUnit));
             current_->used = kAlign;
             current_->live = 0;
         }
@@ -55,17 +56,17 @@ public:
 
     void Free(void* p) {
         const std::lock_guard<std::mutex> lock(mutex_);
-        auto* page = reinterpret_cast<Header*>(reinterpret_cast<std::uintptr_t>(p) & ~(kHugePage - 1));
+        auto* page = reinterpret_cast<Header*>(reinterpret_cast<std::uintptr_t>(p) & ~(kUnit - 1));
         if (--page->live > 0)
             return;
         if (page == current_)
             page->used = kAlign;
         else
-            ::munmap(page, kHugePage);
+            ::munmap(page, kUnit);
     }
 
 private:
-    // At the start of each page; the blocks follow at this alignment.
+    // At the start of each chunk; the blocks follow at this alignment.
     struct Header {
         std::size_t used;
         std::size_t live;
@@ -87,7 +88,7 @@ enum class Source { Heap, Shared, Mapped };
 // can come from the heap does.
 Source SourceOf(std::size_t bytes) {
 #if defined(__SANITIZE_ADDRESS__)
-    return bytes < kHugePage ? Source::Heap : Source::Mapped;
+    return bytes < kUnit ? Source::Heap : Source::Mapped;
 #else
     if (bytes < kSharedFrom)
         return Source::Heap;
@@ -111,7 +112,7 @@ void* Allocate(std::size_t bytes) {
     case Source::Shared:
         return Shared().Allocate(bytes);
     default:
-        return MapHugePages(bytes);
+        return MapUnits(bytes);
     }
 }
 
@@ -155,15 +156,5 @@ void* Resize(void* p, std::size_t bytes, std::size_t newBytes, std::size_t kept)
 std::size_t UsableSize(std::size_t bytes) { return MappedAlone(bytes) ? MappedSize(bytes) : bytes; }
 
 bool MappedAlone(std::size_t bytes) { return SourceOf(bytes) == Source::Mapped; }
-
-void AdviseHugePages(void* p, std::size_t bytes) {
-    if (bytes < kHugePage)
-        return;
-    const auto start = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t first = (start + kHugePage - 1) / kHugePage * kHugePage;
-    const std::uintptr_t last = (start + bytes) / kHugePage * kHugePage;
-    if (last > first)
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
 
 }  // namespace tovali::bigmemory

@@ -1,15 +1,22 @@
-// Memory for large working tables and texts, in huge pages: faulting in a
-// table page by page can cost more than the work that fills it. Blocks of up
-// to kSharedUpTo share huge pages, so that a few tables of some thousand lines
-// fault in one page instead of hundreds; larger ones are mapped on their own,
-// in whole huge pages. The smallest come from the heap.
+// Memory for large working tables and texts. Blocks of up to kSharedUpTo
+// share 2 MB chunks, so that a few tables of some thousand lines sit side by
+// side instead of each in pages of its own; larger ones are mapped on their
+// own and grow by remapping, without a copy. The smallest come from the heap.
+//
+// No block asks for huge pages. Faulting one in clears 2 MB at once, and
+// after a few idle seconds the kernel has handed its free huge blocks back,
+// so that a fresh huge page costs several times what the same bytes cost in
+// small pages: measured cold, a comparison of 10^6 lines took 2.5x the time
+// with them, one of 10^7 lines 1.25x. The fewer misses of the address
+// translation in the text index at 10^7 lines did not make up for it.
 #pragma once
 
 #include <cstddef>
 
 namespace tovali::bigmemory {
 
-inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// Blocks mapped alone take whole units; shared chunks are one unit each.
+inline constexpr std::size_t kUnit = std::size_t{2} << 20;
 inline constexpr std::size_t kSharedFrom = std::size_t{8} << 10;
 inline constexpr std::size_t kSharedUpTo = std::size_t{1} << 20;
 
@@ -22,13 +29,10 @@ void Free(void* p, std::size_t bytes);
 // without a copy; otherwise the bytes are copied and p is freed.
 void* Resize(void* p, std::size_t bytes, std::size_t newBytes, std::size_t kept);
 // The bytes a block of this size may use: one mapped on its own fills its
-// whole huge pages.
+// whole units.
 std::size_t UsableSize(std::size_t bytes);
 // Whether a block of this size is mapped on its own. Such a block starts out
-// zeroed and is faulted in a huge page at a time.
+// zeroed.
 bool MappedAlone(std::size_t bytes);
-// Asks for huge pages in the part of an allocation not yet touched that
-// covers whole huge pages (for containers whose allocator is not ours).
-void AdviseHugePages(void* p, std::size_t bytes);
 
 }  // namespace tovali::bigmemory

@@ -2,7 +2,7 @@
 
 #include "platform/text/bigmemory.h"
 
-#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,14 +13,11 @@
 namespace tovali {
 namespace {
 
-// Blocks from this size on live in huge pages (shared ones up to a size,
-// mapped alone above it): faulting in a few huge pages is far cheaper than
-// hundreds of small ones. Smaller blocks come from the heap, so that a short
-// text kept for long holds no huge page.
-constexpr std::size_t kHugePagesFrom = 64u << 10;
-constexpr std::size_t kPage = 4096;
-
-std::size_t RoundUp(std::size_t n, std::size_t unit) { return (n + unit - 1) / unit * unit; }
+// Blocks from this size on come from the big-block memory (shared chunks up
+// to a size, mapped alone above it), so that a large text grows by remapping.
+// Smaller blocks come from the heap, so that a short text kept for long holds
+// no part of a shared chunk.
+constexpr std::size_t kBigBlocksFrom = 64u << 10;
 
 }  // namespace
 
@@ -40,8 +37,9 @@ ByteBlock::ByteBlock(ByteBlock&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
       capacity_(std::exchange(other.capacity_, 0)),
-      populated_(std::exchange(other.populated_, 0)),
-      mapped_(std::exchange(other.mapped_, false)) {}
+      mapped_(std::exchange(other.mapped_, false)),
+      file_(std::move(other.file_)),
+      fd_(std::exchange(other.fd_, -1)) {}
 
 ByteBlock& ByteBlock::operator=(ByteBlock&& other) noexcept {
     if (this != &other) {
@@ -49,22 +47,40 @@ ByteBlock& ByteBlock::operator=(ByteBlock&& other) noexcept {
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
         capacity_ = std::exchange(other.capacity_, 0);
-        populated_ = std::exchange(other.populated_, 0);
         mapped_ = std::exchange(other.mapped_, false);
+        file_ = std::move(other.file_);
+        fd_ = std::exchange(other.fd_, -1);
     }
     return *this;
 }
 
 ByteBlock::~ByteBlock() { Release(); }
 
+ByteBlock ByteBlock::OfMapping(FileMapping mapping, int fd) {
+    ByteBlock block;
+    block.data_ = mapping.data();
+    block.size_ = block.capacity_ = mapping.size();
+    block.file_ = std::move(mapping);
+    block.fd_ = fd;
+    return block;
+}
+
+void ByteBlock::ReleaseFile() {
+    file_ = FileMapping();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
 void ByteBlock::Release() {
-    if (capacity_ + kSlack >= kHugePagesFrom) {
+    if (file_) {
+        ReleaseFile();
+    } else if (capacity_ + kSlack >= kBigBlocksFrom) {
         bigmemory::Free(data_, capacity_ + kSlack);
     } else {
         std::free(data_);
     }
     data_ = nullptr;
-    size_ = capacity_ = populated_ = 0;
+    size_ = capacity_ = 0;
     mapped_ = false;
 }
 
@@ -74,20 +90,28 @@ void ByteBlock::Reserve(std::size_t n) {
 
 void ByteBlock::Resize(std::size_t n) {
     if (n > capacity_) Grow(std::max(n, capacity_ + capacity_ / 2));
-    if (mapped_) Populate(n);
     size_ = n;
 }
 
 void ByteBlock::Grow(std::size_t capacity) {
+    if (file_) {
+        // The mapping cannot grow: its bytes move into a block of our own.
+        ByteBlock own;
+        own.Grow(capacity);
+        if (size_) std::memcpy(own.data_, data_, size_);
+        own.size_ = size_;
+        *this = std::move(own);
+        return;
+    }
     const std::size_t old = data_ ? capacity_ + kSlack : 0;
     std::size_t total = capacity + kSlack;
     void* block;
-    if (total < kHugePagesFrom) {
+    if (total < kBigBlocksFrom) {
         block = std::realloc(data_, total);
         if (!block) throw std::bad_alloc();
     } else {
         total = bigmemory::UsableSize(total);
-        if (old < kHugePagesFrom) {
+        if (old < kBigBlocksFrom) {
             block = bigmemory::Allocate(total);
             if (size_) std::memcpy(block, data_, size_);
             std::free(data_);
@@ -95,29 +119,13 @@ void ByteBlock::Grow(std::size_t capacity) {
             block = bigmemory::Resize(data_, old, total, size_);
         }
     }
-    const bool mapped = total >= kHugePagesFrom && bigmemory::MappedAlone(total);
-    // A block newly mapped alone holds the bytes copied into it; a remapped
-    // one keeps what was filled in.
-    if (mapped && !mapped_) populated_ = size_;
-    mapped_ = mapped;
+    mapped_ = total >= kBigBlocksFrom && bigmemory::MappedAlone(total);
     data_ = static_cast<char*>(block);
     capacity_ = total - kSlack;
     // Scans read the slack but never act on it; defined bytes keep memory
     // checkers quiet. A block mapped alone is zeroed already, and touching
-    // its end would fault in a huge page that may never be used.
+    // its end would fault in a page that may never be used.
     if (!mapped_) std::memset(data_ + capacity_, 0, kSlack);
-}
-
-// Fills in the pages up to n (and to the end of its huge page) at once; a
-// kernel without the request faults them in one by one instead.
-void ByteBlock::Populate(std::size_t n) {
-    if (n <= populated_) return;
-    const std::size_t from = populated_ / kPage * kPage;
-    const std::size_t to = std::min(capacity_ + kSlack, RoundUp(n, bigmemory::kHugePage));
-#if defined(MADV_POPULATE_WRITE)
-    ::madvise(data_ + from, to - from, MADV_POPULATE_WRITE);
-#endif
-    populated_ = to;
 }
 
 }  // namespace detail

@@ -4,14 +4,20 @@
 
 #include <cstddef>
 
+#include "platform/text/filemapping.h"
+
 namespace tovali {
 
 namespace detail {
 
-// A block of bytes for the line list. Large blocks live in huge pages, since
-// faulting in a big text page by page costs more than reading it; those mapped
-// alone are filled in ahead of use and grow by remapping, without a copy. Past
-// its room lie kSlack more readable bytes, so a scan may read whole words.
+// A block of bytes for the line list. Large blocks are mapped on their own and
+// grow by remapping, without a copy. Past its room lie kSlack more readable
+// bytes, so a scan may read whole words.
+//
+// A block may also hold a file's mapping: its bytes are then the file's own
+// pages, written to privately. Such a block keeps the file open, and with it
+// the file's lock against writers, until it lets the mapping go; growing it
+// copies its bytes out first.
 class ByteBlock {
 public:
     static constexpr std::size_t kSlack = 64;
@@ -23,6 +29,10 @@ public:
     ByteBlock& operator=(ByteBlock&& other) noexcept;
     ~ByteBlock();
 
+    // The mapping's bytes as the block's; fd, the file's descriptor, is
+    // closed when the block lets the mapping go.
+    static ByteBlock OfMapping(FileMapping mapping, int fd);
+
     char* data() const { return data_; }
     std::size_t size() const { return size_; }
     std::size_t capacity() const { return capacity_; }
@@ -32,15 +42,20 @@ public:
     void Reserve(std::size_t n);
     void Release();
 
+    // Whether the block holds a file's mapping and the file was shortened
+    // meanwhile, so that some bytes read as zeros instead of the text.
+    bool Truncated() const { return file_.Truncated(); }
+
 private:
     void Grow(std::size_t capacity);
-    void Populate(std::size_t n);
+    void ReleaseFile();
 
     char* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
-    std::size_t populated_ = 0;
-    bool mapped_ = false;
+    bool mapped_ = false;  // a big block mapped alone
+    FileMapping file_;
+    int fd_ = -1;  // of the mapped file
 };
 
 }  // namespace detail

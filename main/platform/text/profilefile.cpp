@@ -214,7 +214,10 @@ ProfileLines LinesToRewrite(const std::string& path)
 }
 
 // Replaces the file by a complete new one, or leaves it as it was. A link is
-// written through; an existing file keeps its mode and owner.
+// written through; an existing file keeps its mode and owner. A file that
+// already holds exactly these bytes is left as it is, once it is known that
+// it could be written: the program writes all its settings at every end,
+// mostly the same again, and a replacement waits for the disk.
 void ReplaceProfile(const std::string& path, const std::string& bytes)
 {
     struct stat st {};
@@ -224,6 +227,7 @@ void ReplaceProfile(const std::string& path, const std::string& bytes)
     // user whom the system would let write it.
     if (exists && (::access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0))
         throw ProfileWriteError(path, "the file is read-only");
+    if (exists && ReadProfileBytes(path) == bytes) return;
     const FileReplaceResult result = ReplaceFileContents(path, bytes);
     if (!result.ok()) throw ProfileWriteError(path, result.reason);
 }

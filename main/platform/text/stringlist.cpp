@@ -47,8 +47,26 @@ std::uint32_t CheckedLength(std::size_t length) {
 
 }  // namespace
 
+void StringList::ResizeSpans(std::size_t count) { spans_.Resize(count * SpanSize()); }
 
-void StringList::ResizeSpans(std::size_t count) { spans_.Resize(count * sizeof(Span)); }
+void StringList::PutSpan(std::size_t index, std::uint64_t offset, std::uint32_t length) {
+    if (!wide_ && offset > detail::g_narrowOffsetLimit) Widen();
+    if (wide_) {
+        Wide()[index] = WideSpan{offset, length};
+    } else {
+        Narrow()[index] = NarrowSpan{static_cast<std::uint32_t>(offset), length};
+    }
+}
+
+void StringList::Widen() {
+    const std::size_t lines = spans_.size() / sizeof(NarrowSpan);
+    detail::ByteBlock wide;
+    wide.Resize(lines * sizeof(WideSpan));
+    auto* to = reinterpret_cast<WideSpan*>(wide.data());
+    for (std::size_t i = 0; i < lines; ++i) to[i] = WideSpan{Narrow()[i].offset, Narrow()[i].length};
+    spans_ = std::move(wide);
+    wide_ = true;
+}
 
 std::uint64_t StringList::AppendBytes(std::string_view line) {
     const std::size_t old = bytes_.size();
@@ -68,22 +86,23 @@ void StringList::Append(std::string_view line) {
     const std::uint32_t length = CheckedLength(line.size());
     const std::uint64_t offset = AppendBytes(line);
     ResizeSpans(count_ + 1);
-    Spans()[count_++] = Span{offset, length};
+    PutSpan(count_++, offset, length);
 }
 
 void StringList::Set(std::size_t index, std::string_view line) {
     if (index >= count_) throw std::out_of_range("StringList::Set: no such line");
     const std::uint32_t length = CheckedLength(line.size());
-    Span& s = Spans()[index];
-    if (length <= s.length) {
-        wasted_ += s.length - length;
-        if (length) std::memmove(bytes_.data() + s.offset, line.data(), length);
-        s.length = length;
+    const std::uint64_t at = OffsetOf(index);
+    const std::uint32_t old = LengthOf(index);
+    if (length <= old) {
+        wasted_ += old - length;
+        if (length) std::memmove(bytes_.data() + at, line.data(), length);
+        PutSpan(index, at, length);
         return;
     }
-    wasted_ += s.length;
+    wasted_ += old;
     const std::uint64_t offset = AppendBytes(line);
-    Spans()[index] = Span{offset, length};
+    PutSpan(index, offset, length);
     if (wasted_ > kMinWasteToCompact && wasted_ > bytes_.size() / 2) Compact();
 }
 
@@ -92,13 +111,13 @@ void StringList::RewriteLines(LineRewriter rewrite) {
     if (!bytes_.data()) bytes_.Reserve(1);  // only empty lines: still readable slack
     char* const bytes = bytes_.data();
     const std::size_t readableEnd = bytes_.size() + detail::ByteBlock::kSlack;
-    Span* const spans = Spans();
     for (std::size_t i = 0; i < count_; ++i) {
-        Span& s = spans[i];
-        const std::size_t length = rewrite(bytes + s.offset, s.length, readableEnd - s.offset);
-        if (length > s.length) throw std::length_error("StringList::RewriteLines: a line grew");
-        wasted_ += s.length - length;
-        s.length = static_cast<std::uint32_t>(length);
+        const std::uint64_t at = OffsetOf(i);
+        const std::uint32_t old = LengthOf(i);
+        const std::size_t length = rewrite(bytes + at, old, readableEnd - at);
+        if (length > old) throw std::length_error("StringList::RewriteLines: a line grew");
+        wasted_ += old - length;
+        PutSpan(i, at, static_cast<std::uint32_t>(length));
     }
 }
 
@@ -106,11 +125,11 @@ void StringList::Compact() {
     detail::ByteBlock packed;
     packed.Resize(bytes_.size() - wasted_);
     std::uint64_t offset = 0;
-    Span* spans = Spans();
     for (std::size_t i = 0; i < count_; ++i) {
-        if (spans[i].length) std::memcpy(packed.data() + offset, bytes_.data() + spans[i].offset, spans[i].length);
-        spans[i].offset = offset;
-        offset += spans[i].length;
+        const std::uint32_t length = LengthOf(i);
+        if (length) std::memcpy(packed.data() + offset, bytes_.data() + OffsetOf(i), length);
+        PutSpan(i, offset, length);
+        offset += length;
     }
     packed.Resize(offset);
     bytes_ = std::move(packed);
@@ -122,10 +141,11 @@ void StringList::Clear() {
     spans_.Release();
     count_ = 0;
     wasted_ = 0;
+    wide_ = false;
 }
 
 void StringList::Reserve(std::size_t lines, std::size_t bytes) {
-    spans_.Reserve(lines * sizeof(Span));
+    spans_.Reserve(lines * SpanSize());
     bytes_.Reserve(bytes);
 }
 
@@ -148,15 +168,16 @@ void StringList::SplitLines() {
     std::size_t room = 0;
     std::size_t used = 0;
     spans_.Resize(0);
-    spans_.Reserve(bytes_.size() / kTypicalLine * sizeof(Span));
+    wide_ = bytes_.size() > detail::g_narrowOffsetLimit;
+    spans_.Reserve(bytes_.size() / kTypicalLine * SpanSize());
     const auto add = [&](const char* from, const char* to) {
         if (count == room) {
             // Within the reserved room first; past it the table grows by
             // half (the room is then larger the next time).
-            room = std::max(count + 1, std::min(count + kSpanChunk, spans_.capacity() / sizeof(Span)));
+            room = std::max(count + 1, std::min(count + kSpanChunk, spans_.capacity() / SpanSize()));
             ResizeSpans(room);
         }
-        Spans()[count++] = Span{static_cast<std::uint64_t>(from - begin), CheckedLength(to - from)};
+        PutSpan(count++, static_cast<std::uint64_t>(from - begin), CheckedLength(to - from));
         used += to - from;
     };
     const char* lineStart = begin;
@@ -187,9 +208,10 @@ std::vector<std::string> StringList::ToVector() const {
     return lines;
 }
 
-void LoadStringListFromFile(const std::string& path, StringList& list, Pipes pipes) {
+void LoadStringListFromFile(const std::string& path, StringList& list, LoadBy how, Pipes pipes) {
     WholeFileOptions options;
     options.pipes = pipes;
+    options.mapped = how == LoadBy::Mapping;
     list.AssignBytes(ReadWholeFile(path, options));
 }
 

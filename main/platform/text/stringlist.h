@@ -23,6 +23,18 @@ public:
     virtual std::string_view Line(std::size_t index) const = 0;
 };
 
+namespace detail {
+
+// The largest offset a narrow line table holds. Only tests lower it, so that
+// small texts take the wide table's way.
+inline std::uint64_t g_narrowOffsetLimit = 0xFFFFFFFFu;
+
+}  // namespace detail
+
+// How a file's bytes come into a list: read into memory of its own, or
+// mapped, for a list that is compared and dropped (see WholeFileOptions).
+enum class LoadBy { Reading, Mapping };
+
 // A compact line list: every line's bytes in one buffer, so a text of millions
 // of lines costs little more than its size.
 class StringList final : public LineSource {
@@ -46,6 +58,10 @@ public:
 
     std::vector<std::string> ToVector() const;
 
+    // Whether the list holds a mapped file that was shortened meanwhile, so
+    // that lines past its new end read as zeros instead of the text.
+    bool Truncated() const { return bytes_.Truncated(); }
+
     // Rewrites every line in place, first to last, through a conversion that
     // never makes a line longer. It gets the line's bytes, their count and how
     // many bytes from the line's start may be read (the line and at least
@@ -56,15 +72,28 @@ public:
     void RewriteLines(LineRewriter rewrite);
 
 private:
-    struct Span {
+    // A line's place in the buffer. A buffer under 4 GiB, which nearly every
+    // text is, keeps 32-bit offsets, half the table of 64-bit ones; appending
+    // past that widens the table once.
+    struct NarrowSpan {
+        std::uint32_t offset;
+        std::uint32_t length;
+    };
+    struct WideSpan {
         std::uint64_t offset;
         std::uint32_t length;
     };
-    friend void LoadStringListFromFile(const std::string& path, StringList& list, Pipes pipes);
+    friend void LoadStringListFromFile(const std::string& path, StringList& list, LoadBy how, Pipes pipes);
 
     void AssignBytes(detail::ByteBlock bytes);
     void SplitLines();
-    Span* Spans() const { return reinterpret_cast<Span*>(spans_.data()); }
+    NarrowSpan* Narrow() const { return reinterpret_cast<NarrowSpan*>(spans_.data()); }
+    WideSpan* Wide() const { return reinterpret_cast<WideSpan*>(spans_.data()); }
+    std::size_t SpanSize() const { return wide_ ? sizeof(WideSpan) : sizeof(NarrowSpan); }
+    std::uint64_t OffsetOf(std::size_t index) const { return wide_ ? Wide()[index].offset : Narrow()[index].offset; }
+    std::uint32_t LengthOf(std::size_t index) const { return wide_ ? Wide()[index].length : Narrow()[index].length; }
+    void PutSpan(std::size_t index, std::uint64_t offset, std::uint32_t length);
+    void Widen();
     void ResizeSpans(std::size_t count);
     std::uint64_t AppendBytes(std::string_view line);
     void Compact();
@@ -73,10 +102,15 @@ private:
     detail::ByteBlock spans_;
     std::size_t count_ = 0;
     std::size_t wasted_ = 0;  // bytes of the buffer that no line uses
+    bool wide_ = false;       // the table holds WideSpans
 };
 
 inline std::string_view StringList::Line(std::size_t index) const {
-    const Span& s = Spans()[index];
+    if (!wide_) {
+        const NarrowSpan& s = Narrow()[index];
+        return std::string_view(bytes_.data() + s.offset, s.length);
+    }
+    const WideSpan& s = Wide()[index];
     return std::string_view(bytes_.data() + s.offset, s.length);
 }
 
@@ -88,7 +122,8 @@ inline std::string_view StringList::Line(std::size_t index) const {
 // to its end or refused, as pipes says. A folder, a device, a missing,
 // unreadable or locked file: the list keeps what it held and FileError is
 // thrown.
-void LoadStringListFromFile(const std::string& path, StringList& list, Pipes pipes = Pipes::Refused);
+void LoadStringListFromFile(const std::string& path, StringList& list, LoadBy how = LoadBy::Reading,
+                            Pipes pipes = Pipes::Refused);
 
 // Every line followed by CR LF.
 std::string JoinedText(const LineSource& lines);

@@ -97,6 +97,16 @@ detail::ByteBlock ReadAll(int fd, std::size_t expected, const std::string& path)
     return text;
 }
 
+// The file's mapping, or an empty block when it is not to be had (an empty
+// file or one that reports no size, no address room, too many mappings): the
+// file is then read instead.
+detail::ByteBlock MapAll(FileDescriptor& fd, std::size_t size) {
+    if (size == 0) return {};
+    FileMapping mapping = FileMapping::Map(fd.get(), size);
+    if (!mapping) return {};
+    return detail::ByteBlock::OfMapping(std::move(mapping), fd.release());
+}
+
 }  // namespace
 
 FileDescriptor::~FileDescriptor() {
@@ -124,9 +134,10 @@ std::string ReadFailureText(const std::string& path, const std::string& reason) 
 
 detail::ByteBlock ReadWholeFile(const std::string& path, const WholeFileOptions& options) {
     struct stat st {};
-    const FileDescriptor fd = OpenForReading(path, options, st);
+    FileDescriptor fd = OpenForReading(path, options, st);
     const std::size_t expected = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
-    detail::ByteBlock text = ReadAll(fd.get(), expected, path);
+    detail::ByteBlock text = options.mapped ? MapAll(fd, expected) : detail::ByteBlock();
+    if (!text.data()) text = ReadAll(fd.get(), expected, path);
     if (options.endsAt && text.size()) {
         if (const void* end = std::memchr(text.data(), *options.endsAt, text.size()))
             text.Resize(static_cast<std::size_t>(static_cast<const char*>(end) - text.data()));

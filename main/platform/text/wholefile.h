@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/text/byteblock.h"
 
@@ -28,6 +29,8 @@ public:
 
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
+    // Hands the descriptor over; this one then holds none.
+    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
@@ -52,7 +55,17 @@ struct WholeFileOptions {
     // The text ends before the first such byte (the panes' own reader stops
     // at the end-of-file mark 0x1A).
     std::optional<char> endsAt;
+    // A regular file that reports its size is mapped instead of read, for a
+    // reader done with the text before the program goes on (a comparison by
+    // path): no copy is made, and the block keeps the file open, and locked
+    // against writers, as long as it lives. Its Truncated() tells whether the
+    // file was shortened meanwhile. Not for text a user edits: that would
+    // keep the file locked while it is open.
+    bool mapped = false;
 };
+
+// The reason given for a file shortened while it was compared.
+inline constexpr const char* kShortenedWhileRead = "読み込み中にファイルが短くなりました";
 
 // The reason given for a file that a writer holds locked.
 inline constexpr const char* kLockedByWriter = "他のプログラムが書き込み中です";
