@@ -1,7 +1,11 @@
 // The pane's line list, its reader and its writer.
 #include "editor_fixture.h"
 
+#include <QFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -175,6 +179,63 @@ TEST_F(EditorTest, ProgramChangesDropTheUndoHistory)
     ASSERT_TRUE(editor->CanUndo());
     editor->Lines().Add("b");
     EXPECT_FALSE(editor->CanUndo());
+}
+
+// A text that replaces the whole of another (or empties it) is shown from its
+// first column with the caret there, however far the view was scrolled: what
+// is typed next lands where it is typed, with no blanks before it.
+TEST_F(EditorTest, AWholeNewTextStartsAtItsFirstColumn)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("new.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("new\r\ntext\r\n");
+    }
+    const struct {
+        const char* name;
+        std::function<void(TEditorLines&)> replace;
+        const char* typed;  // the first line afterwards
+    } cases[] = {
+        {"emptied", [](TEditorLines& l) { l.Clear(); }, "a"},
+        {"assigned", [](TEditorLines& l) { l.Assign(std::vector<std::string>{"new", "text"}); }, "anew"},
+        {"assigned a list", [](TEditorLines& l) {
+             StringList list;
+             list.Append("new");
+             l.Assign(list);
+         }, "anew"},
+        {"taken over", [](TEditorLines& l) {
+             StringList list;
+             list.Append("new");
+             l.TakeOver(std::move(list));
+         }, "anew"},
+        {"set as text", [](TEditorLines& l) { l.SetText("new\r\ntext"); }, "anew"},
+        {"read from a file", [&path](TEditorLines& l) { l.LoadFromFile(path.toStdString()); }, "anew"},
+    };
+    editor->Caret().SetFreeCaret(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetLines({std::string(5000, 'x'), "y"});
+        editor->SetFocus();
+        Key(Qt::Key_End);
+        ASSERT_EQ(editor->Col(), 5000);
+        ASSERT_GT(editor->LeftCol(), 4900);
+        c.replace(editor->Lines());
+        EXPECT_EQ(editor->LeftCol(), 0);
+        EXPECT_EQ(editor->Col(), 0);
+        EXPECT_EQ(editor->horizontalScrollBar()->value(), 0);
+        editor->SetRow(0);
+        Type("a");
+        EXPECT_EQ(editor->Lines().Get(0), c.typed);
+    }
+    // An empty pane scrolled with the free caret starts over as well.
+    editor->Lines().Clear();
+    editor->SetCol(300);
+    ASSERT_GT(editor->LeftCol(), 0);
+    editor->Lines().Clear();
+    EXPECT_EQ(editor->LeftCol(), 0);
+    EXPECT_EQ(editor->Col(), 0);
 }
 
 }  // namespace

@@ -225,27 +225,22 @@ TEST_F(EditorPaintTest, CanvasLineLeavesOutItsEndPoint)
     EXPECT_NE(image.pixelColor(x0, y0 + 6), red);
 }
 
-TEST_F(EditorPaintTest, ExtTextOutStopsAtByte1000)
+// A draw-line handler's text is drawn however long it is: the tail of a
+// long row is not left to the brush alone.
+TEST_F(EditorPaintTest, ExtTextOutDrawsTheWholeText)
 {
     SetLines({""});
     const int w = editor->CellWidth();
-    struct Case {
-        std::string text;
-        bool cellFiveInked;  // the cell of byte 1000 (and its second cell for a pair)
-    };
-    const Case cases[] = {
-        {std::string(1005, 'M'), false},
-        {std::string(999, 'M') + kNichi + "MMMM", true},
-    };
-    for (const Case& c : cases) {
+    const std::string texts[] = {std::string(5005, 'M'), std::string(999, 'M') + kNichi + std::string(4004, 'M')};
+    for (const std::string& text : texts) {
         editor->OnDrawLine = [&](QObject* sender, const std::string&, int x, int y, int, QRect rect, bool) {
-            // Byte 995 lands in the first cell of the row.
-            static_cast<TEditor*>(sender)->Canvas().ExtTextOut(x - 995 * w, y, ETO_CLIPPED, rect, c.text);
+            // Byte 4995 lands in the first cell of the row.
+            static_cast<TEditor*>(sender)->Canvas().ExtTextOut(x - 4995 * w, y, ETO_CLIPPED, rect, text);
         };
         QImage image = Grab();
-        EXPECT_TRUE(HasInk(image, Cell(0, 4), kBackQ));
-        EXPECT_EQ(HasInk(image, Cell(0, 5), kBackQ), c.cellFiveInked);
-        EXPECT_FALSE(HasInk(image, Cell(0, 6, 4), kBackQ));
+        for (int cell = 0; cell < 10; ++cell)
+            EXPECT_TRUE(HasInk(image, Cell(0, cell), kBackQ)) << "byte " << 4995 + cell;
+        EXPECT_FALSE(HasInk(image, Cell(0, 10, 4), kBackQ)) << "past the text";
     }
 }
 
@@ -320,6 +315,104 @@ TEST(EditorRowParser, TabsAndDoubleByteSymbolsAreTokensOfTheirOwn)
         EXPECT_EQ(std::string(token.Text), e.text);
     }
     EXPECT_EQ(parser.Next().Kind, TokenKind::End);
+}
+
+// The ink of a double-byte character in its two cells, across its whole row
+// (line spacing included).
+class GlyphCellTest : public EditorPaintTest {
+public:
+    QRect RowCells(int row, int col, int cells = 2) const
+    {
+        return QRect(editor->TextLeft() + col * editor->CellWidth(), editor->RowTop(row),
+                     cells * editor->CellWidth(), editor->RowHeight());
+    }
+    static bool InkAt(const QImage& image, int x, int y) { return image.pixelColor(x, y) != kBackQ; }
+    static bool InkInColumn(const QImage& image, int x, const QRect& rect)
+    {
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            if (InkAt(image, x, y)) return true;
+        return false;
+    }
+    static bool InkInRow(const QImage& image, int y, const QRect& rect)
+    {
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (InkAt(image, x, y)) return true;
+        return false;
+    }
+};
+
+// Box-drawing lines reach both edges of their two cells and the top and
+// bottom of their row, so that a table joins across characters and rows.
+TEST_F(GlyphCellTest, BoxDrawingLinesReachTheirCellsEdges)
+{
+    const std::string h = "\x84\x9f", v = "\x84\xa0", topLeft = "\x84\xa1", cross = "\x84\xa9";
+    const std::string heavyH = "\x84\xaa", heavyCross = "\x84\xb4";
+    editor->Margin().SetLine(3);
+    // Two blanks first: the caret stands in them.
+    SetLines({"  " + topLeft + h + h, "  " + v + "  " + cross, "  " + v + heavyH + heavyCross});
+    const QImage image = Grab();
+    const QRect corner = RowCells(0, 2), line = RowCells(0, 4, 4);
+    // ─ ─: every pixel column of both characters has ink; so does the
+    // corner's right half, but not its left edge nor its top.
+    for (int x = line.left(); x <= line.right(); ++x) EXPECT_TRUE(InkInColumn(image, x, line)) << x;
+    EXPECT_TRUE(InkInColumn(image, corner.right(), corner));
+    EXPECT_FALSE(InkInColumn(image, corner.left(), corner));
+    EXPECT_FALSE(InkInRow(image, corner.top(), corner));
+    EXPECT_TRUE(InkInRow(image, corner.bottom(), corner));
+    // The corner's down arm, the │ of rows 1 and 2 below it: one unbroken
+    // line down to the bottom of row 2, through the line spacing.
+    const int middle = corner.left() + corner.width() / 2;
+    for (int y = corner.top() + editor->RowHeight() / 2; y < editor->RowTop(3); ++y)
+        EXPECT_TRUE(InkInRow(image, y, QRect(middle - 1, y, 3, 1))) << y;
+    // ┼ reaches all four edges; ━ ╋ are heavier than ─ ┼.
+    const QRect plus = RowCells(1, 6);
+    EXPECT_TRUE(InkInColumn(image, plus.left(), plus));
+    EXPECT_TRUE(InkInColumn(image, plus.right(), plus));
+    EXPECT_TRUE(InkInRow(image, plus.top(), plus));
+    EXPECT_TRUE(InkInRow(image, plus.bottom(), plus));
+    const auto thickness = [&](const QRect& cells) {
+        int n = 0;
+        for (int y = cells.top(); y <= cells.bottom(); ++y) n += InkAt(image, cells.left(), y);
+        return n;
+    };
+    EXPECT_GT(thickness(RowCells(2, 4)), thickness(RowCells(0, 4)));
+    EXPECT_GE(thickness(RowCells(0, 4)), 1);
+    EXPECT_TRUE(InkInColumn(image, RowCells(2, 6).right(), RowCells(2, 6)));
+}
+
+// A double-byte letter that the face draws narrow stands in the middle of its
+// two cells, by its ink, at every size; a full-width glyph keeps its place.
+TEST_F(GlyphCellTest, NarrowDoubleByteLettersAreCentredInTheirCells)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+    } letters[] = {
+        {"Greek Alpha", "\x83\x9f"},     {"Greek Iota", "\x83\xa8"},          {"Greek alpha", "\x83\xbf"},
+        {"Cyrillic A", "\x84\x40"},      {"Cyrillic short I", "\x84\x4c"},    {"Cyrillic Ya", "\x84\x5a"},
+        {"Cyrillic be", "\x84\x72"},     {"Roman numeral one", "\x87\x54"},   {"Roman numeral four", "\x87\x57"},
+        {"small roman four", "\xfa\x43"}, {"kanji", kNichi},                   {"kana", kA},
+    };
+    for (int pixels : {13, 16, 20}) {
+        editor->SetFontPixelHeight(pixels);
+        for (const auto& letter : letters) {
+            SCOPED_TRACE(std::string(letter.name) + " at " + std::to_string(pixels) + " pixels");
+            SetLines({"M" + letter.bytes + "M"});
+            const QImage image = Grab();
+            const QRect cells = RowCells(0, 1);
+            int left = cells.right() + 1, right = cells.left() - 1;
+            for (int x = cells.left(); x <= cells.right(); ++x)
+                if (InkInColumn(image, x, cells)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            ASSERT_LE(left, right);
+            // Centres in half pixels, the ink's and the two cells': a pixel
+            // apart at most, where the ink's width and the cells' differ in
+            // parity.
+            EXPECT_NEAR(left + right + 1, 2 * cells.left() + cells.width(), 2) << left << ".." << right;
+        }
+    }
 }
 
 }  // namespace

@@ -227,19 +227,23 @@ TEST_F(PaintingTest, MarksAFullWidthSpaceAtItsPlaceAfterTabs)
     EXPECT_EQ(CountColour(Grab(pane), column(x0, 0), text), 0);
 }
 
-// The coloured row's text is drawn again up to its byte 1000 only; past it
-// the row shows the colour alone.
-TEST_F(PaintingTest, AColouredRowIsDrawnAgainUpToItsThousandthByte)
+// A changed row of 5,000 bytes is drawn again whole: at its end (End) its
+// text stands on the colour, the difference near its last byte visible.
+TEST_F(PaintingTest, AColouredRowIsDrawnAgainToItsEnd)
 {
-    TForm1& w = StartWith({"a", std::string(1100, 'm')}, {"a", "other"});
+    TForm1& w = StartWith({"a", std::string(4990, 'm') + "mmmmmAAAAA"}, {"a", std::string(4990, 'm') + "mmmmmBBBBB"});
     w.BtnChk->click();
     ASSERT_EQ(RowOfKind(w.DiffsA, tovali::kDiffChanged), 1);
-    w.MemoA->SetLeftCol(990);
+    w.MemoA->SetFocus();
+    w.MemoA->SetRow(1);
+    QTest::keyClick(w.MemoA, Qt::Key_End);
+    ASSERT_EQ(w.MemoA->Col(), 5000);
+    ASSERT_GT(w.MemoA->LeftCol(), 4900);
     const QImage image = Grab(w.MemoA);
     const QColor text = Q(w.MemoA->FontColor());
-    EXPECT_GT(CountColour(image, Cells(w.MemoA, 1, 990, 1000), text), 0);
-    EXPECT_EQ(CountColour(image, Cells(w.MemoA, 1, 1000, 1030), text), 0);
-    EXPECT_EQ(Dominant(image, Cells(w.MemoA, 1, 1000, 1030)), Q(w.UpdColor));
+    for (int cell = 4990; cell < 5000; ++cell)
+        EXPECT_GT(CountColour(image, Cells(w.MemoA, 1, cell, cell + 1), text), 0) << "byte " << cell;
+    EXPECT_EQ(Dominant(image, Cells(w.MemoA, 1, 4990, 5000)), Q(w.UpdColor));
 }
 
 // A mark belongs to the part of the row its cell begins in: a tab or a

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -424,6 +425,58 @@ TEST_F(PaneFilesTest, SavingThroughALinkKeepsTheLink)
     EXPECT_TRUE(QFileInfo(folder.File(QStringLiteral("link.txt"))).isSymLink());
     EXPECT_EQ(folder.ReadFile(QStringLiteral("real.txt")), "new\r\n");
     EXPECT_EQ(w.LblAFile->text(), QStringLiteral("link.txt"));
+}
+
+// After End on a long line, opening another file (in any code) or 新規 shows
+// the new text from column 0 with the caret there: it is not hidden off to
+// the left, and what the user types and saves holds no blanks before it.
+TEST_F(PaneFilesTest, ANewTextIsShownFromItsFirstColumn)
+{
+    enum How { New, OpenSjis, OpenDetected, OpenEuc, OpenUtf8 };
+    const struct {
+        const char* name;
+        How how;
+        std::string bytes;
+        std::string saved;  // after typing "a" and saving in Shift_JIS
+    } cases[] = {
+        {"new", New, "", "a\r\n"},
+        {"Shift_JIS", OpenSjis, kSjisAi + "\r\n", "a" + kSjisAi + "\r\n"},
+        {"detected", OpenDetected, kSjisAi + "\r\n", "a" + kSjisAi + "\r\n"},
+        {"EUC-JP", OpenEuc, kEucAi + "\n", "a" + kSjisAi + "\r\n"},
+        {"UTF-8", OpenUtf8, kUtf8Ai + "\n", "a" + kSjisAi + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm1& w = Start();
+        w.resize(700, 400);
+        w.show();
+        const Side s = SideOf(w, 'B');
+        s.memo->Lines().Assign(Lines{std::string(5000, 'x')});
+        s.memo->SetFocus();
+        QTest::keyClick(s.memo, Qt::Key_End);
+        ASSERT_GT(s.memo->LeftCol(), 4900);
+        folder.WriteFile(QStringLiteral("in.txt"), c.bytes);
+        const int code[] = {0, 1, 0, 2, 3};
+        if (c.how == New) {
+            w.BtnBNew->click();
+        } else {
+            Open(s, folder.File(QStringLiteral("in.txt")), code[c.how]);
+        }
+        EXPECT_EQ(s.memo->LeftCol(), 0);
+        EXPECT_EQ(s.memo->Col(), 0);
+        // The first character stands in the first cells of the pane.
+        if (c.how != New) {
+            const QImage image = s.memo->viewport()->grab().toImage();
+            const QColor back = tovali::TColorToQColor(s.memo->Color());
+            bool ink = false;
+            for (int x = s.memo->TextLeft(); x < s.memo->TextLeft() + 2 * s.memo->CellWidth(); ++x)
+                for (int y = s.memo->RowTop(0); y < s.memo->RowTop(1); ++y) ink = ink || image.pixelColor(x, y) != back;
+            EXPECT_TRUE(ink);
+        }
+        QTest::keyClicks(s.memo, "a");
+        Save(s, folder.File(QStringLiteral("out.txt")), 1);
+        EXPECT_EQ(folder.ReadFile(QStringLiteral("out.txt")), c.saved);
+    }
 }
 
 }  // namespace

@@ -94,7 +94,9 @@ TEST_F(ViewsTest, TheCaretLineIsDescribedAnewAfterASwitch)
     w.MemoA->SetCol(1);
     EXPECT_EQ(w.Status->PanelText(6).toStdString(), "[TextA] 変更行です。TextB=1行");
     w.PopAShowErr->trigger();
-    w.MemoA->SetCol(0);
+    // The full text came back, shown from its first column.
+    EXPECT_EQ(w.MemoA->Col(), 0);
+    w.MemoA->SetCol(1);
     EXPECT_EQ(w.Status->PanelText(6).toStdString(), "");
 }
 

@@ -10,10 +10,6 @@ namespace tovali {
 
 namespace {
 
-// A text drawn again by a draw-line handler stops here, as the panes' own
-// drawing routine does for very long rows.
-constexpr std::size_t kMaxDrawnBytes = 1000;
-
 Qt::PenStyle QtPenStyle(TPenStyle style)
 {
     switch (style) {
@@ -89,7 +85,7 @@ void TEditorCanvas::ExtTextOut(int X, int Y, unsigned Options, const QRect& Rect
     if (Options & ETO_OPAQUE)
         painter_->fillRect(Rect, TColorToQColor(brushColor_));
     glyphs_->Draw(*painter_, X, Y, Text, TColorToQColor(fontColor_), fontBold_, clipped ? Rect.left() : INT_MIN,
-                  clipped ? Rect.right() + 1 : INT_MAX, kMaxDrawnBytes);
+                  clipped ? Rect.right() + 1 : INT_MAX);
     painter_->restore();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/editor/glyphpainter.h"
 
+#include "platform/editor/boxdrawing.h"
 #include "platform/editor/celllayout.h"
 #include "platform/text/sjisbytes.h"
 
@@ -145,20 +146,22 @@ const GlyphPainter::Sprite& GlyphPainter::SpriteFor(char16_t c, int cells, const
     QImage canvas(QSize(width + 2 * padX, textHeight_ + 2 * padY) * ratio, QImage::Format_ARGB32_Premultiplied);
     canvas.setDevicePixelRatio(ratio);
     canvas.fill(Qt::transparent);
+    qreal advance = 0;
     {
         QPainter p(&canvas);
         p.setPen(color);
         quint32 glyph = face.Lookup(c);
         if (glyph != 0) {
+            advance = face.advance[c];
             QGlyphRun run;
             run.setRawFont(face.raw);
             run.setGlyphIndexes({glyph});
-            run.setPositions({QPointF(padX + (width - face.advance[c]) / 2.0, padY + ascent_)});
+            run.setPositions({QPointF(padX + (width - advance) / 2.0, padY + ascent_)});
             p.drawGlyphRun(QPointF(0, 0), run);
         } else {
             // A glyph the face lacks: Qt finds another face for it.
             p.setFont(face.font);
-            qreal advance = QFontMetricsF(face.font).horizontalAdvance(QChar(c));
+            advance = QFontMetricsF(face.font).horizontalAdvance(QChar(c));
             p.drawText(QPointF(padX + (width - advance) / 2.0, padY + ascent_), QString(QChar(c)));
         }
     }
@@ -167,6 +170,11 @@ const GlyphPainter::Sprite& GlyphPainter::SpriteFor(char16_t c, int cells, const
     if (!ink.isEmpty()) {
         sprite.image = canvas.copy(ink);
         sprite.offset = QPointF(ink.topLeft()) / ratio - QPointF(padX, padY);
+        // A letter the face draws narrow (Greek, Cyrillic, Roman numerals in
+        // a face with half-width forms of them) stands in the middle of its
+        // two cells by its ink, whatever side bearings the face gave it.
+        if (cells == 2 && advance < 1.5 * cellWidth_)
+            sprite.offset.setX((width - ink.width() / ratio) / 2.0);
     }
     return sprite;
 }
@@ -175,10 +183,10 @@ const GlyphPainter::Sprite& GlyphPainter::SpriteFor(char16_t c, int cells, const
 // several times cheaper than rasterising text, which keeps a screen of long
 // rows within a frame.
 void GlyphPainter::Draw(QPainter& painter, int x, int y, std::string_view bytes, const QColor& color, bool bold,
-                        int clipLeft, int clipRight, std::size_t maxBytes) const
+                        int clipLeft, int clipRight) const
 {
     const qreal ratio = painter.device()->devicePixelRatio();
-    for (std::size_t pos = 0; pos < bytes.size() && pos < maxBytes;) {
+    for (std::size_t pos = 0; pos < bytes.size();) {
         std::size_t n = CharBytes(bytes, pos);
         int cellX = x + static_cast<int>(pos) * cellWidth_;
         int width = static_cast<int>(n) * cellWidth_;
@@ -187,7 +195,10 @@ void GlyphPainter::Draw(QPainter& painter, int x, int y, std::string_view bytes,
         if (cellX + width > clipLeft) {
             auto b0 = static_cast<unsigned char>(bytes[pos]);
             char16_t c = n == 2 ? ShownChar(b0, static_cast<unsigned char>(bytes[pos + 1])) : ShownChar(b0);
-            if (c != 0) {
+            if (n == 2 && IsBoxDrawing(c)) {
+                DrawBoxCharacter(painter, c, QRect(cellX, y, width, textHeight_ + lineSpacing_), textHeight_, color,
+                                 bold);
+            } else if (c != 0) {
                 const Sprite& sprite = SpriteFor(c, static_cast<int>(n), color, bold, ratio);
                 if (!sprite.image.isNull())
                     painter.drawImage(QPointF(cellX, y) + sprite.offset, sprite.image);

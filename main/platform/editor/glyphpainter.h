@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QRawFont>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -35,13 +36,17 @@ public:
     int CellWidth() const { return cellWidth_; }
     int TextHeight() const { return textHeight_; }  // row height without the line spacing
     int Ascent() const { return ascent_; }
+    // The pixels below each row's text, which box-drawing lines cross so that
+    // the rows of a table join.
+    void SetLineSpacing(int pixels) { lineSpacing_ = std::max(0, pixels); }
 
-    // Draws bytes one cell per byte from cell x = x, row text top y. Characters
-    // wholly outside [clipLeft, clipRight) are skipped; exact clipping is the
-    // painter's. At most maxBytes bytes are drawn (one more when the last
-    // would cut a double-byte character).
+    // Draws bytes one cell per byte from cell x = x, row text top y, however
+    // many. Characters wholly outside [clipLeft, clipRight) are skipped;
+    // exact clipping is the painter's. A double-byte character fills its two
+    // cells: box-drawing lines reach both cell edges and the row's top and
+    // bottom, and a glyph the face draws narrow is centred in the two cells.
     void Draw(QPainter& painter, int x, int y, std::string_view bytes, const QColor& color, bool bold,
-              int clipLeft, int clipRight, std::size_t maxBytes = std::string_view::npos) const;
+              int clipLeft, int clipRight) const;
 
     struct Face;
 
@@ -60,6 +65,7 @@ private:
     int cellWidth_ = 8;
     int textHeight_ = 16;
     int ascent_ = 13;
+    int lineSpacing_ = 0;
     std::shared_ptr<Face> normal_;
     std::shared_ptr<Face> bold_;
     mutable std::unordered_map<std::uint64_t, Sprite> sprites_;

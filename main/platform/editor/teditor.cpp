@@ -76,7 +76,7 @@ void TEditorMargin::SetCharacter(int pixels)
 void TEditorMargin::SetLine(int pixels)
 {
     line_ = std::max(0, pixels);
-    owner_.SettingsChanged();
+    owner_.ApplyFont();
 }
 
 void TEditorMarks::SetRetMarkVisible(bool on)
@@ -252,6 +252,7 @@ void TEditor::ApplyFont()
     font.setKerning(false);
     int halfWidth = static_cast<int>(std::lround(QFontMetricsF(font).horizontalAdvance(QLatin1Char('0'))));
     glyphs_->SetFont(font, std::max(1, halfWidth) + margin_.Character());
+    glyphs_->SetLineSpacing(margin_.Line());
     SettingsChanged();
 }
 

@@ -279,7 +279,10 @@ private:
     void ApplyUndoStep(const std::optional<editor::CaretState>& state);
 
     // Program changes made through the line list.
-    void LinesChanged(bool markModified);
+    // wholeText: every line was replaced (or emptied), and the text is shown
+    // from its first column with the caret there.
+    void LinesChanged(bool markModified, bool wholeText = false);
+    void StartAtFirstColumn();
     void NotifyChange();
 
     // Input.

@@ -58,8 +58,7 @@ public:
     // Draws Text with its first cell at x = X and its row top at y = Y, one cell
     // per byte (a double-byte character over its two cells). ETO_OPAQUE first
     // fills Rect with the brush colour; ETO_CLIPPED draws nothing outside Rect.
-    // Only the first 1000 bytes are drawn, 1001 when byte 1000 starts a
-    // double-byte character.
+    // The whole text is drawn, however long: a coloured long row shows its tail.
     void ExtTextOut(int X, int Y, unsigned Options, const QRect& Rect, std::string_view Text);
 
     // The painter underneath, for drawing this interface lacks; null outside a paint.

@@ -76,10 +76,12 @@ void TEditorLines::Clear()
 {
     const bool held = Count() > 0;
     owner_.doc_->Clear();
-    if (!held)
+    if (!held) {
+        owner_.StartAtFirstColumn();
         return;
+    }
     owner_.RecomputeWidth();
-    owner_.LinesChanged(true);
+    owner_.LinesChanged(true, true);
 }
 
 void TEditorLines::Assign(const LineSource& lines)
@@ -88,21 +90,21 @@ void TEditorLines::Assign(const LineSource& lines)
         return;
     owner_.doc_->ReplaceAll(lines);
     owner_.RecomputeWidth();
-    owner_.LinesChanged(true);
+    owner_.LinesChanged(true, true);
 }
 
 void TEditorLines::Assign(const std::vector<std::string>& lines)
 {
     owner_.doc_->ReplaceAll(lines);
     owner_.RecomputeWidth();
-    owner_.LinesChanged(true);
+    owner_.LinesChanged(true, true);
 }
 
 void TEditorLines::TakeOver(StringList&& lines)
 {
     owner_.doc_->ReplaceAll(std::move(lines));
     owner_.RecomputeWidth();
-    owner_.LinesChanged(true);
+    owner_.LinesChanged(true, true);
 }
 
 void TEditorLines::CopyTo(StringList& target) const
@@ -151,7 +153,7 @@ void TEditorLines::SetText(std::string_view text)
         std::memcpy(block.data(), text.data(), text.size());
     owner_.doc_->ReplaceAllText(std::move(block));
     owner_.RecomputeWidth();
-    owner_.LinesChanged(true);
+    owner_.LinesChanged(true, true);
 }
 
 // Only a regular file is read: a pipe would wait for a writer, and a device
@@ -186,7 +188,7 @@ void TEditorLines::TakeText(detail::ByteBlock bytes)
     owner_.doc_->ReplaceAllText(std::move(bytes));
     owner_.RecomputeWidth();
     owner_.doc_->SetModified(false);
-    owner_.LinesChanged(false);
+    owner_.LinesChanged(false, true);
 }
 
 // Through the safe replacement, as every writer of a user's file: a write
@@ -225,13 +227,15 @@ void TEditorLines::SetLastLineWithoutBreak(bool on)
 
 // ---------------------------------------------------------------------------
 
-void TEditor::LinesChanged(bool markModified)
+void TEditor::LinesChanged(bool markModified, bool wholeText)
 {
     if (markModified)
         doc_->SetModified(true);
     int oldRow = cursor_.row;
     int oldCol = cursor_.col;
     int oldTop = topRow_;
+    if (wholeText)
+        StartAtFirstColumn();
     cursor_ = doc_->Clamped(cursor_);
     topRow_ = std::clamp(topRow_, 0, lines_.Count());
     if (updateDepth_ > 0) {
@@ -243,6 +247,23 @@ void TEditor::LinesChanged(bool markModified)
     RaiseCaretMoved(oldRow, oldCol);
     if (topRow_ != oldTop && OnTopRowChange)
         OnTopRowChange(this);
+}
+
+// A text that replaced another is seen from its start: a view left scrolled
+// far to the right would show nothing, and with the free caret typing there
+// would pad the line with blanks the user never typed.
+void TEditor::StartAtFirstColumn()
+{
+    cursor_.col = 0;
+    cursor_.anchorRow = cursor_.row;
+    cursor_.anchorCol = 0;
+    cursor_.box = false;
+    goalCol_ = -1;
+    if (leftCol_ != 0) {
+        leftCol_ = 0;
+        UpdateScrollBars();
+        Invalidate();
+    }
 }
 
 void TEditor::NotifyChange()
