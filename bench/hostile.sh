@@ -41,7 +41,7 @@ head -c 1073741824 /dev/zero | tr '\0' 'x' >"$work/line.txt"
 run "one 1 GB line" "$work/line.txt" "$work/small.txt" 3072
 rm "$work/line.txt"
 
-yes '' | head -n 100000000 >"$work/empty.txt"
+{ yes '' || true; } | head -n 100000000 >"$work/empty.txt"
 run "10^8 empty lines" "$work/empty.txt" "$work/small.txt" 3072
 rm "$work/empty.txt"
 

@@ -133,8 +133,10 @@ CheckReportResult DiffEngine::WriteCheckReport(const std::string& PathA, const s
     std::string msg;
     CheckReportResult result;
     try {
-        LoadTextLines(CodeType, linesA, PathA);
-        LoadTextLines(CodeType, linesB, PathB);
+        // A caller may hand over pipes (a shell's process substitution): read
+        // to their end, waiting for their writers as command-line tools do.
+        LoadTextLines(CodeType, linesA, PathA, Pipes::ReadToEnd);
+        LoadTextLines(CodeType, linesB, PathB, Pipes::ReadToEnd);
         msg = CompareLines(linesA, linesB, PathA, PathB, false);
         CheckNotShortened(linesA, PathA);
         CheckNotShortened(linesB, PathB);

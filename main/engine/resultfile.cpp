@@ -85,10 +85,10 @@ bool ParseResultText(std::string_view text, DiffList& diffsA, DiffList& diffsB) 
 }
 
 // The file's text; none when it cannot be read. It is the system's own file:
-// a pipe is read to its end, and no lock is asked for.
+// no lock is asked for. A pipe is refused, as the window that reads it must
+// never wait for a writer.
 std::optional<std::string> ReadResultText(const std::string& path) {
     WholeFileOptions options;
-    options.pipes = true;
     options.lockAgainstWriters = false;
     try {
         return ReadWholeFileText(path, options);

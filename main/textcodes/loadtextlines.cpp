@@ -53,7 +53,18 @@ bool ConvertToSjis(StringList& lines, TextCode code) {
 // write, which costs more than reading the file. A detected text is mapped
 // for detection and, when it needs converting, read again; the mapping goes
 // first, so that the file is never held twice.
-TextCode LoadTextLines(int code, StringList& lines, const std::string& path) {
+TextCode LoadTextLines(int code, StringList& lines, const std::string& path, Pipes pipes) {
+    // A pipe gives its bytes once: a copy of them stands in for a second
+    // reading.
+    if (pipes == Pipes::ReadToEnd && IsPipe(path)) {
+        WholeFileOptions options;
+        options.pipes = pipes;
+        const std::string bytes = ReadWholeFileText(path, options);
+        lines.AssignText(bytes);
+        const TextCode chosen = ChooseCode(code, lines);
+        if (!ConvertToSjis(lines, chosen)) lines.AssignText(bytes);
+        return chosen;
+    }
     const bool toConvert = code == kCodeEuc || code == kCodeUtf8;
     LoadStringListFromFile(path, lines, toConvert ? LoadBy::Reading : LoadBy::Mapping);
     const TextCode chosen = ChooseCode(code, lines);

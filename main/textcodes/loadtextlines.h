@@ -17,8 +17,9 @@ namespace tovali {
 // leaves the lines as read. Returns the code used (1, 2 or 3). Throws
 // FileError when the file cannot be opened or read. A regular file is
 // mapped, not copied: the list is for a comparison, which asks
-// CheckNotShortened when it is done.
-TextCode LoadTextLines(int code, StringList& lines, const std::string& path);
+// CheckNotShortened when it is done. A pipe is refused, or read to its end
+// as pipes says.
+TextCode LoadTextLines(int code, StringList& lines, const std::string& path, Pipes pipes = Pipes::Refused);
 
 // Throws FileError when the file that LoadTextLines mapped into the list was
 // shortened since: what was read of it then is not what the file held.
@@ -34,8 +35,9 @@ struct PaneText {
 
 // Reads the file as a line list and converts it from code (kCodeAuto: the
 // detected one; a code no loader knows: Shift_JIS, unconverted), a UTF-8
-// byte-order mark as LoadTextLines takes it. Throws
-// FileError when the file cannot be opened or read.
+// byte-order mark as LoadTextLines takes it. Throws FileError when the file
+// cannot be opened or read; a pipe is refused, as a pane must never wait for
+// a writer.
 PaneText LoadPaneText(int code, const std::string& path);
 
 // The lines in EUC-JP (kCodeEuc) or UTF-8 (any other code), one LF after every

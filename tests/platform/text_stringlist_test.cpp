@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
@@ -236,15 +237,15 @@ TEST_F(LoadFromFile, AFileLockedByAWriterIsAnError) {
     EXPECT_EQ(list.ToVector(), (Lines{"a", "b"}));
 }
 
-// A pipe reports no size: it is read in pieces until its writer is done, and
-// one without a writer is empty at once.
-TEST_F(LoadFromFile, ReadsAPipeToItsEnd) {
+// A pipe reports no size: read to its end, it is read in pieces until its
+// writer is done; refused, the list keeps what it held.
+TEST_F(LoadFromFile, ReadsAPipeToItsEndOrRefusesIt) {
     const std::string path = dir_ + "/pipe";
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
     StringList list;
     list.Append("old");
-    LoadStringListFromFile(path, list);
-    EXPECT_TRUE(list.empty());
+    EXPECT_THROW(LoadStringListFromFile(path, list), FileError);
+    EXPECT_EQ(list.ToVector(), Lines{"old"});
 
     Lines expected;
     std::string text;
@@ -264,9 +265,29 @@ TEST_F(LoadFromFile, ReadsAPipeToItsEnd) {
         }
         close(keeper);
     });
-    LoadStringListFromFile(path, list);
+    LoadStringListFromFile(path, list, tovali::LoadBy::Reading, tovali::Pipes::ReadToEnd);
     writer.join();
     EXPECT_EQ(list.ToVector(), expected);
+}
+
+// A pipe read to its end waits for a writer that comes late, instead of
+// reading as empty before it comes.
+TEST_F(LoadFromFile, APipeReadToItsEndWaitsForItsWriter) {
+    const std::string path = dir_ + "/late";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const int fd = open(path.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        const std::string text = "late\r\nwriter\r\n";
+        ssize_t ignored = write(fd, text.data(), text.size());
+        (void)ignored;
+        close(fd);
+    });
+    StringList list;
+    LoadStringListFromFile(path, list, tovali::LoadBy::Reading, tovali::Pipes::ReadToEnd);
+    writer.join();
+    EXPECT_EQ(list.ToVector(), (Lines{"late", "writer"}));
 }
 
 TEST_F(LoadFromFile, HugeLineAndBinaryBytes) {

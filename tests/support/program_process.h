@@ -1,5 +1,6 @@
 // Starting a program as a calling program does: exactly the given argument
-// bytes, no display, and a wait for its end with a time limit.
+// bytes, no display, and a wait for its end with a time limit; and the main
+// program copied into a folder of its own for it.
 #pragma once
 
 #include <signal.h>
@@ -9,9 +10,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 extern char** environ;
 
@@ -53,5 +58,55 @@ inline Finished RunProgram(const std::string& exe, const std::vector<std::string
     if (!WIFEXITED(status)) return {};
     return {true, WEXITSTATUS(status), usage.ru_maxrss};
 }
+
+// The main program in a fresh folder, so that its settings file is the
+// test's; the test's files go beside it. The folder goes with everything in
+// it, whatever permissions a test left.
+class ProgramCopy {
+public:
+    ProgramCopy()
+    {
+        char pattern[] = "/tmp/tovali_program_XXXXXX";
+        EXPECT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        std::filesystem::copy_file(TOVALI_MAIN_EXE, Path("TovaliDiff"));
+    }
+    ~ProgramCopy()
+    {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_, ignored))
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    ProgramCopy(const ProgramCopy&) = delete;
+    ProgramCopy& operator=(const ProgramCopy&) = delete;
+
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+    void Write(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(Path(name), std::ios::binary | std::ios::trunc) << bytes;
+    }
+    // In one read, as some files are large; "<missing>" when there is none.
+    std::string Read(const std::string& name) const
+    {
+        std::ifstream in(Path(name), std::ios::binary | std::ios::ate);
+        if (!in) return "<missing>";
+        std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+        in.seekg(0);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return bytes;
+    }
+
+    Finished Run(const std::vector<std::string>& args,
+                 std::chrono::seconds timeout = std::chrono::seconds(60)) const
+    {
+        return RunProgram(Path("TovaliDiff"), args, timeout);
+    }
+
+private:
+    std::string dir_;
+};
 
 }  // namespace tovali::test

@@ -1,11 +1,13 @@
 #include "textcodes/loadtextlines.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/text/codepage.h"
@@ -169,6 +171,31 @@ TEST_F(LoadTextLinesTest, FailedConversionKeepsTheWholeFileAsRead) {
     TextCode chosen;
     EXPECT_EQ(LoadLines(kCodeEuc, Joined(euc, "\r\n", true), &chosen), euc);
     EXPECT_EQ(chosen, kCodeEuc);
+}
+
+// A pipe can be read once: a failed conversion still leaves the whole text
+// as read, and a pipe is refused unless it is to be read.
+TEST_F(LoadTextLinesTest, APipeReadToItsEndFallsBackToItsOwnBytes) {
+    Lines euc = kEucLines;
+    euc[4] += "\xA4";
+    const std::string fifo = dir_ + "/pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    StringList list;
+    EXPECT_THROW(LoadTextLines(kCodeEuc, list, fifo), FileError);
+    const std::string bytes = Joined(euc, "\r\n", true);
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        for (std::size_t done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+    });
+    EXPECT_EQ(LoadTextLines(kCodeEuc, list, fifo, Pipes::ReadToEnd), kCodeEuc);
+    writer.join();
+    EXPECT_EQ(list.ToVector(), euc);
 }
 
 TEST_F(LoadTextLinesTest, InvalidUtf8BecomesDefaultCharacters) {

@@ -24,7 +24,7 @@
 namespace {
 
 using tovali::test::Finished;
-using tovali::test::RunProgram;
+using tovali::test::ProgramCopy;
 
 constexpr std::size_t kHugeLine = 100'000'000;
 constexpr int kManyEmptyLines = 10'000'000;
@@ -44,50 +44,20 @@ std::string RandomBytes(std::size_t size, unsigned seed)
     return bytes;
 }
 
-// In one read: these files are large.
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return "<missing>";
-    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
-    in.seekg(0);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
-}
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// The program copied into a folder of its own, so its settings file is the
-// test's; the texts and reports beside it.
 class HostileRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/tovali_hostile_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        std::filesystem::copy_file(TOVALI_MAIN_EXE, Path("TovaliDiff"));
-        WriteFile(Path("a.txt"), "same\r\nold\r\n");
-        WriteFile(Path("report.txt"), "old report");
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_, ignored))
-            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(dir_, ignored);
+        program_.Write("a.txt", "same\r\nold\r\n");
+        program_.Write("report.txt", "old report");
     }
 
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string Path(const std::string& name) const { return program_.Path(name); }
 
     Finished Check(const std::string& a, const std::string& b, const std::string& report,
                    std::chrono::seconds timeout = std::chrono::seconds(120)) const
     {
-        return RunProgram(Path("TovaliDiff"), {"texta=" + a, "textb=" + b, "ret=" + report}, timeout);
+        return program_.Run({"texta=" + a, "textb=" + b, "ret=" + report}, timeout);
     }
 
     std::string Head(const std::string& a, const std::string& b, const std::string& msg, int errA, int errB) const
@@ -96,7 +66,7 @@ protected:
                kLines + "\r\nErrB=" + std::to_string(errB) + kLines + "\r\n[RESULT]\r\n[TextA]\r\n";
     }
 
-    std::string dir_;
+    ProgramCopy program_;
 };
 
 TEST_F(HostileRun, TheUnattendedCheckEndsWithAClearOutcome)
@@ -109,7 +79,7 @@ TEST_F(HostileRun, TheUnattendedCheckEndsWithAClearOutcome)
         std::function<void(const std::string& report)> expect;
     } const cases[] = {
         {"a single 100 MB line",
-         [&] { WriteFile(Path("text.txt"), std::string(kHugeLine, 'x') + "\r\n"); },
+         [&] { program_.Write("text.txt", std::string(kHugeLine, 'x') + "\r\n"); },
          "report.txt", 0,
          [&](const std::string& r) {
              const std::string head = Head(Path("text.txt"), Path("a.txt"), "", 1, 2) + "UDT:A0>";
@@ -122,18 +92,18 @@ TEST_F(HostileRun, TheUnattendedCheckEndsWithAClearOutcome)
          [&] {
              std::string text(2 * std::size_t{kManyEmptyLines}, '\n');
              for (std::size_t i = 0; i < text.size(); i += 2) text[i] = '\r';
-             WriteFile(Path("text.txt"), text);
+             program_.Write("text.txt", text);
          },
          "report.txt", 0,
          [&](const std::string& r) { EXPECT_EQ(r, Head(Path("text.txt"), Path("a.txt"), kNoData + Path("text.txt"), 0, 0)); }},
         {"random bytes as a text",
-         [&] { WriteFile(Path("text.txt"), RandomBytes(kRandomBytes, 1)); },
+         [&] { program_.Write("text.txt", RandomBytes(kRandomBytes, 1)); },
          "report.txt", 0,
          [&](const std::string& r) { EXPECT_EQ(r.rfind("[INFO]\r\nTextA=", 0), 0u); }},
         {"a settings file of random bytes",
          [&] {
-             WriteFile(Path("text.txt"), "same\r\nnew\r\n");
-             WriteFile(Path("TovaliDiff.INI"), RandomBytes(kRandomBytes, 2));
+             program_.Write("text.txt", "same\r\nnew\r\n");
+             program_.Write("TovaliDiff.INI", RandomBytes(kRandomBytes, 2));
          },
          "report.txt", 0,
          [&](const std::string& r) {
@@ -141,33 +111,33 @@ TEST_F(HostileRun, TheUnattendedCheckEndsWithAClearOutcome)
          }},
         {"a report in a folder that takes no new files",
          [&] {
-             WriteFile(Path("text.txt"), "same\r\nold\r\n");
+             program_.Write("text.txt", "same\r\nold\r\n");
              std::filesystem::create_directory(Path("closed"));
-             WriteFile(Path("closed/report.txt"), "old report");
+             program_.Write("closed/report.txt", "old report");
              std::filesystem::permissions(Path("closed"), std::filesystem::perms(0555));
          },
          "closed/report.txt", 0,
          [&](const std::string& r) { EXPECT_EQ(r, Head(Path("text.txt"), Path("a.txt"), "", 0, 0)); }},
         {"a read-only report",
          [&] {
-             WriteFile(Path("text.txt"), "same\r\nold\r\n");
+             program_.Write("text.txt", "same\r\nold\r\n");
              std::filesystem::permissions(Path("report.txt"), std::filesystem::perms(0444));
          },
          "report.txt", 1,
          [&](const std::string& r) { EXPECT_EQ(r, "old report"); }},
     };
     for (const Case& c : cases) {
-        WriteFile(Path("report.txt"), "old report");
+        program_.Write("report.txt", "old report");
         std::filesystem::remove(Path("TovaliDiff.INI"));
         c.make();
-        const std::string before = ReadFile(Path("text.txt"));
+        const std::string before = program_.Read("text.txt");
         const Finished run = Check(Path("text.txt"), Path("a.txt"), Path(c.report));
         ASSERT_TRUE(run.ended) << c.name << ": the check did not end by itself";
         EXPECT_EQ(run.status, c.status) << c.name;
         EXPECT_LT(run.peakKb, kMemoryBoundKb) << c.name;
-        c.expect(ReadFile(Path(c.report)));
-        EXPECT_TRUE(ReadFile(Path("text.txt")) == before) << c.name << ": the text was changed";
-        EXPECT_EQ(ReadFile(Path("a.txt")), "same\r\nold\r\n") << c.name;
+        c.expect(program_.Read(c.report));
+        EXPECT_TRUE(program_.Read("text.txt") == before) << c.name << ": the text was changed";
+        EXPECT_EQ(program_.Read("a.txt"), "same\r\nold\r\n") << c.name;
         std::filesystem::permissions(Path("report.txt"), std::filesystem::perms(0644));
     }
 }
@@ -178,10 +148,10 @@ TEST_F(HostileRun, TheUnattendedCheckEndsWithAClearOutcome)
 TEST_F(HostileRun, AReportThatIsAFolderOpensTheWindowInstead)
 {
     std::filesystem::create_directory(Path("folder"));
-    WriteFile(Path("folder/inside.txt"), "kept");
+    program_.Write("folder/inside.txt", "kept");
     const Finished run = Check(Path("a.txt"), Path("a.txt"), Path("folder"), std::chrono::seconds(3));
     EXPECT_FALSE(run.ended) << "the window waits for its user; status " << run.status;
-    EXPECT_EQ(ReadFile(Path("folder/inside.txt")), "kept");
+    EXPECT_EQ(program_.Read("folder/inside.txt"), "kept");
 }
 
 // The window opening the same files: each is loaded and compared, with the

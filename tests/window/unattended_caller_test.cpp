@@ -7,8 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,17 +17,12 @@
 namespace {
 
 using tovali::test::Finished;
-using tovali::test::RunProgram;
+using tovali::test::ProgramCopy;
 
 class CallingProgram : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/tovali_caller_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        // The program in a folder of its own, so its settings file is ours.
-        std::filesystem::copy_file(TOVALI_MAIN_EXE, dir_ + "/TovaliDiff");
         Write("a.txt", "same\r\nold line\r\n");
         Write("b.txt", "same\r\nnew line\r\n");
         char report[] = "/tmp/tovali_report_XXXXXX";
@@ -41,17 +34,11 @@ protected:
     {
         if (held_ >= 0) ::close(held_);
         ::unlink(report_.c_str());
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
     }
 
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-    void Write(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-    }
-
-    Finished Run(const std::vector<std::string>& args) const { return RunProgram(Path("TovaliDiff"), args); }
+    std::string Path(const std::string& name) const { return program_.Path(name); }
+    void Write(const std::string& name, const std::string& bytes) const { program_.Write(name, bytes); }
+    Finished Run(const std::vector<std::string>& args) const { return program_.Run(args); }
 
     // The report as the caller sees it through its own descriptor.
     std::string ReadHeld() const
@@ -72,7 +59,7 @@ protected:
         return "[INFO]\r\nTextA=" + pathA + "\r\nTextB=" + pathB + "\r\n" + rest;
     }
 
-    std::string dir_;
+    ProgramCopy program_;
     std::string report_;
     int held_ = -1;
 };

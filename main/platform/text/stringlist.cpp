@@ -208,9 +208,9 @@ std::vector<std::string> StringList::ToVector() const {
     return lines;
 }
 
-void LoadStringListFromFile(const std::string& path, StringList& list, LoadBy how) {
+void LoadStringListFromFile(const std::string& path, StringList& list, LoadBy how, Pipes pipes) {
     WholeFileOptions options;
-    options.pipes = true;
+    options.pipes = pipes;
     options.mapped = how == LoadBy::Mapping;
     list.AssignBytes(ReadWholeFile(path, options));
 }

@@ -83,7 +83,7 @@ private:
         std::uint64_t offset;
         std::uint32_t length;
     };
-    friend void LoadStringListFromFile(const std::string& path, StringList& list, LoadBy how);
+    friend void LoadStringListFromFile(const std::string& path, StringList& list, LoadBy how, Pipes pipes);
 
     void AssignBytes(detail::ByteBlock bytes);
     void SplitLines();
@@ -119,9 +119,11 @@ inline std::string_view StringList::Line(std::size_t index) const {
 // the very end adds no empty line; the first NUL byte ends the text. The file
 // is read whole, and others may read it meanwhile but not write it (as far as
 // they lock it: a file that a writer holds locked is not read). A pipe is read
-// until its writers are done. A folder, a device, a missing, unreadable or
-// locked file: the list keeps what it held and FileError is thrown.
-void LoadStringListFromFile(const std::string& path, StringList& list, LoadBy how = LoadBy::Reading);
+// to its end or refused, as pipes says. A folder, a device, a missing,
+// unreadable or locked file: the list keeps what it held and FileError is
+// thrown.
+void LoadStringListFromFile(const std::string& path, StringList& list, LoadBy how = LoadBy::Reading,
+                            Pipes pipes = Pipes::Refused);
 
 // Every line followed by CR LF.
 std::string JoinedText(const LineSource& lines);

@@ -55,14 +55,19 @@ void LockAgainstWriters(int fd, const std::string& path) {
         throw ErrorOf(path, kLockedByWriter);
 }
 
-// Opened without waiting (a pipe with no writer yet would block the open),
-// then switched back to blocking reads; what may not be read is refused.
+// Opened without waiting (a pipe with no writer yet would block the open,
+// and a device might), then switched back to blocking reads; what may not be
+// read is refused. A pipe that is to be read to its end is opened waiting
+// for its writer instead: one opened without waiting would read as empty
+// until a writer came.
 FileDescriptor OpenForReading(const std::string& path, const WholeFileOptions& options, struct stat& st) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const bool waitForWriter = options.pipes == Pipes::ReadToEnd && IsPipe(path);
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (waitForWriter ? 0 : O_NONBLOCK)));
     if (!fd) throw ErrorOf(path, errno);
     if (::fstat(fd.get(), &st) != 0) throw ErrorOf(path, errno);
     if (S_ISDIR(st.st_mode)) throw ErrorOf(path, EISDIR);
-    if (!S_ISREG(st.st_mode) && !(options.pipes && S_ISFIFO(st.st_mode))) throw ErrorOf(path, kNotRegular);
+    const bool pipeAllowed = options.pipes == Pipes::ReadToEnd && S_ISFIFO(st.st_mode);
+    if (!S_ISREG(st.st_mode) && !pipeAllowed) throw ErrorOf(path, kNotRegular);
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) throw ErrorOf(path, errno);
     if (options.lockAgainstWriters && S_ISREG(st.st_mode)) LockAgainstWriters(fd.get(), path);
@@ -116,6 +121,11 @@ FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
     }
     return *this;
+}
+
+bool IsPipe(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
 std::string ReadFailureText(const std::string& path, const std::string& reason) {

@@ -36,11 +36,19 @@ private:
     int fd_;
 };
 
+// What becomes of a pipe (a named one, or a shell's process substitution).
+enum class Pipes {
+    // Refused like a device, for readers that must never wait (the windows).
+    Refused,
+    // Read to its end as command-line tools do: the reader waits for a
+    // writer to connect, then reads until every writer is done, so a writer
+    // that comes late loses nothing.
+    ReadToEnd,
+};
+
 // What a caller needs of the reader beyond a regular file read whole.
 struct WholeFileOptions {
-    // A pipe is read until its writers are done (it is opened without waiting
-    // for one). Off, it is refused like a device: the reader must not wait.
-    bool pipes = false;
+    Pipes pipes = Pipes::Refused;
     // Others may read the file meanwhile but not write it: a file that a
     // writer holds an advisory lock on is refused, and writers who lock wait.
     bool lockAgainstWriters = true;
@@ -64,6 +72,9 @@ inline constexpr const char* kLockedByWriter = "他のプログラムが書き�
 
 // The message of a file that cannot be read: it names the file and the reason.
 std::string ReadFailureText(const std::string& path, const std::string& reason);
+
+// True for a path that leads to a pipe, which can be read only once.
+bool IsPipe(const std::string& path);
 
 // The whole file. Folders and devices are refused (devices never end or wait
 // for input). FileError, with ReadFailureText, when it cannot be opened or read.
