@@ -21,10 +21,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kTargetSeconds = 1.0;
-// Ten times the file may cost a little more than ten times the time (a
-// cache that no longer holds it); a step that copies the file per key costs
-// a hundred. Below a twentieth of a second the clock says little.
-constexpr double kFlatRatio = 15.0;
+// Ten times the file costs ten times the time, and up to three times that
+// where caches stop holding it and the sync of the new file waits for the
+// disk; a step that copied the file per key would cost a hundred times.
+// Below a twentieth of a second the clock says little.
+constexpr double kFlatRatio = 30.0;
 constexpr int kRuns = 3;
 
 const char* const kSections[] = {"Editor", "Check", "Excel", "Form"};
