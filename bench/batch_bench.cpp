@@ -55,8 +55,7 @@ struct Times {
     double cpu = 0;
 };
 
-template <typename Work>
-Times Measure(const Work& work)
+template <typename Work> Times Measure(const Work& work)
 {
     const Clock::time_point start = Clock::now();
     const double cpu = ProcessorSeconds();
@@ -79,8 +78,8 @@ long OwnPeakKb()
 std::string MakeLine(std::mt19937_64& rng)
 {
     char text[96];
-    std::snprintf(text, sizeof text, "\x8A\xBF\x8E\x9A %05u \x82\xA9\x82\xC8 value%06u = %u;",
-                  unsigned(rng() % 100000), unsigned(rng() % 1000000), unsigned(rng() % 1000));
+    std::snprintf(text, sizeof text, "\x8A\xBF\x8E\x9A %05u \x82\xA9\x82\xC8 value%06u = %u;", unsigned(rng() % 100000),
+                  unsigned(rng() % 1000000), unsigned(rng() % 1000));
     return text;
 }
 
@@ -192,7 +191,8 @@ std::vector<double> RunChildProcess(const std::string& self, const fs::path& dir
     p.start(QString::fromStdString(self), args);
     if (!p.waitForFinished(600000) || p.exitCode() != 0) return {};
     std::vector<double> values;
-    for (const QByteArray& field : p.readAllStandardOutput().simplified().split(' ')) values.push_back(field.toDouble());
+    for (const QByteArray& field : p.readAllStandardOutput().simplified().split(' '))
+        values.push_back(field.toDouble());
     return values;
 }
 
@@ -219,11 +219,16 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
-        if (a == "--pairs" && more) pairs = std::atoi(argv[++i]);
-        else if (a == "--lines" && more) lines = std::atoi(argv[++i]);
-        else if (a == "--runs" && more) runs = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--dir" && more) dir = argv[++i];
-        else if (a == "--keep") keep = true;
+        if (a == "--pairs" && more)
+            pairs = std::atoi(argv[++i]);
+        else if (a == "--lines" && more)
+            lines = std::atoi(argv[++i]);
+        else if (a == "--runs" && more)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--dir" && more)
+            dir = argv[++i];
+        else if (a == "--keep")
+            keep = true;
         else {
             std::fprintf(stderr, "usage: bench_batch [--pairs N] [--lines M] [--runs R] [--dir D] [--keep]\n");
             return 2;

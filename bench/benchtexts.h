@@ -16,8 +16,8 @@
 namespace benchtexts {
 
 // Lines that repeat in real texts: braces, blank lines, common statements.
-inline const char* const kRepeated[] = {"}", "{", "", "    }", "        break;", "    return 0;", "#endif", "  ",
-                                 "        }", "    {"};
+inline const char* const kRepeated[] = {"}",      "{",  "",          "    }", "        break;", "    return 0;",
+                                        "#endif", "  ", "        }", "    {"};
 constexpr double kRepeatedShare = 0.10;
 constexpr double kEditShare = 0.01;  // changed, inserted and deleted lines together
 constexpr std::size_t kShuffleBlock = 100;
@@ -27,9 +27,9 @@ public:
     explicit LineMaker(std::uint64_t seed) : rng_(seed) {}
 
     // About 60 bytes; unique but for the repeated share.
-    std::string Line() {
-        if (std::bernoulli_distribution(kRepeatedShare)(rng_))
-            return kRepeated[rng_() % std::size(kRepeated)];
+    std::string Line()
+    {
+        if (std::bernoulli_distribution(kRepeatedShare)(rng_)) return kRepeated[rng_() % std::size(kRepeated)];
         char buffer[96];
         const unsigned indent = 4 * static_cast<unsigned>(rng_() % 3);
         std::snprintf(buffer, sizeof buffer, "%*sresult_%06u = compute(alpha%u, beta_%08u); // step %u", indent, "",
@@ -45,14 +45,15 @@ private:
     unsigned serial_ = 0;
 };
 
-inline void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
+inline void WriteLines(const std::string& path, const std::vector<std::string>& lines)
+{
     std::string out;
-    for (const std::string& l : lines)
-        out.append(l).append("\r\n");
+    for (const std::string& l : lines) out.append(l).append("\r\n");
     std::ofstream(path, std::ios::binary).write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
-inline std::vector<std::string> Edited(const std::vector<std::string>& a, LineMaker& maker) {
+inline std::vector<std::string> Edited(const std::vector<std::string>& a, LineMaker& maker)
+{
     auto& rng = maker.Rng();
     std::vector<std::string> b;
     b.reserve(a.size() + a.size() / 100);
@@ -62,11 +63,11 @@ inline std::vector<std::string> Edited(const std::vector<std::string>& a, LineMa
         if (r < kEditShare / 3) {
             b.push_back(maker.Line());  // changed
         } else if (r < 2 * kEditShare / 3) {
-            b.push_back(line);          // inserted after
+            b.push_back(line);  // inserted after
             b.push_back(maker.Line());
         } else if (r >= kEditShare) {
             b.push_back(line);
-        }                               // else deleted
+        }  // else deleted
     }
     const std::size_t moves = 3 + a.size() / 100000;
     for (std::size_t m = 0; m < moves && b.size() > 100; ++m) {
@@ -81,10 +82,10 @@ inline std::vector<std::string> Edited(const std::vector<std::string>& a, LineMa
     return b;
 }
 
-inline std::vector<std::string> ShuffledInBlocks(const std::vector<std::string>& a, std::mt19937_64& rng) {
+inline std::vector<std::string> ShuffledInBlocks(const std::vector<std::string>& a, std::mt19937_64& rng)
+{
     std::vector<std::size_t> starts;
-    for (std::size_t at = 0; at < a.size(); at += kShuffleBlock)
-        starts.push_back(at);
+    for (std::size_t at = 0; at < a.size(); at += kShuffleBlock) starts.push_back(at);
     std::shuffle(starts.begin(), starts.end(), rng);
     std::vector<std::string> b;
     b.reserve(a.size());
@@ -100,20 +101,20 @@ struct Case {
 
 // Writes text A and the three texts B of a size into dir. With reuse, texts
 // a previous run kept there are taken as they are.
-inline std::vector<Case> MakeTexts(const std::string& dir, std::size_t lines, std::string& pathA, bool reuse = false) {
+inline std::vector<Case> MakeTexts(const std::string& dir, std::size_t lines, std::string& pathA, bool reuse = false)
+{
     const std::string base = dir + "/" + std::to_string(lines);
     pathA = base + "_a.txt";
-    std::vector<Case> cases = {{"ordinary", base + "_edited.txt"},
-                               {"reversed", base + "_reversed.txt"},
-                               {"shuffled", base + "_shuffled.txt"}};
+    std::vector<Case> cases = {
+        {"ordinary", base + "_edited.txt"}, {"reversed", base + "_reversed.txt"}, {"shuffled", base + "_shuffled.txt"}};
     const auto exists = [](const std::string& path) { return std::ifstream(path).good(); };
-    if (reuse && exists(pathA) && std::all_of(cases.begin(), cases.end(), [&](const Case& c) { return exists(c.pathB); }))
+    if (reuse && exists(pathA) &&
+        std::all_of(cases.begin(), cases.end(), [&](const Case& c) { return exists(c.pathB); }))
         return cases;
     LineMaker maker(lines);
     std::vector<std::string> a;
     a.reserve(lines);
-    for (std::size_t i = 0; i < lines; ++i)
-        a.push_back(maker.Line());
+    for (std::size_t i = 0; i < lines; ++i) a.push_back(maker.Line());
     WriteLines(pathA, a);
     WriteLines(cases[0].pathB, Edited(a, maker));
     std::reverse(a.begin(), a.end());

@@ -35,18 +35,14 @@ constexpr int kScreenWidth = 1600;
 constexpr int kScreenHeight = 1000;
 
 const char* const kWords[] = {
-    "日本語", "の", "文章", "を", "比較", "します", "。", "、", "データ", "ファイル", "は", "が", "に",
-    "テキスト", "行", "変更", "追加", "ｶﾀｶﾅ", "ＡＢＣ", "１２３", "①", "～", "　", "\t", "ID", "OK",
-    "version", "2024", "10", "test", "(", ")", " ", "=", "abc", "x",
+    "日本語", "の",       "文章",    "を",   "比較", "します", "。",     "、",     "データ", "ファイル", "は",  "が",
+    "に",     "テキスト", "行",      "変更", "追加", "ｶﾀｶﾅ",   "ＡＢＣ", "１２３", "①",      "～",       "　",  "\t",
+    "ID",     "OK",       "version", "2024", "10",   "test",   "(",      ")",      " ",      "=",        "abc", "x",
 };
 
-double Ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-template <typename F>
-double Best(F&& f, int runs = kRuns)
+template <typename F> double Best(F&& f, int runs = kRuns)
 {
     double best = 1e300;
     for (int i = 0; i < runs; ++i) {
@@ -60,16 +56,14 @@ double Best(F&& f, int runs = kRuns)
 std::string MakeLine(std::mt19937& rng, const std::vector<std::string>& words, std::size_t target)
 {
     std::string line;
-    while (line.size() < target)
-        line += words[rng() % words.size()];
+    while (line.size() < target) line += words[rng() % words.size()];
     return line;
 }
 
 std::string WriteText(const std::string& path, std::size_t lines, std::size_t lineBytes)
 {
     std::vector<std::string> words;
-    for (const char* w : kWords)
-        words.push_back(tovali::codepage::Utf8ToSjis(w));
+    for (const char* w : kWords) words.push_back(tovali::codepage::Utf8ToSjis(w));
     std::mt19937 rng(7);
     std::string text;
     text.reserve(lines * (lineBytes + 8));
@@ -101,8 +95,7 @@ double PaintScreen(tovali::TEditor& editor, QImage& image)
 void ColourEveryRow(tovali::TEditor& editor)
 {
     editor.OnDrawLine = [](QObject* sender, const std::string& lineStr, int x, int y, int, QRect rect, bool selected) {
-        if (selected)
-            return;
+        if (selected) return;
         tovali::TEditorCanvas& canvas = static_cast<tovali::TEditor*>(sender)->Canvas();
         canvas.SetBrushColor(0xDDDDFF);
         canvas.ExtTextOut(x, y, tovali::ETO_OPAQUE | tovali::ETO_CLIPPED, rect, lineStr);
@@ -129,8 +122,7 @@ void LargeText(const std::string& folder)
         std::FILE* file = std::fopen(path.c_str(), "rb");
         std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
-        if (got != bytes.size())
-            std::printf("short read\n");
+        if (got != bytes.size()) std::printf("short read\n");
     });
     std::string().swap(bytes);
     double listRead = Best([&] {
@@ -158,16 +150,18 @@ void LargeText(const std::string& folder)
         alone.push_back(Ms(Clock::now() - start));
     }
     double takeOverPaint = *std::min_element(alone.begin(), alone.end());
-    std::printf("take over the lines + paint the first screen: %.1f ms (%.2fx the raw read, %.2fx the line-list read)\n",
-                takeOverPaint, takeOverPaint / rawRead, takeOverPaint / listRead);
+    std::printf(
+        "take over the lines + paint the first screen: %.1f ms (%.2fx the raw read, %.2fx the line-list read)\n",
+        takeOverPaint, takeOverPaint / rawRead, takeOverPaint / listRead);
 
     double ownLoad = Best([&] {
         editor.Lines().LoadFromFile(path);
         QPainter painter(&image);
         editor.viewport()->render(&painter);
     });
-    std::printf("the pane's own reader + paint the first screen: %.1f ms (%.2fx the raw read, %.2fx the line-list read)\n",
-                ownLoad, ownLoad / rawRead, ownLoad / listRead);
+    std::printf(
+        "the pane's own reader + paint the first screen: %.1f ms (%.2fx the raw read, %.2fx the line-list read)\n",
+        ownLoad, ownLoad / rawRead, ownLoad / listRead);
 
     {
         double fileBytes = double(std::ifstream(path, std::ios::ate | std::ios::binary).tellg());
@@ -234,7 +228,8 @@ void LongLines(const std::string& folder)
     for (int col : {0, 5000, 9000}) {
         editor.SetTopRow(500);
         editor.SetLeftCol(col);
-        std::printf("paint a full screen of 10,000-byte lines at column %d: %.2f ms\n", col, PaintScreen(editor, image));
+        std::printf("paint a full screen of 10,000-byte lines at column %d: %.2f ms\n", col,
+                    PaintScreen(editor, image));
     }
     ColourEveryRow(editor);
     editor.SetLeftCol(0);

@@ -29,10 +29,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/diffengine.h"
-#include "textcodes/loadtextlines.h"
 #include "benchtexts.h"
+#include "engine/diffengine.h"
 #include "nowindow.h"
+#include "textcodes/loadtextlines.h"
 
 extern char** environ;
 
@@ -40,11 +40,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point since) {
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-double ProcessorSeconds() {
+double ProcessorSeconds()
+{
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
@@ -57,13 +56,15 @@ struct Times {
     double wall = 1e30;
     double cpu = 1e30;
 
-    void KeepBest(const Times& other) {
+    void KeepBest(const Times& other)
+    {
         wall = std::min(wall, other.wall);
         cpu = std::min(cpu, other.cpu);
     }
 };
 
-Times Measure(const auto& work) {
+Times Measure(const auto& work)
+{
     const Clock::time_point start = Clock::now();
     const double cpu = ProcessorSeconds();
     work();
@@ -79,12 +80,12 @@ using namespace benchtexts;
 // peak that wait4 reports is no use here: a child started by posix_spawn
 // shares this program's memory until it starts its own, and that peak counts
 // in. Zero when the system does not tell.
-long OwnPeakKb() {
+long OwnPeakKb()
+{
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6);
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
     return 0;
 }
 
@@ -93,14 +94,14 @@ long OwnPeakKb() {
 // prints "coldWall coldCpu warmWall warmCpu entriesA entriesB peakKb"; "lines"
 // times CompareLines alone on the two texts loaded beforehand ("wall cpu");
 // "idle" does nothing but print its peak memory (the baseline).
-int RunChild(const std::string& mode, const char* pathA, const char* pathB) {
+int RunChild(const std::string& mode, const char* pathA, const char* pathB)
+{
     NoWindow window;
     tovali::DiffEngine engine(window);
     std::string msg;
     if (mode == "files") {
         Times times[2];
-        for (Times& t : times)
-            t = Measure([&] { engine.CompareFiles(pathA, pathB, msg); });
+        for (Times& t : times) t = Measure([&] { engine.CompareFiles(pathA, pathB, msg); });
         std::printf("%.6f %.6f %.6f %.6f %zu %zu %ld\n", times[0].wall, times[0].cpu, times[1].wall, times[1].cpu,
                     engine.DiffsA.size(), engine.DiffsB.size(), OwnPeakKb());
     } else if (mode == "lines") {
@@ -122,17 +123,16 @@ struct Run {
     std::string out;
 };
 
-Run Spawn(std::vector<std::string> args) {
+Run Spawn(std::vector<std::string> args)
+{
     int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return {};
+    if (pipe(pipeFds) != 0) return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
+    for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     Run run;
     const Clock::time_point start = Clock::now();
@@ -148,8 +148,7 @@ Run Spawn(std::vector<std::string> args) {
     ssize_t n;
     // diff's output is read and dropped like >/dev/null would.
     while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
-        if (run.out.size() < 256)
-            run.out.append(buffer, static_cast<std::size_t>(n));
+        if (run.out.size() < 256) run.out.append(buffer, static_cast<std::size_t>(n));
     close(pipeFds[0]);
     int status = 0;
     rusage usage{};
@@ -170,7 +169,8 @@ struct Ours {
 };
 
 // The best of several runs: the machine's other work only ever adds time.
-Ours MeasureOurs(const std::string& self, const std::string& a, const std::string& b, int repeats) {
+Ours MeasureOurs(const std::string& self, const std::string& a, const std::string& b, int repeats)
+{
     Ours best;
     for (int r = 0; r < repeats; ++r) {
         const Run files = Spawn({self, "--child", "files", a, b});
@@ -193,27 +193,25 @@ Ours MeasureOurs(const std::string& self, const std::string& a, const std::strin
 
 // diff's best times, or none when it ran into the limit. A long run is not
 // repeated.
-std::optional<Times> MeasureDiff(const std::string& a, const std::string& b, double limit, int repeats) {
+std::optional<Times> MeasureDiff(const std::string& a, const std::string& b, double limit, int repeats)
+{
     std::optional<Times> best;
     for (int r = 0; r < repeats; ++r) {
         const Run diff = Spawn({"timeout", std::to_string(limit), "diff", a, b});
-        if (!diff.ok)
-            return best;
-        if (!best)
-            best = Times{};
+        if (!diff.ok) return best;
+        if (!best) best = Times{};
         best->KeepBest(diff.time);
-        if (diff.time.wall > 5)
-            break;
+        if (diff.time.wall > 5) break;
     }
     return best;
 }
 
-std::vector<std::size_t> ParseSizes(const char* text) {
+std::vector<std::size_t> ParseSizes(const char* text)
+{
     std::vector<std::size_t> sizes;
     for (const char* p = text; *p;) {
         sizes.push_back(std::strtoull(p, const_cast<char**>(&p), 10));
-        if (*p == ',')
-            ++p;
+        if (*p == ',') ++p;
     }
     return sizes;
 }
@@ -226,7 +224,8 @@ struct Options {
     bool keep = false;
 };
 
-Options ParseOptions(int argc, char** argv) {
+Options ParseOptions(int argc, char** argv)
+{
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -257,13 +256,15 @@ struct Row {
     double fileBytes = 0;
 };
 
-std::string Format(const char* format, double value) {
+std::string Format(const char* format, double value)
+{
     char text[32];
     std::snprintf(text, sizeof text, format, value);
     return text;
 }
 
-void PrintHeader(int repeats, long baselineKb) {
+void PrintHeader(int repeats, long baselineKb)
+{
     std::printf("best of %d runs (more for small texts); times in seconds, wall / processor (user + system)\n"
                 "ours: CompareFiles in a fresh process; diff: `diff A B`, \"-\" not run, \">N\" over the limit\n"
                 "ratio: ours / diff on each clock; ns/line: ours on the processor clock; peak: the process's\n"
@@ -274,7 +275,8 @@ void PrintHeader(int repeats, long baselineKb) {
                 "ns/line", "peak MB", "x files", "net", "compare", "entries");
 }
 
-void PrintRow(const Row& row, bool diffRun, double limit, long baselineKb) {
+void PrintRow(const Row& row, bool diffRun, double limit, long baselineKb)
+{
     const Ours& ours = row.ours;
     std::string diffText = diffRun ? ">" + Format("%.0f", limit) : "-";
     std::string ratio = "-";
@@ -302,22 +304,22 @@ constexpr double kReorderedFactor = 2.0;
 // Below this size the memory of the process itself outweighs the texts'.
 constexpr std::size_t kMemoryFrom = 100000;
 
-void Verdict(const char* what, bool met, const std::string& numbers) {
+void Verdict(const char* what, bool met, const std::string& numbers)
+{
     std::printf("  %-6s %s: %s\n", met ? "met" : "MISSED", what, numbers.c_str());
 }
 
-void CheckTargets(const std::vector<Row>& rows, long baselineKb) {
+void CheckTargets(const std::vector<Row>& rows, long baselineKb)
+{
     std::printf("targets:\n");
     const Row* ordinary = nullptr;
     double lowest = 1e30, highest = 0;
     for (const Row& r : rows) {
-        if (r.name != "ordinary")
-            continue;
+        if (r.name != "ordinary") continue;
         const double perLine = r.ours.cold.cpu / static_cast<double>(r.lines);
         lowest = std::min(lowest, perLine);
         highest = std::max(highest, perLine);
-        if (r.lines == kTargetLines)
-            ordinary = &r;
+        if (r.lines == kTargetLines) ordinary = &r;
     }
     if (ordinary && ordinary->diff) {
         const double wall = ordinary->ours.cold.wall / ordinary->diff->wall;
@@ -342,8 +344,7 @@ void CheckTargets(const std::vector<Row>& rows, long baselineKb) {
                     worstSmall);
     if (ordinary) {
         for (const Row& r : rows) {
-            if (r.lines != kTargetLines || &r == ordinary)
-                continue;
+            if (r.lines != kTargetLines || &r == ordinary) continue;
             const double factor = r.ours.cold.cpu / ordinary->ours.cold.cpu;
             Verdict((r.name + " at most 2x the ordinary pair at 10^6 lines").c_str(), factor <= kReorderedFactor,
                     Format("%.2f", factor) + "x on the processor clock");
@@ -353,9 +354,9 @@ void CheckTargets(const std::vector<Row>& rows, long baselineKb) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
-        return RunChild(argv[2], argv[3], argv[4]);
+int main(int argc, char** argv)
+{
+    if (argc == 5 && std::strcmp(argv[1], "--child") == 0) return RunChild(argv[2], argv[3], argv[4]);
     const Options o = ParseOptions(argc, argv);
     std::filesystem::create_directories(o.dir);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
@@ -372,20 +373,17 @@ int main(int argc, char** argv) {
             Row row;
             row.lines = lines;
             row.name = c.name;
-            row.fileBytes = static_cast<double>(std::filesystem::file_size(pathA) +
-                                                std::filesystem::file_size(c.pathB));
+            row.fileBytes =
+                static_cast<double>(std::filesystem::file_size(pathA) + std::filesystem::file_size(c.pathB));
             row.ours = MeasureOurs(self, pathA, c.pathB, repeats);
             // diff is quadratic on reordered texts; above this size it is not run.
             const bool diffRun = std::strcmp(c.name, "ordinary") == 0 || lines <= 100000;
-            if (diffRun)
-                row.diff = MeasureDiff(pathA, c.pathB, o.diffLimit, repeats);
+            if (diffRun) row.diff = MeasureDiff(pathA, c.pathB, o.diffLimit, repeats);
             PrintRow(row, diffRun, o.diffLimit, baselineKb);
             rows.push_back(row);
-            if (!o.keep)
-                std::filesystem::remove(c.pathB);
+            if (!o.keep) std::filesystem::remove(c.pathB);
         }
-        if (!o.keep)
-            std::filesystem::remove(pathA);
+        if (!o.keep) std::filesystem::remove(pathA);
     }
     CheckTargets(rows, baselineKb);
     return 0;

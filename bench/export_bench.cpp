@@ -70,8 +70,10 @@ void MakeTexts(int count, std::vector<std::string>& a, std::vector<std::string>&
     unsigned serial = unsigned(count);
     for (const std::string& line : a) {
         const double r = u(rng) / kEditedShare;
-        if (r >= 1) b.push_back(line);
-        else if (r < 1.0 / 3) b.push_back(MakeLine(rng, serial++));
+        if (r >= 1)
+            b.push_back(line);
+        else if (r < 1.0 / 3)
+            b.push_back(MakeLine(rng, serial++));
         else if (r < 2.0 / 3) {
             b.push_back(line);
             b.push_back(MakeLine(rng, serial++));

@@ -39,10 +39,12 @@ constexpr std::size_t kLineBytes = 60;
 
 // Words of ordinary Japanese prose, with ASCII words and numbers mixed in.
 const char* const kWords[] = {
-    "日本語", "の", "文章", "を", "比較", "します", "。", "、", "データ", "ファイル", "は", "が", "に", "で",
-    "テキスト", "行", "変更", "追加", "移動", "されました", "確認", "してください", "東京", "大阪", "会議",
-    "資料", "作成", "担当者", "予定", "について", "ｶﾀｶﾅ", "ﾃｽﾄ", "ＡＢＣ", "１２３", "①", "～", "表示",
-    "ソフト", "能力", "ID", "OK", "version", "2024", "10", "test", "(", ")", " ", "=", "abc", "x",
+    "日本語", "の",           "文章",   "を",     "比較",     "します", "。",   "、",     "データ", "ファイル",
+    "は",     "が",           "に",     "で",     "テキスト", "行",     "変更", "追加",   "移動",   "されました",
+    "確認",   "してください", "東京",   "大阪",   "会議",     "資料",   "作成", "担当者", "予定",   "について",
+    "ｶﾀｶﾅ",   "ﾃｽﾄ",          "ＡＢＣ", "１２３", "①",        "～",     "表示", "ソフト", "能力",   "ID",
+    "OK",     "version",      "2024",   "10",     "test",     "(",      ")",    " ",      "=",      "abc",
+    "x",
 };
 
 struct Case {
@@ -58,24 +60,28 @@ const Case kFiles[] = {
     {"ascii", tovali::kCodeSjis, true},
 };
 
-std::vector<std::string> SjisWords(bool asciiOnly) {
+std::vector<std::string> SjisWords(bool asciiOnly)
+{
     std::vector<std::string> words;
     for (const char* w : kWords) {
         const std::string word = tovali::codepage::Utf8ToSjis(w);
-        const bool ascii = std::all_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        const bool ascii =
+            std::all_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         if (ascii || !asciiOnly) words.push_back(word);
     }
     return words;
 }
 
-std::string EncodeLine(const std::string& sjis, int code) {
+std::string EncodeLine(const std::string& sjis, int code)
+{
     if (code == tovali::kCodeEuc) return tovali::SjisToEuc(sjis);
     if (code == tovali::kCodeUtf8) return tovali::SjisToUtf8(sjis);
     return sjis;
 }
 
 // The same stream of lines in each code, cut when the file reaches its size.
-void Generate(const std::string& path, int code, bool asciiOnly, std::size_t bytes) {
+void Generate(const std::string& path, int code, bool asciiOnly, std::size_t bytes)
+{
     const std::vector<std::string> words = SjisWords(asciiOnly);
     std::mt19937 random(2024);
     std::ofstream out(path, std::ios::binary);
@@ -97,7 +103,8 @@ void Generate(const std::string& path, int code, bool asciiOnly, std::size_t byt
     out << block;
 }
 
-long StatusKb(const char* key) {
+long StatusKb(const char* key)
+{
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
         if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::string(key).size());
@@ -107,7 +114,8 @@ long StatusKb(const char* key) {
 
 // The code-page tables are built once per process, on the first conversion;
 // the seconds that takes.
-double BuildTables() {
+double BuildTables()
+{
     const Clock::time_point start = Clock::now();
     tovali::codepage::SjisToUtf8("\x82\xA0");
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -115,7 +123,8 @@ double BuildTables() {
 
 // The child: one load, then "seconds peak-kB lines code" on stdout. The
 // tables are built before, so that the figures are those of the load alone.
-int RunChild(int code, const char* path) {
+int RunChild(int code, const char* path)
+{
     BuildTables();
     const long before = StatusKb("VmRSS:");
     tovali::StringList lines;
@@ -127,7 +136,8 @@ int RunChild(int code, const char* path) {
 }
 
 // Runs a program to its end with stdout into a file; the wall time.
-double Spawn(const std::vector<std::string>& args, const std::string& outPath) {
+double Spawn(const std::vector<std::string>& args, const std::string& outPath)
+{
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -158,7 +168,8 @@ struct Load {
     int chosen = 0;
 };
 
-Load OneLoad(const std::string& self, int code, const std::string& path, const std::string& outPath) {
+Load OneLoad(const std::string& self, int code, const std::string& path, const std::string& outPath)
+{
     Spawn({self, "--child", std::to_string(code), path}, outPath);
     std::ifstream in(outPath);
     Load load;
@@ -172,7 +183,8 @@ struct Timings {
     Load detected;
 };
 
-Timings BestTimings(const std::string& self, int code, const std::string& path, const std::string& outPath) {
+Timings BestTimings(const std::string& self, int code, const std::string& path, const std::string& outPath)
+{
     Timings best;
     for (int run = 0; run < kRuns; ++run) {
         best.wc = std::min(best.wc, Spawn({"wc", "-l", path}, outPath));
@@ -184,14 +196,16 @@ Timings BestTimings(const std::string& self, int code, const std::string& path, 
     return best;
 }
 
-std::size_t FileSize(const std::string& path) {
+std::size_t FileSize(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     return static_cast<std::size_t>(in.tellg());
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc == 4 && std::string(argv[1]) == "--child") return RunChild(std::atoi(argv[2]), argv[3]);
     if (argc == 2 && std::string(argv[1]) == "--tables") {
         std::printf("%.6f\n", BuildTables());
@@ -209,8 +223,8 @@ int main(int argc, char** argv) {
     selfPath[n] = '\0';
     const std::string outPath = folder + "/bench_load.out";
 
-    std::printf("%-9s %6s %9s %8s | %-8s %8s %6s %8s %6s %s\n", "file", "MB", "lines", "wc -l s", "code",
-                "load s", "x wc", "peak MB", "x size", "target");
+    std::printf("%-9s %6s %9s %8s | %-8s %8s %6s %8s %6s %s\n", "file", "MB", "lines", "wc -l s", "code", "load s",
+                "x wc", "peak MB", "x size", "target");
     bool allMet = true;
     for (const Case& file : kFiles) {
         const std::string path = folder + "/bench_load_" + file.name + ".txt";

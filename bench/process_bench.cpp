@@ -67,10 +67,10 @@ struct Run {
 // Runs a program with its output dropped and waits for it. The peak memory
 // is the child's own: fork() gives it a copy of this small process, and what
 // exec() starts is measured from there.
-Run Spawn(const std::vector<std::string>& args, int okStatusUpTo) {
+Run Spawn(const std::vector<std::string>& args, int okStatusUpTo)
+{
     std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     std::fflush(stdout);  // a child must not print this process's pending output
     const Clock::time_point start = Clock::now();
@@ -82,8 +82,7 @@ Run Spawn(const std::vector<std::string>& args, int okStatusUpTo) {
         _exit(127);
     }
     Run run;
-    if (pid < 0)
-        return run;
+    if (pid < 0) return run;
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
@@ -95,9 +94,9 @@ Run Spawn(const std::vector<std::string>& args, int okStatusUpTo) {
     return run;
 }
 
-double Median(std::vector<double> v) {
-    if (v.empty())
-        return 0;
+double Median(std::vector<double> v)
+{
+    if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
@@ -123,7 +122,8 @@ struct Options {
 // developer's.
 class Checker {
 public:
-    Checker(const std::string& exe, const std::string& dir) : home_(dir + "/program") {
+    Checker(const std::string& exe, const std::string& dir) : home_(dir + "/program")
+    {
         fs::create_directories(home_);
         exe_ = home_ + "/TovaliDiff";
         fs::copy_file(exe, exe_, fs::copy_options::overwrite_existing);
@@ -131,7 +131,8 @@ public:
         report_ = dir + "/report.txt";
     }
 
-    Run Check(const std::string& a, const std::string& b) const {
+    Run Check(const std::string& a, const std::string& b) const
+    {
         std::ofstream(report_).flush();  // the report must exist before the check
         return Spawn({exe_, "texta=" + a, "textb=" + b, "ret=" + report_}, 0);
     }
@@ -150,10 +151,11 @@ void Idle(int seconds) { std::this_thread::sleep_for(std::chrono::seconds(second
 
 // Shift_JIS words put in front of the generated lines: kanji, kana and a
 // full-width letter, two bytes each.
-const char* const kJapaneseWords[] = {"\x93\xfa\x96\x7b\x8c\xea", "\x82\xa9\x82\xc8", "\x83\x4a\x83\x5e\x83\x4a\x83\x69",
-                                      "\x8a\xbf\x8e\x9a", "\x82\x60\x82\x61"};
+const char* const kJapaneseWords[] = {"\x93\xfa\x96\x7b\x8c\xea", "\x82\xa9\x82\xc8",
+                                      "\x83\x4a\x83\x5e\x83\x4a\x83\x69", "\x8a\xbf\x8e\x9a", "\x82\x60\x82\x61"};
 
-std::string Converted(const std::string& text, const char* to) {
+std::string Converted(const std::string& text, const char* to)
+{
     iconv_t cd = iconv_open(to, "CP932");
     std::string out(text.size() * 2 + 16, '\0');
     char* in = const_cast<char*>(text.data());
@@ -174,7 +176,8 @@ struct JapanesePair {
     std::string b;
 };
 
-std::vector<JapanesePair> JapanesePairs(const std::string& dir, std::size_t lines) {
+std::vector<JapanesePair> JapanesePairs(const std::string& dir, std::size_t lines)
+{
     std::vector<JapanesePair> pairs;
     for (const auto& [code, name] : {std::pair{"SJIS", "sjis"}, {"EUC-JP", "euc"}, {"UTF-8", "utf8"}}) {
         const std::string base = dir + "/" + std::to_string(lines) + "_ja_" + name;
@@ -183,7 +186,8 @@ std::vector<JapanesePair> JapanesePairs(const std::string& dir, std::size_t line
     return pairs;
 }
 
-void WriteJapanese(const std::string& dir, std::size_t lines) {
+void WriteJapanese(const std::string& dir, std::size_t lines)
+{
     benchtexts::LineMaker maker(lines + 7);
     std::vector<std::string> a;
     for (std::size_t i = 0; i < lines; ++i)
@@ -193,8 +197,7 @@ void WriteJapanese(const std::string& dir, std::size_t lines) {
         const bool sjis = p.code == "SJIS";
         for (const auto& [path, text] : {std::pair{&p.a, &std::as_const(a)}, std::pair{&p.b, &b}}) {
             std::string joined;
-            for (const std::string& l : *text)
-                joined.append(l).append(sjis ? "\r\n" : "\n");
+            for (const std::string& l : *text) joined.append(l).append(sjis ? "\r\n" : "\n");
             std::ofstream(*path, std::ios::binary) << (sjis ? joined : Converted(joined, p.code.c_str()));
         }
     }
@@ -202,7 +205,8 @@ void WriteJapanese(const std::string& dir, std::size_t lines) {
 
 // The texts are made in a child, so that this process stays small: a child's
 // peak memory counts what it had from this process at fork().
-void MakeAllTexts(const std::string& dir, std::size_t lines, bool reuse) {
+void MakeAllTexts(const std::string& dir, std::size_t lines, bool reuse)
+{
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -225,7 +229,8 @@ struct Target {
 };
 
 // Prints the targets; the number missed.
-int PrintTargets(const std::vector<Target>& targets) {
+int PrintTargets(const std::vector<Target>& targets)
+{
     int missed = 0;
     for (const Target& t : targets) {
         std::printf("  %-64s %8s  %s\n", t.what.c_str(), t.figure.c_str(), t.met ? "met" : "MISSED");
@@ -234,7 +239,8 @@ int PrintTargets(const std::vector<Target>& targets) {
     return missed;
 }
 
-std::string Fixed(double v, const char* suffix = "") {
+std::string Fixed(double v, const char* suffix = "")
+{
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.2f%s", v, suffix);
     return buffer;
@@ -243,47 +249,50 @@ std::string Fixed(double v, const char* suffix = "") {
 struct Series {
     std::vector<Run> check;
     std::vector<Run> diff;
-    std::vector<double> Ratios() const {
+    std::vector<double> Ratios() const
+    {
         std::vector<double> r;
-        for (std::size_t i = 0; i < check.size() && i < diff.size(); ++i)
-            r.push_back(check[i].wall / diff[i].wall);
+        for (std::size_t i = 0; i < check.size() && i < diff.size(); ++i) r.push_back(check[i].wall / diff[i].wall);
         return r;
     }
-    static double MedianOf(const std::vector<Run>& runs, double Run::*field) {
+    static double MedianOf(const std::vector<Run>& runs, double Run::*field)
+    {
         std::vector<double> v;
-        for (const Run& r : runs)
-            v.push_back(r.*field);
+        for (const Run& r : runs) v.push_back(r.*field);
         return Median(v);
     }
-    static double MedianCpu(const std::vector<Run>& runs) {
+    static double MedianCpu(const std::vector<Run>& runs)
+    {
         std::vector<double> v;
-        for (const Run& r : runs)
-            v.push_back(r.Cpu());
+        for (const Run& r : runs) v.push_back(r.Cpu());
         return Median(v);
     }
-    static long PeakKb(const std::vector<Run>& runs) {
+    static long PeakKb(const std::vector<Run>& runs)
+    {
         long peak = 0;
-        for (const Run& r : runs)
-            peak = std::max(peak, r.peakKb);
+        for (const Run& r : runs) peak = std::max(peak, r.peakKb);
         return peak;
     }
 };
 
-void PrintRow(std::size_t lines, const char* name, const char* mode, const std::vector<Run>& runs,
-              double inputsMb, const std::vector<double>& ratios) {
+void PrintRow(std::size_t lines, const char* name, const char* mode, const std::vector<Run>& runs, double inputsMb,
+              const std::vector<double>& ratios)
+{
     std::printf("%9zu %-9s %-5s %7.3f %7.3f %7.3f %8.0f %7.2f", lines, name, mode, Series::MedianOf(runs, &Run::wall),
                 Series::MedianOf(runs, &Run::user), Series::MedianOf(runs, &Run::sys),
-                static_cast<double>(Series::PeakKb(runs)) / 1e3, static_cast<double>(Series::PeakKb(runs)) / 1e3 / inputsMb);
-    if (!ratios.empty())
-        std::printf(" %7.2f %7.2f", Median(ratios), Worst(ratios));
+                static_cast<double>(Series::PeakKb(runs)) / 1e3,
+                static_cast<double>(Series::PeakKb(runs)) / 1e3 / inputsMb);
+    if (!ratios.empty()) std::printf(" %7.2f %7.2f", Median(ratios), Worst(ratios));
     std::printf("\n");
 }
 
-bool AllOk(const std::vector<Run>& runs) {
+bool AllOk(const std::vector<Run>& runs)
+{
     return std::all_of(runs.begin(), runs.end(), [](const Run& r) { return r.ok; });
 }
 
-Options ParseOptions(int argc, char** argv) {
+Options ParseOptions(int argc, char** argv)
+{
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -303,8 +312,7 @@ Options ParseOptions(int argc, char** argv) {
         else if (arg == "--sizes") {
             o.sizes.clear();
             std::stringstream list(value);
-            for (std::string item; std::getline(list, item, ',');)
-                o.sizes.push_back(std::stoul(item));
+            for (std::string item; std::getline(list, item, ',');) o.sizes.push_back(std::stoul(item));
         } else {
             std::fprintf(stderr, "unknown option %s\n", arg.c_str());
             std::exit(2);
@@ -312,7 +320,8 @@ Options ParseOptions(int argc, char** argv) {
         ++i;
     }
     if (o.exe.empty()) {
-        std::fprintf(stderr, "usage: bench_process --exe TOVALIDIFF [--dir D] [--sizes N,N] [--pairs P] [--cold S] [--keep]\n");
+        std::fprintf(stderr,
+                     "usage: bench_process --exe TOVALIDIFF [--dir D] [--sizes N,N] [--pairs P] [--cold S] [--keep]\n");
         std::exit(2);
     }
     return o;
@@ -320,7 +329,8 @@ Options ParseOptions(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const Options o = ParseOptions(argc, argv);
     fs::create_directories(o.dir);
     const Checker checker(o.exe, o.dir);
@@ -369,8 +379,8 @@ int main(int argc, char** argv) {
                 const char* mode = s == &warm ? "warm" : "cold";
                 targets.push_back({"check/diff median, " + std::string(mode) + at + ", at most 0.4", Fixed(Median(r)),
                                    Median(r) <= kCheckVsDiffMedian});
-                targets.push_back({"check/diff worst pair, " + std::string(mode) + at + ", at most 0.5", Fixed(Worst(r)),
-                                   Worst(r) <= kCheckVsDiffWorst});
+                targets.push_back({"check/diff worst pair, " + std::string(mode) + at + ", at most 0.5",
+                                   Fixed(Worst(r)), Worst(r) <= kCheckVsDiffWorst});
             }
             const double peak = static_cast<double>(Series::PeakKb(warm.check)) / 1e3 / inputsMb;
             targets.push_back({"peak memory, generated pair" + at + ", at most 1.5x the inputs", Fixed(peak, "x"),
@@ -398,8 +408,9 @@ int main(int argc, char** argv) {
             const double peak = static_cast<double>(runs[0].peakKb) / 1e3 / mb;
             const double limit = p.code == "SJIS" ? kPeakVsInputsSjis : kPeakVsInputsConverted;
             if (lines >= 1000000)
-                targets.push_back({"peak memory, Japanese " + p.code + at + ", at most " + Fixed(limit, "x") + " the inputs",
-                                   Fixed(peak, "x"), peak <= limit});
+                targets.push_back(
+                    {"peak memory, Japanese " + p.code + at + ", at most " + Fixed(limit, "x") + " the inputs",
+                     Fixed(peak, "x"), peak <= limit});
             if (!o.keep) {
                 fs::remove(p.a);
                 fs::remove(p.b);
@@ -407,8 +418,7 @@ int main(int argc, char** argv) {
         }
         if (!o.keep) {
             fs::remove(pathA);
-            for (const benchtexts::Case& c : cases)
-                fs::remove(c.pathB);
+            for (const benchtexts::Case& c : cases) fs::remove(c.pathB);
         }
     }
 
@@ -422,6 +432,7 @@ int main(int argc, char** argv) {
     }
     std::printf("\ntargets:\n");
     if (perLine.size() > 1)
-        targets.push_back({"processor time per line flat within 1.5x", Fixed(hi / lo, "x"), hi / lo <= kFlatCostPerLine});
+        targets.push_back(
+            {"processor time per line flat within 1.5x", Fixed(hi / lo, "x"), hi / lo <= kFlatCostPerLine});
     return PrintTargets(targets) ? 1 : 0;
 }

@@ -85,8 +85,9 @@ int main(int argc, char** argv)
             const Times t = Measure(path);
             std::remove(path.c_str());
             (scale == 10 ? small : large) = t;
-            std::printf("%-22s %4zu %-6s  read %7.3f s  write %7.3f s\n", oneLine ? "one line of" : "keys, thousands:",
-                        oneLine ? scale : scale * 3, oneLine ? "MB" : "", t.read, t.write);
+            std::printf("%-22s %4zu %-6s  read %7.3f s  write %7.3f s\n",
+                        oneLine ? "one line of" : "keys, thousands:", oneLine ? scale : scale * 3, oneLine ? "MB" : "",
+                        t.read, t.write);
         }
         const bool slow = large.read > kTargetSeconds || large.write > kTargetSeconds;
         const bool steep = large.read > kFlatRatio * small.read + 0.05 || large.write > kFlatRatio * small.write + 0.05;

@@ -31,11 +31,11 @@
 #include <QTemporaryDir>
 
 #include "engine/diffengine.h"
-#include "textcodes/loadtextlines.h"
+#include "nowindow.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "textcodes/loadtextlines.h"
 #include "window/tform1.h"
-#include "nowindow.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ namespace fs = std::filesystem;
 
 // ---- texts ----
 
-constexpr double kEditedShare = 0.01;   // lines changed, inserted or deleted
-constexpr double kRepeatedShare = 0.08; // lines such as "}" or blank ones
+constexpr double kEditedShare = 0.01;    // lines changed, inserted or deleted
+constexpr double kRepeatedShare = 0.08;  // lines such as "}" or blank ones
 constexpr int kMovedBlocks = 6;
 
 const char* const kCommonLines[] = {"", "}", "    }", "{", "        return;", "#endif"};
@@ -209,10 +209,10 @@ ViewTimes ViewsAndSort(const Texts& t, int runs, const QString& programDir)
         times.enter = std::min(times.enter, SecondsOf(toggle));
         times.leave = std::min(times.leave, SecondsOf(toggle));
         times.sort = std::min(times.sort, SecondsOf([&] {
-            form.PopSortAClick(nullptr);
-            form.repaint();
-            QApplication::processEvents();
-        }));
+                                  form.PopSortAClick(nullptr);
+                                  form.repaint();
+                                  QApplication::processEvents();
+                              }));
     }
     return times;
 }
@@ -259,8 +259,7 @@ Options ParseOptions(int argc, char** argv)
         else if (arg == "--pair" && i + 2 < argc) {
             o.pairA = argv[++i];
             o.pairB = argv[++i];
-        }
-        else {
+        } else {
             std::fprintf(stderr, "usage: bench_window [--lines N] [--runs R] [--dir D] [--keep] [--pair A B]\n");
             std::exit(2);
         }
@@ -292,8 +291,7 @@ int main(int argc, char** argv)
     const std::string dir = temp.path().toStdString();
     const bool pair = !o.pairA.empty();
     std::printf("bench_window: %s, best of %d runs, in %s\n",
-                pair ? "the given pair" : (std::to_string(o.lines) + " generated lines").c_str(), o.runs,
-                dir.c_str());
+                pair ? "the given pair" : (std::to_string(o.lines) + " generated lines").c_str(), o.runs, dir.c_str());
 
     const std::string pathA = pair ? o.pairA : dir + "/a.txt";
     const std::string pathB = pair ? o.pairB : dir + "/b.txt";

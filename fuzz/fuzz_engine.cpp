@@ -1,8 +1,8 @@
 // The comparison engine on arbitrary pairs of line lists under every option
 // combination, held against the literal engine of the tests.
+#include "bench/nowindow.h"
 #include "engine/diffengine.h"
 #include "engine/literal_engine.h"
-#include "bench/nowindow.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned bits = in.Byte();
     const std::vector<std::string> texts = in.Pieces('\0');
     const auto linesOf = [](const std::string& text) {
-        std::vector<std::string> lines = fuzz::Input(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()).Pieces('\n');
+        std::vector<std::string> lines =
+            fuzz::Input(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()).Pieces('\n');
         if (!lines.empty() && lines.back().empty()) lines.pop_back();
         return lines;
     };

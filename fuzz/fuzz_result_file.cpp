@@ -1,8 +1,8 @@
 // The result-file reader on an arbitrary file: never a crash; a file it
 // accepts, written again and read back, gives the same two lists.
+#include "bench/nowindow.h"
 #include "engine/diffengine.h"
 #include "engine/enginetexts.h"
-#include "bench/nowindow.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace tovali::fuzz {
 
 // One folder per fuzzing process, made at the first use and removed at the
@@ -24,7 +23,8 @@ namespace tovali::fuzz {
 inline const std::string& ScratchDir()
 {
     static const std::string dir = [] {
-        std::string pattern = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/tovali_fuzz_XXXXXX" : "/tmp/tovali_fuzz_XXXXXX";
+        std::string pattern =
+            ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/tovali_fuzz_XXXXXX" : "/tmp/tovali_fuzz_XXXXXX";
         if (!::mkdtemp(pattern.data())) std::abort();
         static const std::string made = pattern;
         std::atexit([] {
@@ -39,7 +39,8 @@ inline const std::string& ScratchDir()
 inline std::string WriteScratch(const std::string& name, std::string_view bytes)
 {
     const std::string path = ScratchDir() + name;
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 

@@ -95,7 +95,8 @@ void TForm2::connectEvents()
                 if (DeletingPairs) return;
                 for (const auto& [range, isSelected] : {std::pair{deselected, false}, std::pair{selected, true}})
                     for (const QModelIndex& index : range.indexes())
-                        if (index.column() == 0) ListViewSelectItem(ListView, ListView->itemFromIndex(index), isSelected);
+                        if (index.column() == 0)
+                            ListViewSelectItem(ListView, ListView->itemFromIndex(index), isSelected);
             });
     ListView->installEventFilter(this);
 }

@@ -65,9 +65,9 @@ public:
     QLabel* LblCandB = nullptr;  // ＴｅｘｔＢ 候補
     QToolButton* BtnOpenB = nullptr;
     QToolButton* BtnClrB = nullptr;
-    QListWidget* ListBoxR = nullptr;       // bare names in DirB, kept sorted
-    tovali::StatusBar* Status = nullptr;   // 進捗, the progress bar's panel, the pair's message
-    QProgressBar* Progress = nullptr;      // step 1; moved into panel 1 at creation
+    QListWidget* ListBoxR = nullptr;               // bare names in DirB, kept sorted
+    tovali::StatusBar* Status = nullptr;           // 進捗, the progress bar's panel, the pair's message
+    QProgressBar* Progress = nullptr;              // step 1; moved into panel 1 at creation
     tovali::TOtOpenDialog* OpenDialog1 = nullptr;  // TextA's files, several at once
     tovali::TOtOpenDialog* OpenDialog2 = nullptr;  // TextB's file
 

@@ -185,12 +185,14 @@ void TForm2::createCandidatePanel()
     PnlSub = NewPanel(this, "PnlSub");
     auto* stack = NewTightLayout<QVBoxLayout>(PnlSub);
     auto* sides = NewTightLayout<QHBoxLayout>(nullptr);
-    const CandidateSide a = {"PnlL", "PnlBtnL", "LblCandA", "ＴｅｘｔＡ 候補", "BtnOpenA", "BtnClrA", "ListBoxL",
-                             &TForm2::PnlL, &TForm2::PnlBtnL, &TForm2::LblCandA, &TForm2::BtnOpenA,
-                             &TForm2::BtnClrA, &TForm2::ListBoxL};
-    const CandidateSide b = {"PnlR", "PnlBtnR", "LblCandB", "ＴｅｘｔＢ 候補", "BtnOpenB", "BtnClrB", "ListBoxR",
-                             &TForm2::PnlR, &TForm2::PnlBtnR, &TForm2::LblCandB, &TForm2::BtnOpenB,
-                             &TForm2::BtnClrB, &TForm2::ListBoxR};
+    const CandidateSide a = {"PnlL",           "PnlBtnL",         "LblCandA",        "ＴｅｘｔＡ 候補",
+                             "BtnOpenA",       "BtnClrA",         "ListBoxL",        &TForm2::PnlL,
+                             &TForm2::PnlBtnL, &TForm2::LblCandA, &TForm2::BtnOpenA, &TForm2::BtnClrA,
+                             &TForm2::ListBoxL};
+    const CandidateSide b = {"PnlR",           "PnlBtnR",         "LblCandB",        "ＴｅｘｔＢ 候補",
+                             "BtnOpenB",       "BtnClrB",         "ListBoxR",        &TForm2::PnlR,
+                             &TForm2::PnlBtnR, &TForm2::LblCandB, &TForm2::BtnOpenB, &TForm2::BtnClrB,
+                             &TForm2::ListBoxR};
     sides->addWidget(createCandidateSide(a));
     sides->addWidget(createCandidateSide(b), 1);
     stack->addLayout(sides, 1);

@@ -12,16 +12,14 @@
 
 namespace tovali {
 
-template <typename T>
-struct BigMemoryAllocator {
+template <typename T> struct BigMemoryAllocator {
     using value_type = T;
     BigMemoryAllocator() = default;
-    template <typename U>
-    BigMemoryAllocator(const BigMemoryAllocator<U>&) {}
+    template <typename U> BigMemoryAllocator(const BigMemoryAllocator<U>&) {}
 
-    T* allocate(std::size_t n) {
-        if (n > static_cast<std::size_t>(-1) / sizeof(T))
-            throw std::bad_array_new_length();
+    T* allocate(std::size_t n)
+    {
+        if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
         return static_cast<T*>(bigmemory::Allocate(n * sizeof(T)));
     }
     void deallocate(T* p, std::size_t n) { bigmemory::Free(p, n * sizeof(T)); }
@@ -29,7 +27,6 @@ struct BigMemoryAllocator {
     friend bool operator==(const BigMemoryAllocator&, const BigMemoryAllocator&) { return true; }
 };
 
-template <typename T>
-using BigVector = std::vector<T, BigMemoryAllocator<T>>;
+template <typename T> using BigVector = std::vector<T, BigMemoryAllocator<T>>;
 
 }  // namespace tovali

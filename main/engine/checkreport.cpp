@@ -17,20 +17,18 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 // A line of the list, or nothing for a line it does not have: entries that
 // outlived a failed load name lines of texts that are not there.
-std::string_view LineOf(const StringList& lines, std::int32_t lineNo) {
-    if (lineNo < 0 || static_cast<std::size_t>(lineNo) >= lines.size())
-        return {};
+std::string_view LineOf(const StringList& lines, std::int32_t lineNo)
+{
+    if (lineNo < 0 || static_cast<std::size_t>(lineNo) >= lines.size()) return {};
     return lines[static_cast<std::size_t>(lineNo)];
 }
 
-const char* TagOfA(std::int32_t kind) {
+const char* TagOfA(std::int32_t kind)
+{
     switch (kind) {
-    case kDiffChanged:
-        return "UDT:A";
-    case kDiffMoved:
-        return "MOV:A";
-    default:
-        return "INS:A";
+    case kDiffChanged: return "UDT:A";
+    case kDiffMoved: return "MOV:A";
+    default: return "INS:A";
     }
 }
 
@@ -50,20 +48,24 @@ class ReportWriter {
 public:
     explicit ReportWriter(FileRewriter& file) : file_(file) {}
 
-    void Line(std::string_view text) {
+    void Line(std::string_view text)
+    {
         file_.Write(text);
         file_.Write(kLineEnd);
     }
-    void Line(std::string_view key, std::string_view value) {
+    void Line(std::string_view key, std::string_view value)
+    {
         file_.Write(key);
         Line(value);
     }
-    void Count(std::string_view key, std::size_t count, std::string_view unit) {
+    void Count(std::string_view key, std::size_t count, std::string_view unit)
+    {
         file_.Write(key);
         Number(count);
         Line(unit);
     }
-    void Quoted(std::string_view tag, std::int32_t lineNo, const StringList& lines) {
+    void Quoted(std::string_view tag, std::int32_t lineNo, const StringList& lines)
+    {
         file_.Write(tag);
         Number(lineNo);
         file_.Write(">");
@@ -71,8 +73,8 @@ public:
     }
 
 private:
-    template <typename Integer>
-    void Number(Integer n) {
+    template <typename Integer> void Number(Integer n)
+    {
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
         file_.Write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
@@ -83,7 +85,8 @@ private:
 
 // The whole report in Shift_JIS: paths and the message arrive in UTF-8,
 // quoted lines are copied byte for byte.
-void WriteReport(ReportWriter& out, const ReportInput& in) {
+void WriteReport(ReportWriter& out, const ReportInput& in)
+{
     const std::string lines = codepage::Utf8ToSjis(std::string(" ") + texts::kLines);
     out.Line("[INFO]");
     out.Line("TextA=", codepage::Utf8ToSjis(in.pathA));
@@ -95,20 +98,20 @@ void WriteReport(ReportWriter& out, const ReportInput& in) {
     out.Line("[TextA]");
     for (const DiffEntry& e : in.diffsA) {
         out.Quoted(TagOfA(e.Kind), e.LineNo, in.linesA);
-        if (e.Kind == kDiffChanged || e.Kind == kDiffMoved)
-            out.Quoted("    B", e.PartnerLineNo, in.linesB);
+        if (e.Kind == kDiffChanged || e.Kind == kDiffMoved) out.Quoted("    B", e.PartnerLineNo, in.linesB);
     }
     for (const DiffEntry& e : in.diffsB)
-        if (e.Kind == kDiffAdded)
-            out.Quoted("INS:B", e.LineNo, in.linesB);
+        if (e.Kind == kDiffAdded) out.Quoted("INS:B", e.LineNo, in.linesB);
 }
 
-CheckReportResult InputFailed(std::string reason) {
+CheckReportResult InputFailed(std::string reason)
+{
     return {CheckReportResult::Outcome::InputFailed, std::move(reason)};
 }
 
 // Rewrites the report file in place with the report of the input.
-CheckReportResult WriteReportFile(const std::string& path, const ReportInput& in) {
+CheckReportResult WriteReportFile(const std::string& path, const ReportInput& in)
+{
     FileRewriter file;
     if (file.Open(path)) {
         try {
@@ -119,15 +122,15 @@ CheckReportResult WriteReportFile(const std::string& path, const ReportInput& in
             return {CheckReportResult::Outcome::ReportFailed, path + ": " + e.what()};
         }
     }
-    if (!file.Close())
-        return {CheckReportResult::Outcome::ReportFailed, file.Reason()};
+    if (!file.Close()) return {CheckReportResult::Outcome::ReportFailed, file.Reason()};
     return {};
 }
 
 }  // namespace
 
 CheckReportResult DiffEngine::WriteCheckReport(const std::string& PathA, const std::string& PathB,
-                                               const std::string& ReportPath) {
+                                               const std::string& ReportPath)
+{
     StringList linesA;
     StringList linesB;
     std::string msg;
@@ -153,18 +156,15 @@ CheckReportResult DiffEngine::WriteCheckReport(const std::string& PathA, const s
         DiffsA.clear();
         DiffsB.clear();
     };
-    if (!result.reason.empty())
-        dropResult();
+    if (!result.reason.empty()) dropResult();
     const ReportInput report{PathA, PathB, msg, DiffsA, DiffsB, linesA, linesB};
-    if (CheckReportResult failed = WriteReportFile(ReportPath, report); !failed.reason.empty())
-        return failed;
+    if (CheckReportResult failed = WriteReportFile(ReportPath, report); !failed.reason.empty()) return failed;
     // A file shortened while its lines went into the report: the report is
     // written again as for a check that did not run.
     if (result.reason.empty() && (linesA.Truncated() || linesB.Truncated())) {
         result = InputFailed(ReadFailureText(linesA.Truncated() ? PathA : PathB, kShortenedWhileRead));
         dropResult();
-        if (CheckReportResult failed = WriteReportFile(ReportPath, report); !failed.reason.empty())
-            return failed;
+        if (CheckReportResult failed = WriteReportFile(ReportPath, report); !failed.reason.empty()) return failed;
     }
     return result;
 }

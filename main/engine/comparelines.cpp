@@ -7,17 +7,18 @@
 
 namespace tovali {
 
-void WorkLines::Release() {
+void WorkLines::Release()
+{
     LineNo = {};
     TextId = {};
     PartnerSeq = {};
     State = {};
 }
 
-void DiffEngine::ClearResults() {
+void DiffEngine::ClearResults()
+{
     Window.ClearModifiedFlags();
-    if (Window.IsHideIdenticalOn())
-        Window.LeaveHideIdentical();
+    if (Window.IsHideIdenticalOn()) Window.LeaveHideIdentical();
     Window.UncheckNoColouring();
     Window.ForgetDescribedLine();
     const bool resultExisted = !DiffsA.empty() || !DiffsB.empty();
@@ -31,21 +32,18 @@ void DiffEngine::ClearResults() {
     PendingB = {};
     Window.SetStatusText(kPanelCountA, "");
     Window.SetStatusText(kPanelCountB, "");
-    if (resultExisted)
-        Window.RepaintPanes();
+    if (resultExisted) Window.RepaintPanes();
 }
 
-std::string DiffEngine::CompareLines(const LineSource& LinesA, const LineSource& LinesB,
-                                     const std::string& NameA, const std::string& NameB,
-                                     bool ShowProgress) {
+std::string DiffEngine::CompareLines(const LineSource& LinesA, const LineSource& LinesB, const std::string& NameA,
+                                     const std::string& NameB, bool ShowProgress)
+{
     using namespace compare;
     const auto progress = [&] {
-        if (ShowProgress)
-            Window.StepProgress();
+        if (ShowProgress) Window.StepProgress();
     };
     const auto check = [&](const char* pass) {
-        if constexpr (kCheckInvariants)
-            CheckPairing(WorkLinesA, WorkLinesB, pass);
+        if constexpr (kCheckInvariants) CheckPairing(WorkLinesA, WorkLinesB, pass);
     };
     ClearResults();
     progress();
@@ -54,14 +52,12 @@ std::string DiffEngine::CompareLines(const LineSource& LinesA, const LineSource&
         TextTable table(LinesA.LineCount() + LinesB.LineCount());
         TextArena arena;
         NormaliseSide(LinesA, Options, table, arena, WorkLinesA);
-        if (WorkLinesA.empty())
-            return texts::kNoData + NameA;
+        if (WorkLinesA.empty()) return texts::kNoData + NameA;
         progress();
         CountTextsA(WorkLinesA, table.Count(), counts);
         progress();
         NormaliseSide(LinesB, Options, table, arena, WorkLinesB);
-        if (WorkLinesB.empty())
-            return texts::kNoData + NameB;
+        if (WorkLinesB.empty()) return texts::kNoData + NameB;
         progress();
         CountTextsB(WorkLinesB, table.Count(), counts);
     }

@@ -17,8 +17,8 @@ namespace tovali::compare {
 // interned. Lines that the options leave out get none. Upper-cased texts are
 // kept in the arena. The table and the arena are needed only until both
 // sides are interned.
-void NormaliseSide(const LineSource& lines, const CheckOptions& options, TextTable& texts,
-                   TextArena& arena, WorkLines& side);
+void NormaliseSide(const LineSource& lines, const CheckOptions& options, TextTable& texts, TextArena& arena,
+                   WorkLines& side);
 
 // Counts each text's lines on one side (the groups of repeated lines); the
 // counts grow to the number of texts interned so far.
@@ -76,12 +76,13 @@ inline bool Paired(const WorkLines& side, std::int32_t seq) { return side.Partne
 // removed and ends every search.
 class SkipIndex {
 public:
-    explicit SkipIndex(std::size_t count) : next_(count + 1) {
-        for (std::size_t i = 0; i < next_.size(); ++i)
-            next_[i] = static_cast<std::int32_t>(i);
+    explicit SkipIndex(std::size_t count) : next_(count + 1)
+    {
+        for (std::size_t i = 0; i < next_.size(); ++i) next_[i] = static_cast<std::int32_t>(i);
     }
 
-    std::int32_t Live(std::int32_t i) {
+    std::int32_t Live(std::int32_t i)
+    {
         while (next_[i] != i) {
             next_[i] = next_[next_[i]];
             i = next_[i];
@@ -96,7 +97,8 @@ private:
 };
 
 // Pairs two lines, one of each side, with the given state.
-inline void Pair(WorkLines& a, std::int32_t seqA, WorkLines& b, std::int32_t seqB, WorkState state) {
+inline void Pair(WorkLines& a, std::int32_t seqA, WorkLines& b, std::int32_t seqB, WorkState state)
+{
     a.PartnerSeq[seqA] = seqB;
     b.PartnerSeq[seqB] = seqA;
     a.State[seqA] = state;

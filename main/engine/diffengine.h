@@ -84,9 +84,8 @@ public:
     // Compares two line lists (Shift_JIS) under Options into DiffsA and
     // DiffsB. Returns "" or, when a text keeps no line, "データがありません"
     // followed by that text's name (UTF-8).
-    std::string CompareLines(const LineSource& LinesA, const LineSource& LinesB,
-                             const std::string& NameA, const std::string& NameB,
-                             bool ShowProgress);
+    std::string CompareLines(const LineSource& LinesA, const LineSource& LinesB, const std::string& NameA,
+                             const std::string& NameB, bool ShowProgress);
 
     // Loads two files with CodeType and compares them. Msg: "" or the message
     // of a missing file or of CompareLines (UTF-8). A file that cannot be read,

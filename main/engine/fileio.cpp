@@ -4,13 +4,15 @@
 
 namespace tovali::fileio {
 
-bool IsExistingFile(const std::string& path) {
+bool IsExistingFile(const std::string& path)
+{
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     return !ec && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
-FileReplaceOptions ResultFileReplace() {
+FileReplaceOptions ResultFileReplace()
+{
     FileReplaceOptions options;
     options.visibleTemporary = true;
     return options;

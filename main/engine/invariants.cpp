@@ -9,19 +9,19 @@
 namespace tovali::compare {
 namespace {
 
-[[noreturn]] void Broken(const char* pass, const char* what, std::int32_t seq) {
+[[noreturn]] void Broken(const char* pass, const char* what, std::int32_t seq)
+{
     std::fprintf(stderr, "comparison invariant broken after %s: %s (work line %d)\n", pass, what, seq);
     std::abort();
 }
 
-bool IsPairedState(std::uint8_t state) {
-    return state == kWorkMatched || state == kWorkChanged || state == kWorkMoved;
-}
+bool IsPairedState(std::uint8_t state) { return state == kWorkMatched || state == kWorkChanged || state == kWorkMoved; }
 
 // Lines in their order; partners pair both ways, in the same state; a paired
 // state has a partner, an unpaired one has none; equal-text states pair equal
 // texts.
-void CheckSide(const WorkLines& side, const WorkLines& other, const char* pass) {
+void CheckSide(const WorkLines& side, const WorkLines& other, const char* pass)
+{
     for (std::int32_t seq = 0; seq < Size(side); ++seq) {
         if (seq > 0 && side.LineNo[seq] <= side.LineNo[seq - 1]) Broken(pass, "lines out of order", seq);
         const std::int32_t partner = side.PartnerSeq[seq];
@@ -41,12 +41,14 @@ void CheckSide(const WorkLines& side, const WorkLines& other, const char* pass) 
 
 }  // namespace
 
-void CheckPairing(const WorkLines& a, const WorkLines& b, const char* pass) {
+void CheckPairing(const WorkLines& a, const WorkLines& b, const char* pass)
+{
     CheckSide(a, b, pass);
     CheckSide(b, a, pass);
 }
 
-void CheckAscending(const DiffList& diffs, const char* pass) {
+void CheckAscending(const DiffList& diffs, const char* pass)
+{
     for (std::size_t i = 1; i < diffs.size(); ++i)
         if (diffs[i].LineNo <= diffs[i - 1].LineNo)
             Broken(pass, "difference list not ascending", static_cast<std::int32_t>(i));

@@ -17,19 +17,19 @@ bool IsBlankByte(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 // Whether upper-casing can change the line: only ASCII lower-case letters and
 // double-byte characters are ever mapped.
-bool MayChangeCase(std::string_view s) {
+bool MayChangeCase(std::string_view s)
+{
     for (const char c : s) {
         const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x80 || (u >= 'a' && u <= 'z'))
-            return true;
+        if (u >= 0x80 || (u >= 'a' && u <= 'z')) return true;
     }
     return false;
 }
 
 // The text a line is compared by, or false when the options leave it out.
 // The text is a view of the line wherever normalisation only trims it.
-bool NormaliseLine(std::string_view& s, const CheckOptions& options, std::string& scratch,
-                   TextArena& arena) {
+bool NormaliseLine(std::string_view& s, const CheckOptions& options, std::string& scratch, TextArena& arena)
+{
     bool upperCased = false;
     if (options.Text && MayChangeCase(s)) {
         scratch.assign(s);
@@ -40,26 +40,23 @@ bool NormaliseLine(std::string_view& s, const CheckOptions& options, std::string
         }
     }
     std::size_t end = s.size();
-    while (end > 0 && IsBlankByte(s[end - 1]))
-        --end;
+    while (end > 0 && IsBlankByte(s[end - 1])) --end;
     const bool blank = end == 0;
-    if (blank && (options.Blank || options.TrimLR || options.TrimR))
-        return false;
+    if (blank && (options.Blank || options.TrimLR || options.TrimR)) return false;
     if (options.TrimLR) {
         std::size_t begin = 0;
-        while (IsBlankByte(s[begin]))
-            ++begin;
+        while (IsBlankByte(s[begin])) ++begin;
         s = s.substr(begin, end - begin);
     } else if (options.TrimR) {
         s = s.substr(0, end);
     }
-    if (upperCased)
-        s = arena.Store(s);
+    if (upperCased) s = arena.Store(s);
     return true;
 }
 
-void AppendBatch(const std::string_view* texts, const std::int32_t* lineNos, std::size_t count,
-                 TextTable& table, WorkLines& side) {
+void AppendBatch(const std::string_view* texts, const std::int32_t* lineNos, std::size_t count, TextTable& table,
+                 WorkLines& side)
+{
     const std::size_t at = side.TextId.size();
     side.TextId.resize(at + count);
     table.InternBatch(texts, count, side.TextId.data() + at);
@@ -68,8 +65,9 @@ void AppendBatch(const std::string_view* texts, const std::int32_t* lineNos, std
 
 }  // namespace
 
-void NormaliseSide(const LineSource& lines, const CheckOptions& options, TextTable& texts,
-                   TextArena& arena, WorkLines& side) {
+void NormaliseSide(const LineSource& lines, const CheckOptions& options, TextTable& texts, TextArena& arena,
+                   WorkLines& side)
+{
     const std::size_t count = lines.LineCount();
     if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         throw std::length_error("too many lines to compare");
@@ -81,10 +79,8 @@ void NormaliseSide(const LineSource& lines, const CheckOptions& options, TextTab
     std::string scratch;
     for (std::size_t i = 0; i < count; ++i) {
         std::string_view s = lines.Line(i);
-        if (s.size() > std::numeric_limits<std::uint32_t>::max())
-            throw std::length_error("line too long to compare");
-        if (!NormaliseLine(s, options, scratch, arena))
-            continue;
+        if (s.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("line too long to compare");
+        if (!NormaliseLine(s, options, scratch, arena)) continue;
         batch[pending] = s;
         lineNos[pending] = static_cast<std::int32_t>(i);
         if (++pending == kInternBatch) {
@@ -95,22 +91,23 @@ void NormaliseSide(const LineSource& lines, const CheckOptions& options, TextTab
     AppendBatch(batch, lineNos, pending, texts, side);
 }
 
-void CountTextsA(const WorkLines& a, std::int32_t textCount, TextCounts& counts) {
+void CountTextsA(const WorkLines& a, std::int32_t textCount, TextCounts& counts)
+{
     counts.resize(static_cast<std::size_t>(textCount));
     for (std::size_t seq = 0; seq < a.size(); ++seq) {
         TextCount& f = counts[static_cast<std::size_t>(a.TextId[seq])];
-        if (f.InA++ == 0)
-            f.FirstA = static_cast<std::int32_t>(seq);
+        if (f.InA++ == 0) f.FirstA = static_cast<std::int32_t>(seq);
     }
 }
 
-void CountTextsB(const WorkLines& b, std::int32_t textCount, TextCounts& counts) {
+void CountTextsB(const WorkLines& b, std::int32_t textCount, TextCounts& counts)
+{
     counts.resize(static_cast<std::size_t>(textCount));
-    for (const std::int32_t id : b.TextId)
-        ++counts[static_cast<std::size_t>(id)].InB;
+    for (const std::int32_t id : b.TextId) ++counts[static_cast<std::size_t>(id)].InB;
 }
 
-void StartPairing(WorkLines& side) {
+void StartPairing(WorkLines& side)
+{
     side.PartnerSeq.assign(side.size(), -1);
     side.State.assign(side.size(), kWorkMatched);
 }

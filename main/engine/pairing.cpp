@@ -14,29 +14,29 @@ namespace {
 // Forward: [j] is the first line at or after j that is not unmatched, or the
 // line count. Backward: [j] is the last line before j that is not unmatched,
 // or -1.
-BigVector<std::int32_t> NextKeptLines(const WorkLines& b) {
+BigVector<std::int32_t> NextKeptLines(const WorkLines& b)
+{
     const std::int32_t n = Size(b);
     BigVector<std::int32_t> next(n + 1);
     next[n] = n;
-    for (std::int32_t j = n - 1; j >= 0; --j)
-        next[j] = b.State[j] != kWorkUnmatched ? j : next[j + 1];
+    for (std::int32_t j = n - 1; j >= 0; --j) next[j] = b.State[j] != kWorkUnmatched ? j : next[j + 1];
     return next;
 }
 
-BigVector<std::int32_t> PreviousKeptLines(const WorkLines& b) {
+BigVector<std::int32_t> PreviousKeptLines(const WorkLines& b)
+{
     const std::int32_t n = Size(b);
     BigVector<std::int32_t> previous(n + 1);
     previous[0] = -1;
-    for (std::int32_t j = 1; j <= n; ++j)
-        previous[j] = b.State[j - 1] != kWorkUnmatched ? j - 1 : previous[j - 1];
+    for (std::int32_t j = 1; j <= n; ++j) previous[j] = b.State[j - 1] != kWorkUnmatched ? j - 1 : previous[j - 1];
     return previous;
 }
 
 // The extension pairs an ambiguous line of TextA with the line of TextB it
 // meets only when that is unpaired and of the same text, and the text is
 // repeated in TextA: a text found once in TextA waits for the later steps.
-void PairIfSameRepeatedText(WorkLines& a, std::int32_t seqA, WorkLines& b, std::int32_t seqB,
-                            const TextCounts& texts) {
+void PairIfSameRepeatedText(WorkLines& a, std::int32_t seqA, WorkLines& b, std::int32_t seqB, const TextCounts& texts)
+{
     const std::int32_t text = a.TextId[seqA];
     if (b.PartnerSeq[seqB] == -1 && texts[text].InA >= 2 && b.TextId[seqB] == text)
         Pair(a, seqA, b, seqB, kWorkMatched);
@@ -44,10 +44,10 @@ void PairIfSameRepeatedText(WorkLines& a, std::int32_t seqA, WorkLines& b, std::
 
 // Ambiguous lines of TextA that the stretch ahead holds, sorted by text and
 // then in line order; the run of one text starts at the given index.
-std::int32_t TextRunEnd(const std::vector<std::int32_t>& pending, std::int32_t at, const WorkLines& a) {
+std::int32_t TextRunEnd(const std::vector<std::int32_t>& pending, std::int32_t at, const WorkLines& a)
+{
     std::int32_t end = at;
-    while (end < static_cast<std::int32_t>(pending.size()) && a.TextId[pending[end]] == a.TextId[pending[at]])
-        ++end;
+    while (end < static_cast<std::int32_t>(pending.size()) && a.TextId[pending[end]] == a.TextId[pending[at]]) ++end;
     return end;
 }
 
@@ -60,12 +60,12 @@ public:
 
     // Appends to out the still ambiguous lines of the text from lo to hi,
     // at most limit of them.
-    void Collect(std::int32_t text, std::int32_t lo, std::int32_t hi, std::size_t limit,
-                 std::vector<std::int32_t>& out) {
+    void Collect(std::int32_t text, std::int32_t lo, std::int32_t hi, std::size_t limit, std::vector<std::int32_t>& out)
+    {
         const auto from = std::lower_bound(lines_.begin(), lines_.end(), std::pair(text, lo));
         for (std::int32_t i = live_.Live(static_cast<std::int32_t>(from - lines_.begin()));
-             i < static_cast<std::int32_t>(lines_.size()) && lines_[i].first == text &&
-             lines_[i].second <= hi && out.size() < limit;
+             i < static_cast<std::int32_t>(lines_.size()) && lines_[i].first == text && lines_[i].second <= hi &&
+             out.size() < limit;
              i = live_.Live(i + 1))
             out.push_back(i);
     }
@@ -76,11 +76,11 @@ public:
 private:
     using Lines = BigVector<std::pair<std::int32_t, std::int32_t>>;  // (text, Seq)
 
-    static Lines Sorted(const WorkLines& b) {
+    static Lines Sorted(const WorkLines& b)
+    {
         Lines lines;
         for (std::int32_t seq = 0; seq < Size(b); ++seq)
-            if (b.State[seq] == kWorkAmbiguous)
-                lines.emplace_back(b.TextId[seq], seq);
+            if (b.State[seq] == kWorkAmbiguous) lines.emplace_back(b.TextId[seq], seq);
         std::sort(lines.begin(), lines.end());
         return lines;
     }
@@ -92,9 +92,9 @@ private:
 // The stretch of TextB from lo to hi against the ambiguous lines of TextA
 // before the paired line that ends it: a text whose lines in TextA's stretch
 // and in TextB's stretch are equally many has them paired in order.
-void PairStretch(WorkLines& a, WorkLines& b, std::vector<std::int32_t>& pendingA,
-                 std::vector<std::int32_t>& found, std::int32_t lo, std::int32_t hi,
-                 AmbiguousLinesOfB& ambiguousB) {
+void PairStretch(WorkLines& a, WorkLines& b, std::vector<std::int32_t>& pendingA, std::vector<std::int32_t>& found,
+                 std::int32_t lo, std::int32_t hi, AmbiguousLinesOfB& ambiguousB)
+{
     std::stable_sort(pendingA.begin(), pendingA.end(),
                      [&a](std::int32_t x, std::int32_t y) { return a.TextId[x] < a.TextId[y]; });
     for (std::int32_t run = 0; run < static_cast<std::int32_t>(pendingA.size());) {
@@ -114,7 +114,8 @@ void PairStretch(WorkLines& a, WorkLines& b, std::vector<std::int32_t>& pendingA
 
 }  // namespace
 
-void ClassifyLines(WorkLines& a, WorkLines& b, const TextCounts& texts) {
+void ClassifyLines(WorkLines& a, WorkLines& b, const TextCounts& texts)
+{
     for (std::int32_t seq = 0; seq < Size(a); ++seq) {
         const TextCount& f = texts[a.TextId[seq]];
         if (f.InB == 0)
@@ -133,54 +134,51 @@ void ClassifyLines(WorkLines& a, WorkLines& b, const TextCounts& texts) {
     }
 }
 
-void ExtendForward(WorkLines& a, WorkLines& b, const TextCounts& texts) {
+void ExtendForward(WorkLines& a, WorkLines& b, const TextCounts& texts)
+{
     const BigVector<std::int32_t> next = NextKeptLines(b);
     std::int32_t pb = -1;
     for (std::int32_t seq = 0; seq < Size(a); ++seq) {
-        if (a.State[seq] == kWorkUnmatched)
-            continue;
+        if (a.State[seq] == kWorkUnmatched) continue;
         if (a.PartnerSeq[seq] != -1) {
             pb = a.PartnerSeq[seq];
             continue;
         }
         pb = next[pb + 1];
-        if (pb == Size(b))
-            return;
+        if (pb == Size(b)) return;
         PairIfSameRepeatedText(a, seq, b, pb, texts);
     }
 }
 
-void ExtendBackward(WorkLines& a, WorkLines& b, const TextCounts& texts) {
+void ExtendBackward(WorkLines& a, WorkLines& b, const TextCounts& texts)
+{
     const BigVector<std::int32_t> previous = PreviousKeptLines(b);
     std::int32_t pb = Size(b);
     for (std::int32_t seq = Size(a) - 1; seq >= 0; --seq) {
-        if (a.State[seq] == kWorkUnmatched)
-            continue;
+        if (a.State[seq] == kWorkUnmatched) continue;
         if (a.PartnerSeq[seq] != -1) {
             pb = a.PartnerSeq[seq];
             continue;
         }
         pb = previous[pb];
-        if (pb < 0)
-            return;
+        if (pb < 0) return;
         PairIfSameRepeatedText(a, seq, b, pb, texts);
     }
 }
 
 void ResolveRepeated(WorkLines& a, WorkLines& b, std::vector<std::int32_t>& pendingA,
-                     std::vector<std::int32_t>& pendingB) {
+                     std::vector<std::int32_t>& pendingB)
+{
     AmbiguousLinesOfB ambiguousB(b);
     std::int32_t pb = 0;
     pendingA.clear();
     for (std::int32_t seq = 0; seq < Size(a); ++seq) {
         const std::int32_t partner = a.PartnerSeq[seq];
         if (partner == -1) {
-            if (a.State[seq] == kWorkAmbiguous)
-                pendingA.push_back(seq);
+            if (a.State[seq] == kWorkAmbiguous) pendingA.push_back(seq);
             continue;
         }
-        if (!pendingA.empty() && partner >= pb)
-            PairStretch(a, b, pendingA, pendingB, pb, partner, ambiguousB);
+        if (!pendingA.empty() && partner >= pb) PairStretch(a, b, pendingA, pendingB, pb, partner, ambiguousB);
         pb = partner;
         pendingA.clear();
         pendingB.clear();

@@ -15,20 +15,19 @@ struct InOrderRuns {
     BigVector<std::int32_t> startingAt;
 };
 
-InOrderRuns MeasureRuns(const WorkLines& a) {
+InOrderRuns MeasureRuns(const WorkLines& a)
+{
     const std::int32_t n = Size(a);
     InOrderRuns runs;
     runs.endingAt.assign(n, 0);
     runs.startingAt.assign(n, 0);
     for (std::int32_t j = 0; j < n; ++j) {
-        if (!Paired(a, j))
-            continue;
+        if (!Paired(a, j)) continue;
         const bool continues = j > 0 && Paired(a, j - 1) && a.PartnerSeq[j - 1] < a.PartnerSeq[j];
         runs.endingAt[j] = continues ? runs.endingAt[j - 1] + 1 : 1;
     }
     for (std::int32_t j = n - 1; j >= 0; --j) {
-        if (!Paired(a, j))
-            continue;
+        if (!Paired(a, j)) continue;
         const bool continues = j + 1 < n && Paired(a, j + 1) && a.PartnerSeq[j + 1] > a.PartnerSeq[j];
         runs.startingAt[j] = continues ? runs.startingAt[j + 1] + 1 : 1;
     }
@@ -41,7 +40,8 @@ class MovedMarker {
 public:
     MovedMarker(WorkLines& a, WorkLines& b) : a_(a), b_(b), unmarked_(a.size()) {}
 
-    void Mark(std::int32_t first, std::int32_t last) {
+    void Mark(std::int32_t first, std::int32_t last)
+    {
         for (std::int32_t i = unmarked_.Live(first); i <= last; i = unmarked_.Live(i + 1)) {
             a_.State[i] = kWorkMoved;
             b_.State[a_.PartnerSeq[i]] = kWorkMoved;
@@ -55,26 +55,24 @@ private:
     SkipIndex unmarked_;
 };
 
-std::int32_t KindOf(std::uint8_t state) {
+std::int32_t KindOf(std::uint8_t state)
+{
     switch (state) {
-    case kWorkChanged:
-        return kDiffChanged;
-    case kWorkMoved:
-        return kDiffMoved;
-    default:
-        return kDiffAdded;
+    case kWorkChanged: return kDiffChanged;
+    case kWorkMoved: return kDiffMoved;
+    default: return kDiffAdded;
     }
 }
 
 }  // namespace
 
-void MarkMovedBlocks(WorkLines& a, WorkLines& b) {
+void MarkMovedBlocks(WorkLines& a, WorkLines& b)
+{
     const InOrderRuns runs = MeasureRuns(a);
     MovedMarker marker(a, b);
     std::int32_t prevA = 0;
     for (std::int32_t seqB = 0; seqB < Size(b); ++seqB) {
-        if (b.State[seqB] != kWorkMatched)
-            continue;
+        if (b.State[seqB] != kWorkMatched) continue;
         const std::int32_t p = b.PartnerSeq[seqB];
         if (p < prevA) {
             // The block of TextA that ends at prevA, in order in TextB up to
@@ -92,7 +90,8 @@ void MarkMovedBlocks(WorkLines& a, WorkLines& b) {
     }
 }
 
-void PairChangedLines(WorkLines& a, WorkLines& b) {
+void PairChangedLines(WorkLines& a, WorkLines& b)
+{
     std::int64_t lastA = -1;
     std::int32_t lastB = -1;
     for (std::int32_t seqB = 0; seqB < Size(b); ++seqB) {
@@ -101,11 +100,9 @@ void PairChangedLines(WorkLines& a, WorkLines& b) {
             lastB = seqB;
             continue;
         }
-        if (seqB <= lastB)
-            continue;
+        if (seqB <= lastB) continue;
         ++lastA;
-        if (lastA >= Size(a))
-            continue;
+        if (lastA >= Size(a)) continue;
         const auto seqA = static_cast<std::int32_t>(lastA);
         if (Paired(a, seqA))
             lastB = a.PartnerSeq[seqA];
@@ -114,20 +111,18 @@ void PairChangedLines(WorkLines& a, WorkLines& b) {
     }
 }
 
-void OutputSide(const WorkLines& side, const WorkLines& other, DiffList& diffs) {
+void OutputSide(const WorkLines& side, const WorkLines& other, DiffList& diffs)
+{
     // Reserved in one piece: a list of millions of entries grown step by step
     // would be copied and faulted in many times over.
     std::size_t entries = diffs.size();
-    for (const std::uint8_t state : side.State)
-        entries += state != kWorkMatched;
+    for (const std::uint8_t state : side.State) entries += state != kWorkMatched;
     diffs.reserve(entries);
     std::int32_t last = 0;
     for (std::int32_t seq = 0; seq < Size(side); ++seq) {
         const bool paired = Paired(side, seq);
-        if (paired)
-            last = other.LineNo[side.PartnerSeq[seq]];
-        if (side.State[seq] != kWorkMatched)
-            diffs.push_back({side.LineNo[seq], last, KindOf(side.State[seq]), 0});
+        if (paired) last = other.LineNo[side.PartnerSeq[seq]];
+        if (side.State[seq] != kWorkMatched) diffs.push_back({side.LineNo[seq], last, KindOf(side.State[seq]), 0});
     }
 }
 

@@ -17,13 +17,15 @@ constexpr std::string_view kHeaderA = "[TextA]";
 constexpr std::string_view kHeaderB = "[TextB]";
 constexpr std::string_view kLineEnd = "\r\n";
 
-void AppendNumber(std::string& out, std::int32_t value) {
+void AppendNumber(std::string& out, std::int32_t value)
+{
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     out.append(digits, end);
 }
 
-void AppendEntries(std::string& out, const DiffList& diffs) {
+void AppendEntries(std::string& out, const DiffList& diffs)
+{
     for (const DiffEntry& e : diffs) {
         AppendNumber(out, e.LineNo);
         out += ',';
@@ -34,7 +36,8 @@ void AppendEntries(std::string& out, const DiffList& diffs) {
     }
 }
 
-std::string ResultFileText(const DiffList& diffsA, const DiffList& diffsB) {
+std::string ResultFileText(const DiffList& diffsA, const DiffList& diffsB)
+{
     std::string out;
     out.reserve(16 * (diffsA.size() + diffsB.size()) + 32);
     out.append(kHeaderA).append(kLineEnd);
@@ -46,38 +49,38 @@ std::string ResultFileText(const DiffList& diffsA, const DiffList& diffsB) {
 
 // A decimal 32-bit integer, with an optional sign: from_chars itself takes
 // a leading '-' only, and fails on an empty field.
-bool ParseInt32(std::string_view field, std::int32_t& value) {
-    if (!field.empty() && field.front() == '+')
-        field.remove_prefix(1);
+bool ParseInt32(std::string_view field, std::int32_t& value)
+{
+    if (!field.empty() && field.front() == '+') field.remove_prefix(1);
     const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
     return error == std::errc() && end == field.data() + field.size();
 }
 
 // One data line: at least three integer fields, of which the first three count.
-bool ParseEntry(std::string_view line, DiffEntry& entry) {
+bool ParseEntry(std::string_view line, DiffEntry& entry)
+{
     const std::vector<std::string> fields = SplitCommaText(line);
-    return fields.size() >= 3 && ParseInt32(fields[0], entry.LineNo) &&
-           ParseInt32(fields[1], entry.PartnerLineNo) && ParseInt32(fields[2], entry.Kind);
+    return fields.size() >= 3 && ParseInt32(fields[0], entry.LineNo) && ParseInt32(fields[1], entry.PartnerLineNo) &&
+           ParseInt32(fields[2], entry.Kind);
 }
 
 // Splits at LF, dropping the CR of a CR LF; a line end at the very end adds
 // no empty line. Stops at the first line that does not parse.
-bool ParseResultText(std::string_view text, DiffList& diffsA, DiffList& diffsB) {
+bool ParseResultText(std::string_view text, DiffList& diffsA, DiffList& diffsB)
+{
     DiffList* side = &diffsA;
     while (!text.empty()) {
         const std::size_t lf = text.find('\n');
         std::string_view line = text.substr(0, lf);
         text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
-        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line == kHeaderA) {
             side = &diffsA;
         } else if (line == kHeaderB) {
             side = &diffsB;
         } else {
             DiffEntry entry;
-            if (!ParseEntry(line, entry))
-                return false;
+            if (!ParseEntry(line, entry)) return false;
             side->push_back(entry);
         }
     }
@@ -87,7 +90,8 @@ bool ParseResultText(std::string_view text, DiffList& diffsA, DiffList& diffsB) 
 // The file's text; none when it cannot be read. It is the system's own file:
 // no lock is asked for. A pipe is refused, as the window that reads it must
 // never wait for a writer.
-std::optional<std::string> ReadResultText(const std::string& path) {
+std::optional<std::string> ReadResultText(const std::string& path)
+{
     WholeFileOptions options;
     options.lockAgainstWriters = false;
     try {
@@ -99,7 +103,8 @@ std::optional<std::string> ReadResultText(const std::string& path) {
 
 }  // namespace
 
-void DiffEngine::CompareFiles(const std::string& PathA, const std::string& PathB, std::string& Msg) {
+void DiffEngine::CompareFiles(const std::string& PathA, const std::string& PathB, std::string& Msg)
+{
     Msg.clear();
     for (const std::string* path : {&PathA, &PathB}) {
         if (!fileio::IsExistingFile(*path)) {
@@ -120,13 +125,15 @@ void DiffEngine::CompareFiles(const std::string& PathA, const std::string& PathB
     }
 }
 
-void DiffEngine::WriteResultFile(const std::string& FileName, std::string& Msg) {
+void DiffEngine::WriteResultFile(const std::string& FileName, std::string& Msg)
+{
     Msg.clear();
     if (!ReplaceFile(CheckDir + FileName, ResultFileText(DiffsA, DiffsB), fileio::ResultFileReplace()))
         Msg = texts::kResultWriteFailed;
 }
 
-void DiffEngine::ReadResultFile(const std::string& FileName, std::string& Msg) {
+void DiffEngine::ReadResultFile(const std::string& FileName, std::string& Msg)
+{
     Msg.clear();
     ClearResults();
     const std::string path = CheckDir + FileName;
@@ -135,8 +142,7 @@ void DiffEngine::ReadResultFile(const std::string& FileName, std::string& Msg) {
         return;
     }
     const std::optional<std::string> text = ReadResultText(path);
-    if (!text || !ParseResultText(*text, DiffsA, DiffsB))
-        Msg = texts::kResultDamaged;
+    if (!text || !ParseResultText(*text, DiffsA, DiffsB)) Msg = texts::kResultDamaged;
     Window.SetStatusText(kPanelCountA, texts::LineCount(DiffsA.size()));
     Window.SetStatusText(kPanelCountB, texts::LineCount(DiffsB.size()));
 }

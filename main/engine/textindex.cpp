@@ -20,25 +20,29 @@ constexpr std::size_t kSlotsDivisor = 2;
 constexpr std::size_t kFirstArenaBlock = 1 << 12;
 constexpr std::size_t kLastArenaBlock = 1 << 20;
 
-std::uint64_t Mix(std::uint64_t a, std::uint64_t b) {
+std::uint64_t Mix(std::uint64_t a, std::uint64_t b)
+{
     const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
     return static_cast<std::uint64_t>(r) ^ static_cast<std::uint64_t>(r >> 64);
 }
 
-std::uint64_t Load64(const char* p) {
+std::uint64_t Load64(const char* p)
+{
     std::uint64_t v;
     std::memcpy(&v, p, 8);
     return v;
 }
 
-std::uint64_t LoadTail(const char* p, std::size_t n) {
+std::uint64_t LoadTail(const char* p, std::size_t n)
+{
     std::uint64_t v = 0;
     std::memcpy(&v, p, n);
     return v;
 }
 
 // A fast multiply-mix hash; equality is always decided on the bytes.
-std::uint64_t HashText(std::string_view text) {
+std::uint64_t HashText(std::string_view text)
+{
     constexpr std::uint64_t k0 = 0xa0761d6478bd642fULL;
     constexpr std::uint64_t k1 = 0xe7037ed1a0b428dbULL;
     constexpr std::uint64_t k2 = 0x8ebc6af09c88c6e3ULL;
@@ -65,7 +69,8 @@ std::uint64_t HashText(std::string_view text) {
 
 }  // namespace
 
-TextTable::TextTable(std::size_t maxTexts) {
+TextTable::TextTable(std::size_t maxTexts)
+{
     const std::size_t capacity = std::max<std::size_t>(16, maxTexts * kSlotsPerText / kSlotsDivisor + 1);
     idBits_ = static_cast<unsigned>(std::bit_width(maxTexts + 1));
     // Ids, with the tag bits above them, fill a 32-bit slot: more distinct
@@ -76,7 +81,8 @@ TextTable::TextTable(std::size_t maxTexts) {
     texts_.reserve(maxTexts);
 }
 
-std::int32_t TextTable::Find(std::string_view text, std::uint64_t hash, std::size_t home) {
+std::int32_t TextTable::Find(std::string_view text, std::uint64_t hash, std::size_t home)
+{
     const std::size_t capacity = slots_.size();
     const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32) >> idBits_;
     const std::uint32_t idMask = (std::uint32_t{1} << idBits_) - 1;
@@ -90,15 +96,14 @@ std::int32_t TextTable::Find(std::string_view text, std::uint64_t hash, std::siz
         }
         if ((slot >> idBits_) == tag) {
             const std::int32_t id = static_cast<std::int32_t>((slot & idMask) - 1);
-            if (texts_[static_cast<std::size_t>(id)].View() == text)
-                return id;
+            if (texts_[static_cast<std::size_t>(id)].View() == text) return id;
         }
-        if (++pos == capacity)
-            pos = 0;
+        if (++pos == capacity) pos = 0;
     }
 }
 
-void TextTable::InternBatch(const std::string_view* texts, std::size_t count, std::int32_t* ids) {
+void TextTable::InternBatch(const std::string_view* texts, std::size_t count, std::int32_t* ids)
+{
     const std::uint64_t capacity = slots_.size();
     std::uint64_t hashes[kBatch];
     std::size_t homes[kBatch];
@@ -111,14 +116,13 @@ void TextTable::InternBatch(const std::string_view* texts, std::size_t count, st
             homes[i] = static_cast<std::size_t>((hashes[i] & 0xffffffffu) * capacity >> 32);
             __builtin_prefetch(&slots_[homes[i]]);
         }
-        for (std::size_t i = 0; i < n; ++i)
-            ids[start + i] = Find(texts[start + i], hashes[i], homes[i]);
+        for (std::size_t i = 0; i < n; ++i) ids[start + i] = Find(texts[start + i], hashes[i], homes[i]);
     }
 }
 
-std::string_view TextArena::Store(std::string_view text) {
-    if (text.empty())
-        return {};
+std::string_view TextArena::Store(std::string_view text)
+{
+    if (text.empty()) return {};
     if (blocks_.empty() || size_ - used_ < text.size()) {
         const std::size_t grown = blocks_.empty() ? kFirstArenaBlock : std::min(2 * size_, kLastArenaBlock);
         size_ = std::max(grown, text.size());

@@ -14,8 +14,7 @@ namespace {
 // The field's text as the browser gets it: as it stands, not checked.
 void OpenAddress(const QObject* Sender)
 {
-    if (const auto* field = qobject_cast<const QLineEdit*>(Sender))
-        QDesktopServices::openUrl(QUrl(field->text()));
+    if (const auto* field = qobject_cast<const QLineEdit*>(Sender)) QDesktopServices::openUrl(QUrl(field->text()));
 }
 
 }  // namespace
@@ -37,8 +36,8 @@ TForm3::~TForm3()
 void TForm3::connectEvents()
 {
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
-    for (QObject* watched : {static_cast<QObject*>(Button1), static_cast<QObject*>(EditTVQ),
-                             static_cast<QObject*>(EditCorvand)})
+    for (QObject* watched :
+         {static_cast<QObject*>(Button1), static_cast<QObject*>(EditTVQ), static_cast<QObject*>(EditCorvand)})
         watched->installEventFilter(this);
 }
 
@@ -53,8 +52,10 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event)
         return isHidden();
     }
     if (event->type() == QEvent::MouseButtonDblClick && (watched == EditTVQ || watched == EditCorvand)) {
-        if (watched == EditTVQ) EditTVQDblClick(EditTVQ);
-        else EditCorvandDblClick(EditCorvand);
+        if (watched == EditTVQ)
+            EditTVQDblClick(EditTVQ);
+        else
+            EditCorvandDblClick(EditCorvand);
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -25,22 +25,22 @@ public:
 
     // ------------------------------------------------------------------------
     // Controls (tform3_form.cpp)
-    QFrame* Panel1 = nullptr;  // money green, lowered
-    QLabel* Image1 = nullptr;  // the program's picture, 65 x 65, stretched
-    QLabel* Label1 = nullptr;  // TovaliDiff
-    QLabel* Label2 = nullptr;  // the version
-    QLabel* Label4 = nullptr;  // 製作者
-    QLabel* Label8 = nullptr;  // ： Corvand
-    QLabel* Label5 = nullptr;  // 作成日
-    QLabel* Label3 = nullptr;  // ： the creation date
-    QLabel* Label7 = nullptr;  // 更新日
+    QFrame* Panel1 = nullptr;   // money green, lowered
+    QLabel* Image1 = nullptr;   // the program's picture, 65 x 65, stretched
+    QLabel* Label1 = nullptr;   // TovaliDiff
+    QLabel* Label2 = nullptr;   // the version
+    QLabel* Label4 = nullptr;   // 製作者
+    QLabel* Label8 = nullptr;   // ： Corvand
+    QLabel* Label5 = nullptr;   // 作成日
+    QLabel* Label3 = nullptr;   // ： the creation date
+    QLabel* Label7 = nullptr;   // 更新日
     QLabel* Label10 = nullptr;  // ： the date of the last update
-    QLabel* Label6 = nullptr;  // 取扱い
-    QLabel* Label9 = nullptr;  // ： the terms of use
+    QLabel* Label6 = nullptr;   // 取扱い
+    QLabel* Label9 = nullptr;   // ： the terms of use
     QFrame* Panel2 = nullptr;
-    QLabel* Label12 = nullptr;  // Tovali本拠地
+    QLabel* Label12 = nullptr;     // Tovali本拠地
     QLineEdit* EditTVQ = nullptr;  // read-only, looks like a link
-    QLabel* Label13 = nullptr;  // Corvand HP
+    QLabel* Label13 = nullptr;     // Corvand HP
     QLineEdit* EditCorvand = nullptr;
     QPushButton* Button1 = nullptr;  // 閉じる
 

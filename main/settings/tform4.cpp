@@ -47,8 +47,7 @@ TScrollStyle ScrollStyleOf(bool horizontal, bool vertical)
 }
 
 // Both panes, always TextA's first.
-template <typename Apply>
-void ForBothPanes(Apply apply)
+template <typename Apply> void ForBothPanes(Apply apply)
 {
     apply(*Form1->MemoA);
     apply(*Form1->MemoB);

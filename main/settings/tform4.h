@@ -61,7 +61,7 @@ public:
     QToolButton* BtnMov = nullptr;
     QGroupBox* GroupBox4 = nullptr;  // フォントとサイズ
     QFontComboBox* ComboFont = nullptr;
-    QSpinBox* SpinSize = nullptr;  // 1 .. 99 points, changed with its arrows only
+    QSpinBox* SpinSize = nullptr;    // 1 .. 99 points, changed with its arrows only
     QGroupBox* GroupBox2 = nullptr;  // 特殊文字表示
     QCheckBox* ChkTabShow = nullptr;
     QCheckBox* ChkDSpcShow = nullptr;
@@ -71,13 +71,13 @@ public:
     QCheckBox* ChkVScr = nullptr;
     QCheckBox* ChkRuler = nullptr;
     QCheckBox* ChkRowNum = nullptr;
-    QGroupBox* GroupBox5 = nullptr;  // TAB 幅
+    QGroupBox* GroupBox5 = nullptr;   // TAB 幅
     QRadioButton* RdoTab2 = nullptr;  // Tag 2
     QRadioButton* RdoTab4 = nullptr;  // Tag 4
     QRadioButton* RdoTab8 = nullptr;  // Tag 8
-    QGroupBox* GroupBox7 = nullptr;  // キャレット
+    QGroupBox* GroupBox7 = nullptr;   // キャレット
     QCheckBox* ChkFreeCur = nullptr;
-    QGroupBox* GroupBox1 = nullptr;  // 文字コード
+    QGroupBox* GroupBox1 = nullptr;       // 文字コード
     QRadioButton* RdoCodeAuto = nullptr;  // Tag 1
     QRadioButton* RdoCodeSjis = nullptr;  // Tag 2
     QRadioButton* RdoCodeEuc = nullptr;   // Tag 3

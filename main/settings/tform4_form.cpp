@@ -21,8 +21,7 @@ namespace {
 constexpr int kClientWidth = 397;
 constexpr int kClientHeight = 218;
 
-template <typename Control>
-Control* Place(Control* control, const char* name, const QRect& geometry)
+template <typename Control> Control* Place(Control* control, const char* name, const QRect& geometry)
 {
     control->setObjectName(QString::fromLatin1(name));
     control->setGeometry(geometry);
@@ -99,8 +98,7 @@ void TForm4::createEditorTab()
         const int top = 20 + 21 * c.row;
         this->*c.label = Place(new QLabel(QString::fromUtf8(c.caption), GroupBox3), c.labelName,
                                QRect(labelLeft, top, labelWidth, 20));
-        auto* button = Place(new QToolButton(GroupBox3), c.buttonName,
-                             QRect(labelLeft + labelWidth + 2, top, 22, 20));
+        auto* button = Place(new QToolButton(GroupBox3), c.buttonName, QRect(labelLeft + labelWidth + 2, top, 22, 20));
         button->setText(QStringLiteral("■"));
         this->*c.button = button;
     }

@@ -28,8 +28,7 @@ void CreateLink(const QString& link, const QString& launcher, const char* side)
 {
     // The outcome is not looked at: the check box, set from the TextA entry
     // afterwards, shows what came of it.
-    tovali::CreateShortcut(link.toStdString(), launcher.toStdString(), side, kDescription, std::string(),
-                           kTextFiles);
+    tovali::CreateShortcut(link.toStdString(), launcher.toStdString(), side, kDescription, std::string(), kTextFiles);
 }
 
 // File managers built on GLib offer an entry for a type only once the

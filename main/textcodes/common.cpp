@@ -19,7 +19,8 @@
 namespace tovali {
 namespace {
 
-std::string CollapseSeparators(const std::string& path) {
+std::string CollapseSeparators(const std::string& path)
+{
     std::string out;
     out.reserve(path.size());
     for (char c : path) {
@@ -28,7 +29,8 @@ std::string CollapseSeparators(const std::string& path) {
     return out;
 }
 
-std::string CurrentFolder() {
+std::string CurrentFolder()
+{
     std::vector<char> buffer(PATH_MAX);
     while (!::getcwd(buffer.data(), buffer.size())) {
         if (errno != ERANGE) return {};
@@ -38,7 +40,8 @@ std::string CurrentFolder() {
 }
 
 // The path a caller can rely on: absolute, single separators, no trailing one.
-std::string AbsolutePath(const std::string& path) {
+std::string AbsolutePath(const std::string& path)
+{
     std::string p = CollapseSeparators(path);
     if (p.front() != '/') {
         const std::string cwd = CurrentFolder();
@@ -51,7 +54,8 @@ std::string AbsolutePath(const std::string& path) {
 
 // Desktop entry values: a string value escapes backslash and control
 // characters, and a leading blank would be dropped by readers.
-std::string EscapeValue(std::string_view value) {
+std::string EscapeValue(std::string_view value)
+{
     std::string out;
     for (std::size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
@@ -69,7 +73,8 @@ std::string EscapeValue(std::string_view value) {
 
 // One argument of the Exec key: quoted when it holds a character the key
 // reserves; '%' starts a field code and is doubled.
-std::string ExecArgument(std::string_view arg) {
+std::string ExecArgument(std::string_view arg)
+{
     static constexpr std::string_view kReserved = " \t\n\r\"'\\><~|&;$*?#()`";
     const bool quote = arg.empty() || arg.find_first_of(kReserved) != std::string_view::npos;
     std::string out;
@@ -85,7 +90,8 @@ std::string ExecArgument(std::string_view arg) {
 
 // A command-line argument string as a shortcut holds it: blanks separate,
 // double quotes group.
-std::vector<std::string> SplitArguments(std::string_view arguments) {
+std::vector<std::string> SplitArguments(std::string_view arguments)
+{
     std::vector<std::string> args;
     std::string current;
     bool inQuotes = false;
@@ -108,7 +114,8 @@ std::vector<std::string> SplitArguments(std::string_view arguments) {
 }
 
 std::string DesktopEntry(const std::string& LinkFile, const std::string& Target, const std::string& Arguments,
-                         const std::string& Description, const std::string& workDir, const std::string& mimeTypes) {
+                         const std::string& Description, const std::string& workDir, const std::string& mimeTypes)
+{
     std::string name = NamePart(LinkFile);
     static constexpr std::string_view kSuffix = ".desktop";
     if (name.size() > kSuffix.size() && name.ends_with(kSuffix)) name.resize(name.size() - kSuffix.size());
@@ -128,7 +135,8 @@ std::string DesktopEntry(const std::string& LinkFile, const std::string& Target,
     return entry;
 }
 
-std::string HomeFolder() {
+std::string HomeFolder()
+{
     if (const char* home = std::getenv("HOME"); home && *home) return home;
     if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
     return {};
@@ -136,7 +144,8 @@ std::string HomeFolder() {
 
 // A value of user-dirs.dirs: "$HOME/..." or an absolute path in double
 // quotes, with backslash escapes. Empty when the line is not of that form.
-std::string UserDirValue(std::string_view value, const std::string& home) {
+std::string UserDirValue(std::string_view value, const std::string& home)
+{
     if (value.size() < 2 || value.front() != '"') return {};
     std::string path;
     std::size_t i = 1;
@@ -152,7 +161,8 @@ std::string UserDirValue(std::string_view value, const std::string& home) {
     return path.starts_with('/') ? path : std::string();
 }
 
-std::string ConfiguredDesktop(const std::string& home) {
+std::string ConfiguredDesktop(const std::string& home)
+{
     std::string config;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
         config = xdg;
@@ -169,7 +179,8 @@ std::string ConfiguredDesktop(const std::string& home) {
     return {};
 }
 
-bool IsFolder(const std::string& path) {
+bool IsFolder(const std::string& path)
+{
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -178,7 +189,8 @@ bool IsFolder(const std::string& path) {
 // st: name itself when the folder lists it, else the listed name of the same
 // file. A file system that ignores letter case (or knows short names) finds
 // entries under other spellings than the stored one.
-std::string StoredName(const std::string& folder, const std::string& name, const struct stat& st) {
+std::string StoredName(const std::string& folder, const std::string& name, const struct stat& st)
+{
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return name;
     DIR* dir = ::fdopendir(fd);
@@ -208,7 +220,8 @@ std::string StoredName(const std::string& folder, const std::string& name, const
 
 // One step over path p, appending to result: the folder part first, so that
 // the elements follow each other in order, then p's own element.
-void ExpandLongPathStep(std::string p, std::string& result) {
+void ExpandLongPathStep(std::string p, std::string& result)
+{
     if (p.empty()) return;
     if (p.back() == '/') p.pop_back();
     // The root: the empty text before the first separator.
@@ -224,7 +237,8 @@ void ExpandLongPathStep(std::string p, std::string& result) {
 
 }  // namespace
 
-std::string GetLongFileName(const std::string& path) {
+std::string GetLongFileName(const std::string& path)
+{
     std::string p = path;
     while (p.size() > 1 && p.back() == '/') p.pop_back();
     struct stat st {};
@@ -236,7 +250,8 @@ std::string GetLongFileName(const std::string& path) {
 // Each element takes its stored name behind one '/'; an element that is not
 // found makes the result the path up to it as given, and the elements after it
 // are looked up again, so a missing folder leaves the rest unchanged too.
-std::string ExpandLongPath(const std::string& path) {
+std::string ExpandLongPath(const std::string& path)
+{
     if (path.empty()) return {};
     const std::string absolute = AbsolutePath(path);
     if (absolute.empty()) return path;
@@ -246,18 +261,19 @@ std::string ExpandLongPath(const std::string& path) {
 }
 
 bool CreateShortcut(const std::string& LinkFile, const std::string& Target, const std::string& Arguments,
-                    const std::string& Description, const std::string& WorkDir, const std::string& MimeTypes) {
+                    const std::string& Description, const std::string& WorkDir, const std::string& MimeTypes)
+{
     const std::string workDir = WorkDir.empty() ? FolderPart(Target) : WorkDir;
     // Written beside the target and renamed, so a reader never sees half a
     // file and an old shortcut survives a failed write. Desktops start only
     // launchers that are marked executable.
     FileReplaceOptions options;
     options.mode = 0755;
-    return !ReplaceFile(LinkFile, DesktopEntry(LinkFile, Target, Arguments, Description, workDir, MimeTypes),
-                        options);
+    return !ReplaceFile(LinkFile, DesktopEntry(LinkFile, Target, Arguments, Description, workDir, MimeTypes), options);
 }
 
-std::string GetDesktopDir() {
+std::string GetDesktopDir()
+{
     const std::string home = HomeFolder();
     if (home.empty()) return {};
     std::string desktop = ConfiguredDesktop(home);
@@ -265,13 +281,15 @@ std::string GetDesktopDir() {
     return IsFolder(desktop) ? ExpandLongPath(desktop) : std::string();
 }
 
-std::string GetApplicationsDir() {
+std::string GetApplicationsDir()
+{
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     return ApplicationsDirOf(dataHome ? dataHome : "", HomeFolder());
 }
 
 // A relative XDG_DATA_HOME is invalid and ignored, as every desktop ignores it.
-std::string ApplicationsDirOf(const std::string& dataHome, const std::string& home) {
+std::string ApplicationsDirOf(const std::string& dataHome, const std::string& home)
+{
     std::string base;
     if (dataHome.starts_with('/')) {
         base = dataHome;

@@ -8,13 +8,12 @@
 namespace tovali {
 namespace {
 
-TextCode ChooseCode(int code, const StringList& lines) {
+TextCode ChooseCode(int code, const StringList& lines)
+{
     switch (code) {
     case kCodeEuc:
-    case kCodeUtf8:
-        return static_cast<TextCode>(code);
-    case kCodeAuto:
-        return CodeForDetected(DetectTextCode(lines));
+    case kCodeUtf8: return static_cast<TextCode>(code);
+    case kCodeAuto: return CodeForDetected(DetectTextCode(lines));
     default:
         // Shift_JIS, and a code no loader knows (a damaged settings file):
         // the lines are kept as read.
@@ -24,7 +23,8 @@ TextCode ChooseCode(int code, const StringList& lines) {
 
 // A UTF-8 byte-order mark is no part of the first line: converted, it would
 // become a '?' of the code page at the text's start.
-void DropUtf8Mark(StringList& lines) {
+void DropUtf8Mark(StringList& lines)
+{
     constexpr std::string_view kMark = "\xEF\xBB\xBF";
     if (!lines.empty() && lines.Line(0).substr(0, kMark.size()) == kMark)
         lines.Set(0, lines.Line(0).substr(kMark.size()));
@@ -34,7 +34,8 @@ void DropUtf8Mark(StringList& lines) {
 // the file is never held twice. A line read from a file holds no NUL: the
 // first one ends the text. False at the first line that does not convert; the
 // lines before it are converted by then.
-bool ConvertToSjis(StringList& lines, TextCode code) {
+bool ConvertToSjis(StringList& lines, TextCode code)
+{
     if (code == kCodeUtf8) DropUtf8Mark(lines);
     try {
         if (code == kCodeEuc) lines.RewriteLines(EucToSjisInPlace);
@@ -53,7 +54,8 @@ bool ConvertToSjis(StringList& lines, TextCode code) {
 // write, which costs more than reading the file. A detected text is mapped
 // for detection and, when it needs converting, read again; the mapping goes
 // first, so that the file is never held twice.
-TextCode LoadTextLines(int code, StringList& lines, const std::string& path, Pipes pipes) {
+TextCode LoadTextLines(int code, StringList& lines, const std::string& path, Pipes pipes)
+{
     // A pipe gives its bytes once: a copy of them stands in for a second
     // reading.
     if (pipes == Pipes::ReadToEnd && IsPipe(path)) {
@@ -78,11 +80,13 @@ TextCode LoadTextLines(int code, StringList& lines, const std::string& path, Pip
     return chosen;
 }
 
-void CheckNotShortened(const StringList& lines, const std::string& path) {
+void CheckNotShortened(const StringList& lines, const std::string& path)
+{
     if (lines.Truncated()) throw FileError(ReadFailureText(path, kShortenedWhileRead));
 }
 
-PaneText LoadPaneText(int code, const std::string& path) {
+PaneText LoadPaneText(int code, const std::string& path)
+{
     PaneText text;
     LoadStringListFromFile(path, text.lines);
     text.used = ChooseCode(code, text.lines);
@@ -91,7 +95,8 @@ PaneText LoadPaneText(int code, const std::string& path) {
     return text;
 }
 
-bool EncodeLines(const LineSource& lines, TextCode code, std::string& bytes) {
+bool EncodeLines(const LineSource& lines, TextCode code, std::string& bytes)
+{
     const auto convert = code == kCodeEuc ? SjisToEucInto : SjisToUtf8Into;
     const std::size_t count = lines.LineCount();
     std::size_t size = 0;

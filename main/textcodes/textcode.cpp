@@ -2,11 +2,11 @@
 
 namespace tovali {
 
-TextCode CodeForDetected(DetectedCode detected) {
+TextCode CodeForDetected(DetectedCode detected)
+{
     switch (detected) {
     case kDetectEuc:
-    case kDetectEucOrSjis:
-        return kCodeEuc;
+    case kDetectEucOrSjis: return kCodeEuc;
     case kDetectUtf8:
     case kDetectUtf8Bom:
         // A UTF-8 byte-order mark says the text is UTF-8; read as Shift_JIS

@@ -25,7 +25,8 @@ bool In(unsigned c, unsigned lo, unsigned hi) { return c >= lo && c <= hi; }
 // The length of the leading run of bytes that decide nothing in the
 // byte-class scan: 0x08..0x7F but ESC. Plain ASCII text is such a run as a
 // whole, and the scan goes over it to its end.
-std::size_t QuietRun(const char* text, std::size_t n) {
+std::size_t QuietRun(const char* text, std::size_t n)
+{
     std::size_t i = 0;
 #if defined(__SSE2__)
     // Bytes from 0x80 on are negative, so below 0x08 as signed bytes too.
@@ -58,9 +59,7 @@ public:
     std::size_t size() const { return text_.size(); }
     unsigned operator[](std::size_t p) const { return static_cast<unsigned char>(text_[p]); }
     // The first position from p on, before limit, whose byte is not quiet; or limit.
-    std::size_t SkipQuiet(std::size_t p, std::size_t limit) const {
-        return p + QuietRun(text_.data() + p, limit - p);
-    }
+    std::size_t SkipQuiet(std::size_t p, std::size_t limit) const { return p + QuietRun(text_.data() + p, limit - p); }
 
 private:
     std::string_view text_;
@@ -71,15 +70,16 @@ private:
 // a step back stays within one line or the one before.
 // Lines is a LineSource, or one of its classes, whose calls then need not go
 // through the table of virtual functions.
-template <class Lines>
-class JoinedLines {
+template <class Lines> class JoinedLines {
 public:
-    explicit JoinedLines(const Lines& lines) : lines_(lines), count_(lines.LineCount()) {
+    explicit JoinedLines(const Lines& lines) : lines_(lines), count_(lines.LineCount())
+    {
         for (std::size_t i = 0; i < count_; ++i) size_ += lines.Line(i).size() + 2;
         if (count_) Enter(0, 0);
     }
     std::size_t size() const { return size_; }
-    unsigned operator[](std::size_t p) const {
+    unsigned operator[](std::size_t p) const
+    {
         while (p >= start_ + line_.size() + 2) Enter(index_ + 1, start_ + line_.size() + 2);
         while (p < start_) {
             const std::string_view previous = lines_.Line(index_ - 1);
@@ -90,7 +90,8 @@ public:
         return offset == line_.size() ? '\r' : '\n';
     }
     // As ContiguousText's; line ends are quiet.
-    std::size_t SkipQuiet(std::size_t p, std::size_t limit) const {
+    std::size_t SkipQuiet(std::size_t p, std::size_t limit) const
+    {
         while (p < limit) {
             (*this)[p];  // makes p's line the current one
             const std::size_t offset = p - start_;
@@ -120,7 +121,8 @@ private:
     // by one. From offset in the current line; the position of the first loud
     // byte, with its line the current one, or the position of the line end of
     // the last line of the run.
-    std::size_t SkipQuietRun(std::size_t offset) const {
+    std::size_t SkipQuietRun(std::size_t offset) const
+    {
         constexpr std::size_t kMaxRun = 1u << 16;
         const char* const from = line_.data() + offset;
         const char* end = line_.data() + line_.size();
@@ -144,7 +146,8 @@ private:
         }
     }
 
-    void Enter(std::size_t index, std::size_t start) const {
+    void Enter(std::size_t index, std::size_t start) const
+    {
         index_ = index;
         start_ = start;
         line_ = lines_.Line(index);
@@ -158,8 +161,8 @@ private:
     mutable std::string_view line_;
 };
 
-template <class Text>
-bool HasBinaryByteNearStart(const Text& t) {
+template <class Text> bool HasBinaryByteNearStart(const Text& t)
+{
     for (std::size_t p = 0; p < kLookAhead && p + 1 < t.size(); ++p) {
         if (t[p] < 0x08 || t[p] == 0xFF) return true;
     }
@@ -169,8 +172,8 @@ bool HasBinaryByteNearStart(const Text& t) {
 // After a first byte 0xA1..0xDF and a second byte 0xE0..0xEF: only bytes that
 // cannot follow in EUC-JP or in Shift_JIS decide. Returns the position where
 // the scan stopped.
-template <class Text>
-std::size_t FollowUpScan(const Text& t, std::size_t p, DetectedCode& result) {
+template <class Text> std::size_t FollowUpScan(const Text& t, std::size_t p, DetectedCode& result)
+{
     while (p < t.size() && t[p] >= 0x40 && result == kDetectEucOrSjis) {
         const unsigned b = t[p];
         if (In(b, 0x81, 0x8D) || In(b, 0x8F, 0x9C)) {
@@ -183,8 +186,8 @@ std::size_t FollowUpScan(const Text& t, std::size_t p, DetectedCode& result) {
     return p;
 }
 
-template <class Text>
-void ClassifyEscape(const Text& t, std::size_t& p, DetectedCode& result, bool& ended) {
+template <class Text> void ClassifyEscape(const Text& t, std::size_t& p, DetectedCode& result, bool& ended)
+{
     if (t[++p] != 0x24) return;
     if (++p >= t.size()) {
         ended = true;
@@ -194,8 +197,8 @@ void ClassifyEscape(const Text& t, std::size_t& p, DetectedCode& result, bool& e
     if (t[p] == 0x40) result = kDetectJisAt;
 }
 
-template <class Text>
-void ClassifyAfter8E(const Text& t, std::size_t& p, DetectedCode& result) {
+template <class Text> void ClassifyAfter8E(const Text& t, std::size_t& p, DetectedCode& result)
+{
     const unsigned d = t[++p];
     if (In(d, 0x40, 0x7E) || In(d, 0x80, 0xA0) || In(d, 0xE0, 0xFC)) {
         result = kDetectSjis;
@@ -204,8 +207,8 @@ void ClassifyAfter8E(const Text& t, std::size_t& p, DetectedCode& result) {
     }
 }
 
-template <class Text>
-void ClassifyAfterKana(const Text& t, std::size_t& p, DetectedCode& result) {
+template <class Text> void ClassifyAfterKana(const Text& t, std::size_t& p, DetectedCode& result)
+{
     const unsigned d = t[++p];
     if (In(d, 0xF0, 0xFE)) {
         result = kDetectEuc;
@@ -220,8 +223,8 @@ void ClassifyAfterKana(const Text& t, std::size_t& p, DetectedCode& result) {
     }
 }
 
-template <class Text>
-void ClassifyAfterE0ToEF(const Text& t, std::size_t& p, DetectedCode& result) {
+template <class Text> void ClassifyAfterE0ToEF(const Text& t, std::size_t& p, DetectedCode& result)
+{
     const unsigned d = t[++p];
     if (In(d, 0x40, 0x7E) || In(d, 0x80, 0xA0)) {
         result = kDetectSjis;
@@ -235,8 +238,8 @@ void ClassifyAfterE0ToEF(const Text& t, std::size_t& p, DetectedCode& result) {
 // The byte-class scan. The last byte is never classified as a first byte, so
 // every "next byte" of a first byte lies inside the text; only the third byte
 // of an escape sequence can be missing.
-template <class Text>
-DetectedCode ScanByteClasses(const Text& t) {
+template <class Text> DetectedCode ScanByteClasses(const Text& t)
+{
     DetectedCode result = kDetectUndecided;
     for (std::size_t p = 0; (result == kDetectUndecided || result == kDetectEucOrSjis) && p + 1 < t.size(); ++p) {
         p = t.SkipQuiet(p, t.size() - 1);
@@ -268,16 +271,16 @@ DetectedCode ScanByteClasses(const Text& t) {
     return result;
 }
 
-template <class Text>
-DetectedCode DetectCodeIn(const Text& t) {
+template <class Text> DetectedCode DetectCodeIn(const Text& t)
+{
     if (HasBinaryByteNearStart(t)) return kDetectBinary;
     return ScanByteClasses(t);
 }
 
 // True when the probe met a well-formed three-byte sequence and nothing but
 // ASCII and such sequences before its limit.
-template <class Text>
-bool LooksLikeUtf8(const Text& t) {
+template <class Text> bool LooksLikeUtf8(const Text& t)
+{
     bool flag = false;
     for (std::size_t p = 0; p < kLookAhead && p + 5 < t.size();) {
         const unsigned c = t[p];
@@ -293,8 +296,8 @@ bool LooksLikeUtf8(const Text& t) {
     return flag;
 }
 
-template <class Text>
-DetectedCode DetectTextCodeIn(const Text& t) {
+template <class Text> DetectedCode DetectTextCodeIn(const Text& t)
+{
     const std::size_t n = t.size();
     if (n == 0) return kDetectBinary;
     if (n >= 2 && t[0] == 0xFF && t[1] == 0xFE) return kDetectUtf16LE;
@@ -304,7 +307,8 @@ DetectedCode DetectTextCodeIn(const Text& t) {
     return DetectCodeIn(t);
 }
 
-constexpr BytePair JisToSjisBytes(unsigned j1, unsigned j2) {
+constexpr BytePair JisToSjisBytes(unsigned j1, unsigned j2)
+{
     const unsigned first = ((j1 + 1) >> 1) + (j1 < 0x5F ? 0x70 : 0xB0);
     unsigned second;
     if (j1 % 2 == 0) {
@@ -323,7 +327,8 @@ struct SjisPair {
     char bytes[2];
 };
 
-constexpr unsigned PairWord(unsigned first, unsigned second) {
+constexpr unsigned PairWord(unsigned first, unsigned second)
+{
     return std::endian::native == std::endian::little ? second << 8 | first : first << 8 | second;
 }
 
@@ -338,7 +343,6 @@ constexpr auto kJisWordToSjis = [] {
     return table;
 }();
 
-
 std::string_view UpToNul(std::string_view line) { return line.substr(0, line.find('\0')); }
 
 const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
@@ -347,7 +351,8 @@ const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const u
 
 DetectedCode DetectTextCode(std::string_view text) { return DetectTextCodeIn(ContiguousText(text)); }
 
-DetectedCode DetectTextCode(const LineSource& lines) {
+DetectedCode DetectTextCode(const LineSource& lines)
+{
     // The loaders' own lists are read without virtual calls.
     if (const auto* list = dynamic_cast<const StringList*>(&lines)) {
         return DetectTextCodeIn(JoinedLines<StringList>(*list));
@@ -359,7 +364,8 @@ DetectedCode DetectCode(std::string_view text) { return DetectCodeIn(ContiguousT
 
 BytePair JisToSjis(unsigned char row, unsigned char cell) { return JisToSjisBytes(row, cell); }
 
-BytePair SjisToJis(unsigned char first, unsigned char second) {
+BytePair SjisToJis(unsigned char first, unsigned char second)
+{
     const int s1 = first;
     const int s2 = second;
     const int base = s1 < 0xA0 ? 0x70 : 0xB0;
@@ -385,7 +391,8 @@ constexpr std::size_t kChunk = 64;
 // decide anything.
 class LineChunk {
 public:
-    LineChunk(const unsigned char* in, std::size_t i, std::size_t n, std::size_t readable) {
+    LineChunk(const unsigned char* in, std::size_t i, std::size_t n, std::size_t readable)
+    {
         length_ = std::min(kChunk, n - i);
         if (readable - i >= kChunk) {
             bytes_ = in + i;
@@ -409,14 +416,13 @@ private:
     unsigned char copy_[kChunk];
 };
 
-
-
 struct EucMasks {
     std::uint64_t starters = 0;  // bytes that can start a pair (0x81..0xFE)
     std::uint64_t kana = 0;      // 0x8E
 };
 
-EucMasks MasksOf(const unsigned char* bytes) {
+EucMasks MasksOf(const unsigned char* bytes)
+{
     EucMasks m;
     for (int part = 0; part < 4; ++part) {
 #if defined(__SSE2__)
@@ -443,7 +449,8 @@ EucMasks MasksOf(const unsigned char* bytes) {
 // The first bytes of the pairs in a chunk that starts at a character: in each
 // run of bytes that can start a pair, the pairs begin at the run's even
 // offsets, since a byte taken as second byte starts nothing.
-std::uint64_t PairLeads(std::uint64_t starters) {
+std::uint64_t PairLeads(std::uint64_t starters)
+{
     constexpr std::uint64_t kEven = 0x5555555555555555ull;
     const std::uint64_t followsStarter = starters << 1;
     const std::uint64_t oddRunStarts = starters & ~kEven & ~followsStarter;
@@ -454,7 +461,8 @@ std::uint64_t PairLeads(std::uint64_t starters) {
 
 // Drops the byte after each half-width katakana's first byte (now the kana
 // itself) from the chunk's output [out, out + length); the new length.
-std::size_t CloseKanaHoles(char* out, std::size_t length, std::uint64_t kanaLeads) {
+std::size_t CloseKanaHoles(char* out, std::size_t length, std::uint64_t kanaLeads)
+{
     std::size_t write = 0;
     std::size_t read = 0;
     for (; kanaLeads; kanaLeads &= kanaLeads - 1) {
@@ -478,7 +486,8 @@ std::size_t CloseKanaHoles(char* out, std::size_t length, std::uint64_t kanaLead
 // the input), its pairs are rewritten there, and the half-width katakana,
 // one byte shorter, close up. Single bytes are never rewritten one by one:
 // in place that would make every character wait for the store of the last.
-char* EucToSjisRaw(const unsigned char* in, std::size_t n, std::size_t readable, char* out) {
+char* EucToSjisRaw(const unsigned char* in, std::size_t n, std::size_t readable, char* out)
+{
     for (std::size_t i = 0; i < n;) {
         const LineChunk chunk(in, i, n, readable);
         const EucMasks masks = MasksOf(chunk.bytes());
@@ -512,24 +521,28 @@ char* EucToSjisRaw(const unsigned char* in, std::size_t n, std::size_t readable,
 
 // The system conversion counts its input in an int, with room for the two
 // NUL bytes it is given after the line.
-void CheckUtf8Length(std::size_t length) {
+void CheckUtf8Length(std::size_t length)
+{
     if (length > static_cast<std::size_t>(INT_MAX) - 2) throw ConversionError(kUtf8ConversionFailed);
 }
 
 }  // namespace
 
-void EucToSjisInto(std::string_view euc, std::string& out) {
+void EucToSjisInto(std::string_view euc, std::string& out)
+{
     out.resize(euc.size());
     char* const end = EucToSjisRaw(Bytes(euc), euc.size(), euc.size(), out.data());
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
-std::size_t EucToSjisInPlace(char* line, std::size_t length, std::size_t readable) {
+std::size_t EucToSjisInPlace(char* line, std::size_t length, std::size_t readable)
+{
     const auto* in = reinterpret_cast<const unsigned char*>(line);
     return static_cast<std::size_t>(EucToSjisRaw(in, length, readable, line) - line);
 }
 
-void SjisToEucInto(std::string_view sjis, std::string& out) {
+void SjisToEucInto(std::string_view sjis, std::string& out)
+{
     out.clear();
     out.reserve(sjis.size() + sjis.size() / 2);
     const unsigned char* p = Bytes(sjis);
@@ -554,32 +567,36 @@ void SjisToEucInto(std::string_view sjis, std::string& out) {
     }
 }
 
-void Utf8ToSjisInto(std::string_view utf8, std::string& out) {
+void Utf8ToSjisInto(std::string_view utf8, std::string& out)
+{
     CheckUtf8Length(utf8.size());
     out.clear();
     codepage::Utf8ToSjisAppend(UpToNul(utf8), out);
 }
 
-std::size_t Utf8ToSjisInPlace(char* line, std::size_t length, std::size_t readable) {
+std::size_t Utf8ToSjisInPlace(char* line, std::size_t length, std::size_t readable)
+{
     // The whole line counts against the limit, the bytes after a NUL too.
     CheckUtf8Length(length);
     return codepage::Utf8ToSjisInPlace(line, UpToNul(std::string_view(line, length)).size(), readable);
 }
 
-std::size_t Utf8ToSjisInPlaceNulFree(char* line, std::size_t length, std::size_t readable) {
+std::size_t Utf8ToSjisInPlaceNulFree(char* line, std::size_t length, std::size_t readable)
+{
     CheckUtf8Length(length);
     return codepage::Utf8ToSjisInPlace(line, length, readable);
 }
 
-void SjisToUtf8Into(std::string_view sjis, std::string& out) {
+void SjisToUtf8Into(std::string_view sjis, std::string& out)
+{
     out.clear();
     codepage::SjisToUtf8Append(UpToNul(sjis), out);
 }
 
 namespace {
 
-template <void (*Into)(std::string_view, std::string&)>
-std::string NewLine(std::string_view line) {
+template <void (*Into)(std::string_view, std::string&)> std::string NewLine(std::string_view line)
+{
     std::string out;
     Into(line, out);
     return out;

@@ -36,7 +36,8 @@ int main(int argc, char** argv)
     // it, for ever: only the unattended check runs without a display.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        if (!tovali::IsUnattendedCheck(tovali::ExistingCommandFiles(tovali::ParseCommandArguments(options.Arguments)))) {
+        if (!tovali::IsUnattendedCheck(
+                tovali::ExistingCommandFiles(tovali::ParseCommandArguments(options.Arguments)))) {
             std::fputs("TovaliDiff: there is no display to show the window on; without one only the unattended "
                        "check runs, for which texta=, textb= and ret= name three existing files (the report "
                        "file is created by the caller beforehand)\n",

@@ -107,9 +107,9 @@ public:
     QToolButton* BtnALoad = nullptr;
     QToolButton* BtnASave = nullptr;
     QToolButton* BtnANew = nullptr;
-    QToolButton* BtnADn = nullptr;  // Tag 1
-    QToolButton* BtnAUp = nullptr;  // Tag 2
-    QLabel* LblAFile = nullptr;     // caption, hint (tooltip) and Tag: the pane's file
+    QToolButton* BtnADn = nullptr;     // Tag 1
+    QToolButton* BtnAUp = nullptr;     // Tag 2
+    QLabel* LblAFile = nullptr;        // caption, hint (tooltip) and Tag: the pane's file
     tovali::TEditor* MemoA = nullptr;  // Tag 1, PopupMenu1
     QFrame* PnlBBase = nullptr;
     QFrame* PnlBTitle = nullptr;
@@ -125,9 +125,9 @@ public:
     // Details pane, hidden at start.
     QFrame* PnlUpdate = nullptr;
     QFrame* Panel1 = nullptr;
-    QToolButton* BtnUpdClose = nullptr;  // "×"
-    QLabel* Label3 = nullptr;            // "TextA"
-    QLabel* Label4 = nullptr;            // "TextB"
+    QToolButton* BtnUpdClose = nullptr;   // "×"
+    QLabel* Label3 = nullptr;             // "TextA"
+    QLabel* Label4 = nullptr;             // "TextB"
     tovali::TEditor* InfoMemo = nullptr;  // read-only, PopupMenu3
 
     // Code panel, hidden on the window; the file dialogs borrow it.
@@ -301,7 +301,6 @@ private:
     void SaveEditorFile(int Code, tovali::TEditor* Pane, const QString& Path, QLabel* FileLabel);
 
 public:
-
     // ------------------------------------------------------------------------
     // Overview bar and layout (tform1_overview.cpp)
     //
@@ -354,7 +353,6 @@ private:
     void PlacePaneBases();
 
 public:
-
     // ------------------------------------------------------------------------
     // Compare and navigation (tform1_compare.cpp)
     void connectCompareEvents();
@@ -384,7 +382,6 @@ private:
     void DrawWideSpaceMark(tovali::TEditor* Pane, const QRect& ARect, int X, int Y, bool Selected);
 
 public:
-
     // ------------------------------------------------------------------------
     // Command line (tform1_commandline.cpp)
 
@@ -405,7 +402,6 @@ private:
     void LoadFromCommandLine(tovali::TEditor* Pane, QLabel* Label, const QString& File);
 
 public:
-
     // ------------------------------------------------------------------------
     // Details pane (tform1_details.cpp)
 
@@ -431,7 +427,6 @@ private:
     void SetDetailsShown(bool Shown);
 
 public:
-
     // ------------------------------------------------------------------------
     // Views (tform1_views.cpp)
 
@@ -465,7 +460,6 @@ private:
     void SortPane(tovali::TEditor* Pane);
 
 public:
-
     // ------------------------------------------------------------------------
     // Keys and menus (tform1_keys.cpp)
     void connectKeyEvents();
@@ -515,7 +509,6 @@ private:
     void KeyUndo(tovali::TEditor* Pane);
 
 public:
-
     // ------------------------------------------------------------------------
     // Drops and path messages (tform1_drops.cpp)
 
@@ -549,7 +542,6 @@ private:
     void LoadReceivedPath(tovali::TEditor* Pane, QLabel* FileLabel, tovali::TEditor* Other);
 
 public:
-
     // ------------------------------------------------------------------------
     // Export (tform1_export.cpp)
 
@@ -595,7 +587,6 @@ private:
     void EndExport(ExportRun& run);
 
 public:
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 

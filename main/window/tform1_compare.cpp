@@ -11,9 +11,9 @@
 #include "platform/ui/dialogs.h"
 #include "window/tform1.h"
 
+using tovali::Dialogs;
 using tovali::DiffEntry;
 using tovali::DiffList;
-using tovali::Dialogs;
 using tovali::TEditor;
 
 namespace {

@@ -97,8 +97,8 @@ QString Description(const DiffEntry& entry, bool sideA)
     const QString other = sideA ? QStringLiteral("TextB") : QStringLiteral("TextA");
     // Counted in 64 bits: a damaged result file may hold the largest 32-bit
     // line number, whose successor does not fit.
-    const QString partner = other + QLatin1Char('=') + QString::number(std::int64_t{entry.PartnerLineNo} + 1) +
-                            QStringLiteral("行");
+    const QString partner =
+        other + QLatin1Char('=') + QString::number(std::int64_t{entry.PartnerLineNo} + 1) + QStringLiteral("行");
     switch (entry.Kind) {
     case tovali::kDiffAdded: return own + QStringLiteral(" 追加行です。");
     case tovali::kDiffChanged: return own + QStringLiteral(" 変更行です。") + partner;

@@ -56,7 +56,10 @@ QStringList DroppedPaths(const QMimeData* data)
     return paths;
 }
 
-bool IsExistingFile(const QString& path) { return tovali::fileio::IsExistingFile(QFile::encodeName(path).toStdString()); }
+bool IsExistingFile(const QString& path)
+{
+    return tovali::fileio::IsExistingFile(QFile::encodeName(path).toStdString());
+}
 
 bool IsDropEvent(QEvent::Type type)
 {

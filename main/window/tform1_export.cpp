@@ -89,7 +89,11 @@ struct WalkSide {
     int Kind() const { return !Finished && Current().LineNo == Line ? Current().Kind : 0; }
 };
 
-enum class RowForm { AloneA, AloneB, Pair };
+enum class RowForm {
+    AloneA,
+    AloneB,
+    Pair
+};
 
 RowForm FormOfRow(const WalkSide& a, const WalkSide& b, bool blankA, bool blankB, int kindA, int kindB)
 {
@@ -202,9 +206,8 @@ void TForm1::PopAExAllClick(QObject* Sender)
     try {
         AlignExportRows(run);
     } catch (...) {
-        Dialogs::Message(QStringLiteral("初期化失敗：%1:%2")
-                             .arg(run.Step)
-                             .arg(tovali::DescribeException(std::current_exception())));
+        Dialogs::Message(
+            QStringLiteral("初期化失敗：%1:%2").arg(run.Step).arg(tovali::DescribeException(std::current_exception())));
     }
     try {
         ConnectExcel(run);
@@ -366,7 +369,9 @@ void TForm1::TransferAllRows(ExportRun& run)
 void TForm1::TransferDifferences(ExportRun& run)
 {
     run.Step = kStepDifferences;
-    const auto isDifference = [](std::uint8_t kind) { return kind >= tovali::kDiffAdded && kind <= tovali::kDiffMoved; };
+    const auto isDifference = [](std::uint8_t kind) {
+        return kind >= tovali::kDiffAdded && kind <= tovali::kDiffMoved;
+    };
     if (AddRow > 0) {
         for (int i = 0; i <= run.LastRow; ++i)
             if (isDifference(run.Rows[static_cast<std::size_t>(i)].RowKind)) MarkContextRows(run.Rows, i, run.LastRow);
@@ -408,8 +413,8 @@ void TForm1::MarkContextRows(std::vector<ExportRow>& Rows, int Index, int LastRo
     }
 }
 
-void TForm1::WriteExcelRow(const ExcelColours& Colours, automation::Range& Cursor, int Line, int ShownPartner,
-                           int Kind, std::string_view Text)
+void TForm1::WriteExcelRow(const ExcelColours& Colours, automation::Range& Cursor, int Line, int ShownPartner, int Kind,
+                           std::string_view Text)
 {
     Cursor.Offset(0, 1)->SetValue(Decimal(Line + 1));
     const std::unique_ptr<automation::Range> textCell = Cursor.Offset(0, 2);

@@ -74,9 +74,17 @@ struct TForm1::PaneFiles {
 TForm1::PaneFiles TForm1::FilesOf(TEditor* Pane)
 {
     if (Pane == MemoB)
-        return {MemoB, LblBFile, &CodeB, MemoA, QStringLiteral("TextBが変更されています。ファイルを開きますか？"),
+        return {MemoB,
+                LblBFile,
+                &CodeB,
+                MemoA,
+                QStringLiteral("TextBが変更されています。ファイルを開きますか？"),
                 QStringLiteral("TextBが変更されています。クリアしますか？")};
-    return {MemoA, LblAFile, &CodeA, MemoB, QStringLiteral("TextAが変更されています。ファイルを開きますか？"),
+    return {MemoA,
+            LblAFile,
+            &CodeA,
+            MemoB,
+            QStringLiteral("TextAが変更されています。ファイルを開きますか？"),
             QStringLiteral("TextAが変更されています。クリアしますか？")};
 }
 
@@ -101,8 +109,8 @@ void TForm1::connectFileEvents()
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->Title = QStringLiteral("名前を付けて保存");
     SaveDialog1->OnClose = [this](QObject* sender) { SaveDialog1Close(sender); };
-    for (tovali::FileDialog* dialog : {static_cast<tovali::FileDialog*>(OpenDialog),
-                                       static_cast<tovali::FileDialog*>(SaveDialog1)}) {
+    for (tovali::FileDialog* dialog :
+         {static_cast<tovali::FileDialog*>(OpenDialog), static_cast<tovali::FileDialog*>(SaveDialog1)}) {
         dialog->Filter = QString::fromUtf8(kFileFilter);
         dialog->FilterIndex = 1;
         dialog->DefaultExt = QStringLiteral("txt");

@@ -42,7 +42,6 @@ constexpr int kDetailsLabelWidth = 52;
 
 const char* const kPaneFace = "ＭＳ ゴシック";
 
-
 QToolButton* NewSpeedButton(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap icon,
                             int size)
 {
@@ -157,10 +156,7 @@ void TForm1::createControls()
     setFormDefaults();
 }
 
-void TForm1::createImageList()
-{
-    ImageList = {LayoutGlyph(true), LayoutGlyph(false)};
-}
+void TForm1::createImageList() { ImageList = {LayoutGlyph(true), LayoutGlyph(false)}; }
 
 void TForm1::createBar()
 {
@@ -234,14 +230,14 @@ QFrame* TForm1::createPaneBase(const QString& side, int downTag, int upTag)
         int tag;
     };
     const TitleButton buttons[] = {
-        {"Load", "開く", QStyle::SP_DialogOpenButton, 0}, {"Save", "保存", QStyle::SP_DialogSaveButton, 0},
-        {"New", "新規", QStyle::SP_FileIcon, 0},         {"Dn", "エラー行下へ", QStyle::SP_ArrowDown, downTag},
+        {"Load", "開く", QStyle::SP_DialogOpenButton, 0},  {"Save", "保存", QStyle::SP_DialogSaveButton, 0},
+        {"New", "新規", QStyle::SP_FileIcon, 0},           {"Dn", "エラー行下へ", QStyle::SP_ArrowDown, downTag},
         {"Up", "エラー行上へ", QStyle::SP_ArrowUp, upTag},
     };
     for (const TitleButton& b : buttons) {
         if (b.tag) strip->addSpacing(6);
-        QToolButton* button = NewSpeedButton(clip->Strip(), ("Btn" + s + b.what).constData(),
-                                              QString::fromUtf8(b.hint), b.icon, kTitleButtonSize);
+        QToolButton* button = NewSpeedButton(clip->Strip(), ("Btn" + s + b.what).constData(), QString::fromUtf8(b.hint),
+                                             b.icon, kTitleButtonSize);
         tovali::SetTag(button, b.tag);
         strip->addWidget(button);
     }
@@ -340,7 +336,8 @@ void TForm1::createCodePanel()
     Label5->move(8, 4);
     CmbCode = new QComboBox(PnlCode);
     CmbCode->setObjectName(QStringLiteral("CmbCode"));
-    CmbCode->addItems({QStringLiteral("自動判定"), QStringLiteral("SJIS"), QStringLiteral("EUC"), QStringLiteral("UTF8")});
+    CmbCode->addItems(
+        {QStringLiteral("自動判定"), QStringLiteral("SJIS"), QStringLiteral("EUC"), QStringLiteral("UTF8")});
     CmbCode->setGeometry(72, 0, 145, 22);
     PnlCode->hide();
 }
@@ -357,12 +354,13 @@ void TForm1::createStatusBar()
         const char* text;
     };
     const PanelSpec panels[] = {
-        {40, Qt::AlignRight, B::None, "進捗"},   {110, Qt::AlignHCenter, B::None, ""},
+        {40, Qt::AlignRight, B::None, "進捗"},  {110, Qt::AlignHCenter, B::None, ""},
         {50, Qt::AlignRight, B::None, "ERR A"}, {50, Qt::AlignHCenter, B::Lowered, ""},
         {50, Qt::AlignRight, B::None, "ERR B"}, {50, Qt::AlignHCenter, B::Lowered, ""},
         {50, Qt::AlignLeft, B::Lowered, ""},
     };
-    for (const PanelSpec& p : panels) Status->SetPanelText(Status->AddPanel(p.width, p.alignment, p.bevel), QString::fromUtf8(p.text));
+    for (const PanelSpec& p : panels)
+        Status->SetPanelText(Status->AddPanel(p.width, p.alignment, p.bevel), QString::fromUtf8(p.text));
 
     // Form data places the bar on the window; creation moves it into panel 1.
     Progress = new QProgressBar(this);

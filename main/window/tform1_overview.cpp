@@ -107,12 +107,20 @@ void TForm1::connectOverviewEvents()
     BvlErrB = NewMarker(PnlErr, "BvlErrB", kMarkerLeftB);
     using tovali::TMouseButton;
     using tovali::TShiftState;
-    BvlErrA->OnMouseDown = [this](QObject* s, TMouseButton b, TShiftState sh, int x, int y) { BvlErrAMouseDown(s, b, sh, x, y); };
+    BvlErrA->OnMouseDown = [this](QObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        BvlErrAMouseDown(s, b, sh, x, y);
+    };
     BvlErrA->OnMouseMove = [this](QObject* s, TShiftState sh, int x, int y) { BvlErrAMouseMove(s, sh, x, y); };
-    BvlErrA->OnMouseUp = [this](QObject* s, TMouseButton b, TShiftState sh, int x, int y) { BvlErrAMouseUp(s, b, sh, x, y); };
-    BvlErrB->OnMouseDown = [this](QObject* s, TMouseButton b, TShiftState sh, int x, int y) { BvlErrBMouseDown(s, b, sh, x, y); };
+    BvlErrA->OnMouseUp = [this](QObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        BvlErrAMouseUp(s, b, sh, x, y);
+    };
+    BvlErrB->OnMouseDown = [this](QObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        BvlErrBMouseDown(s, b, sh, x, y);
+    };
     BvlErrB->OnMouseMove = [this](QObject* s, TShiftState sh, int x, int y) { BvlErrBMouseMove(s, sh, x, y); };
-    BvlErrB->OnMouseUp = [this](QObject* s, TMouseButton b, TShiftState sh, int x, int y) { BvlErrBMouseUp(s, b, sh, x, y); };
+    BvlErrB->OnMouseUp = [this](QObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        BvlErrBMouseUp(s, b, sh, x, y);
+    };
 
     TextArea->OnPaint = [this](QObject* sender) { TextAreaPaint(sender); };
     MemoA->OnTopRowChange = [this](QObject* sender) { MemoATopRowChange(sender); };

@@ -179,7 +179,8 @@ void TForm1::EnterHideIdenticalView()
 void TForm1::LeaveHideIdenticalView()
 {
     SetHideIdenticalChecked(false);
-    if ((MemoA->Modified() || MemoB->Modified()) && !tovali::Dialogs::InformationOkCancel(QString::fromUtf8(kLeaveQuestion))) {
+    if ((MemoA->Modified() || MemoB->Modified()) &&
+        !tovali::Dialogs::InformationOkCancel(QString::fromUtf8(kLeaveQuestion))) {
         SetHideIdenticalChecked(true);
         return;
     }

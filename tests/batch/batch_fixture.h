@@ -101,7 +101,8 @@ protected:
     std::vector<PairRow> Rows() const
     {
         std::vector<PairRow> rows;
-        for (int i = 0; i < batch->ListView->topLevelItemCount(); ++i) rows.push_back(RowOf(batch->ListView->topLevelItem(i)));
+        for (int i = 0; i < batch->ListView->topLevelItemCount(); ++i)
+            rows.push_back(RowOf(batch->ListView->topLevelItem(i)));
         return rows;
     }
     QTreeWidgetItem* Item(int i) const { return batch->ListView->topLevelItem(i); }

@@ -66,7 +66,8 @@ TEST_F(CandidateDropTest, FilesSetTheFolderOfTheFirstAndAreAddedToIt)
         std::vector<Drop> drops;
     } cases[] = {
         {"files of the same folder again add to the list",
-         {{true, {A("x.txt")}, DirA(), {"x.txt"}}, {true, {A("y.txt"), A("Z.txt")}, DirA(), {"x.txt", "y.txt", "Z.txt"}}}},
+         {{true, {A("x.txt")}, DirA(), {"x.txt"}},
+          {true, {A("y.txt"), A("Z.txt")}, DirA(), {"x.txt", "y.txt", "Z.txt"}}}},
         {"a file of another folder empties the list first",
          {{true, {A("x.txt")}, DirA(), {"x.txt"}}, {true, {B("p.txt")}, DirB(), {"p.txt"}}}},
         {"files of several folders at once: the first one's folder",

@@ -51,10 +51,7 @@ protected:
     {
         return folder.ReadFile(QStringLiteral("check/") + QString::fromStdString(name));
     }
-    std::string MissingMessage(const QString& path) const
-    {
-        return "ファイルが存在しません。" + path.toStdString();
-    }
+    std::string MissingMessage(const QString& path) const { return "ファイルが存在しません。" + path.toStdString(); }
 };
 
 TEST_F(RunTest, ThreePairsWithAMissingFileInTheMiddle)
@@ -89,10 +86,10 @@ TEST_F(RunTest, ThreePairsWithAMissingFileInTheMiddle)
     EXPECT_FALSE(watch.enabledDuringRun);
     EXPECT_EQ(dialogs.Texts(), Names{"終了しました"});
     TForm2& w = *batch;
-    for (QWidget* control : {static_cast<QWidget*>(w.PnlMain), static_cast<QWidget*>(w.PnlSub),
-                             static_cast<QWidget*>(w.BtnChks), static_cast<QWidget*>(w.BtnIns),
-                             static_cast<QWidget*>(w.BtnDel), static_cast<QWidget*>(w.ChkAuto),
-                             static_cast<QWidget*>(w.BtnOpenA), static_cast<QWidget*>(w.BtnOpenB)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(w.PnlMain), static_cast<QWidget*>(w.PnlSub), static_cast<QWidget*>(w.BtnChks),
+          static_cast<QWidget*>(w.BtnIns), static_cast<QWidget*>(w.BtnDel), static_cast<QWidget*>(w.ChkAuto),
+          static_cast<QWidget*>(w.BtnOpenA), static_cast<QWidget*>(w.BtnOpenB)})
         EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
 
     // Result files for the pairs compared; none for the failed one.

@@ -16,17 +16,18 @@ struct Block {
     std::uint32_t tag;
 };
 
-bool Intact(const Block& b) {
+bool Intact(const Block& b)
+{
     for (std::size_t i = 0; i < b.count; ++i)
-        if (b.data[i] != b.tag + i)
-            return false;
+        if (b.data[i] != b.tag + i) return false;
     return true;
 }
 
 // Blocks of every size class, heap, shared and mapped, allocated and freed
 // in random order: each keeps what was written into it, whichever pages it
 // shares with others and whenever those are given back.
-TEST(BigMemory, KeepsEveryBlockApartWhateverTheOrderOfFreeing) {
+TEST(BigMemory, KeepsEveryBlockApartWhateverTheOrderOfFreeing)
+{
     std::mt19937_64 rng(7);
     const std::size_t sizes[] = {16,
                                  bigmemory::kSharedFrom,
@@ -42,8 +43,7 @@ TEST(BigMemory, KeepsEveryBlockApartWhateverTheOrderOfFreeing) {
             Block b{static_cast<std::uint32_t*>(bigmemory::Allocate(bytes)), bytes / 4, tag};
             tag += 1 << 22;
             ASSERT_EQ(reinterpret_cast<std::uintptr_t>(b.data) % alignof(std::max_align_t), 0u);
-            for (std::size_t i = 0; i < b.count; ++i)
-                b.data[i] = b.tag + static_cast<std::uint32_t>(i);
+            for (std::size_t i = 0; i < b.count; ++i) b.data[i] = b.tag + static_cast<std::uint32_t>(i);
             live.push_back(b);
         } else {
             const std::size_t at = rng() % live.size();
@@ -60,7 +60,8 @@ TEST(BigMemory, KeepsEveryBlockApartWhateverTheOrderOfFreeing) {
 
 // Resizing between every two size classes keeps the bytes asked for, and
 // the new block can be used up to its usable size.
-TEST(BigMemory, ResizeKeepsTheBytesAcrossEverySizeClass) {
+TEST(BigMemory, ResizeKeepsTheBytesAcrossEverySizeClass)
+{
     struct Case {
         std::size_t from, to, kept;
     };
@@ -68,26 +69,24 @@ TEST(BigMemory, ResizeKeepsTheBytesAcrossEverySizeClass) {
     const std::size_t mapped = bigmemory::kSharedUpTo + 4096;
     const std::size_t unit = bigmemory::kUnit;
     const Case cases[] = {
-        {0, 4096, 0},                                  // none yet
-        {64, 4096, 64},                                // heap to heap
-        {4096, shared, 4096},                          // heap to shared
-        {shared, shared * 4, shared},                  // shared to shared
-        {shared * 4, mapped, shared * 4},              // shared to mapped
-        {mapped, unit - 64, mapped},                   // mapped, the same units
-        {mapped, 3 * unit + 8, mapped},                // mapped, remapped larger
-        {3 * unit + 8, shared, shared},                // mapped to shared
-        {3 * unit + 8, unit + 1, unit + 1},            // mapped, remapped smaller
+        {0, 4096, 0},                        // none yet
+        {64, 4096, 64},                      // heap to heap
+        {4096, shared, 4096},                // heap to shared
+        {shared, shared * 4, shared},        // shared to shared
+        {shared * 4, mapped, shared * 4},    // shared to mapped
+        {mapped, unit - 64, mapped},         // mapped, the same units
+        {mapped, 3 * unit + 8, mapped},      // mapped, remapped larger
+        {3 * unit + 8, shared, shared},      // mapped to shared
+        {3 * unit + 8, unit + 1, unit + 1},  // mapped, remapped smaller
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
         auto* block = static_cast<unsigned char*>(c.from ? bigmemory::Allocate(c.from) : nullptr);
-        for (std::size_t i = 0; i < c.from; ++i)
-            block[i] = static_cast<unsigned char>(i * 7 + 1);
+        for (std::size_t i = 0; i < c.from; ++i) block[i] = static_cast<unsigned char>(i * 7 + 1);
         auto* resized = static_cast<unsigned char*>(bigmemory::Resize(block, c.from, c.to, c.kept));
         ASSERT_NE(resized, nullptr);
         std::size_t wrong = 0;
-        for (std::size_t i = 0; i < c.kept; ++i)
-            wrong += resized[i] != static_cast<unsigned char>(i * 7 + 1);
+        for (std::size_t i = 0; i < c.kept; ++i) wrong += resized[i] != static_cast<unsigned char>(i * 7 + 1);
         EXPECT_EQ(wrong, 0u);
         const std::size_t usable = bigmemory::UsableSize(c.to);
         EXPECT_GE(usable, c.to);
@@ -96,10 +95,10 @@ TEST(BigMemory, ResizeKeepsTheBytesAcrossEverySizeClass) {
     }
 }
 
-TEST(BigMemory, BigVectorGrowsAndKeepsItsContents) {
+TEST(BigMemory, BigVectorGrowsAndKeepsItsContents)
+{
     BigVector<std::int32_t> v;
-    for (std::int32_t i = 0; i < 1'000'000; ++i)
-        v.push_back(i);
+    for (std::int32_t i = 0; i < 1'000'000; ++i) v.push_back(i);
     BigVector<std::int32_t> copy = v;
     v.clear();
     v.shrink_to_fit();

@@ -26,21 +26,24 @@ class CheckReport : public ::testing::Test {
 protected:
     CheckReport() : engine(window) { report = dir.Write("report.txt", ""); }
 
-    std::string Run(const std::string& textA, const std::string& textB) {
+    std::string Run(const std::string& textA, const std::string& textB)
+    {
         pathA = dir.Write("a.txt", textA);
         pathB = dir.Write("b.txt", textB);
         EXPECT_EQ(Check(), Outcome::Compared);
         return dir.Read("report.txt");
     }
 
-    Outcome Check() {
+    Outcome Check()
+    {
         result = engine.WriteCheckReport(pathA, pathB, report);
         return result.outcome;
     }
 
-    std::string Head(const std::string& msg, int errA, int errB) const {
-        return "[INFO]\r\nTextA=" + pathA + "\r\nTextB=" + pathB + "\r\nMsg=" + msg + "\r\nErrA=" +
-               std::to_string(errA) + kLines + "\r\nErrB=" + std::to_string(errB) + kLines +
+    std::string Head(const std::string& msg, int errA, int errB) const
+    {
+        return "[INFO]\r\nTextA=" + pathA + "\r\nTextB=" + pathB + "\r\nMsg=" + msg +
+               "\r\nErrA=" + std::to_string(errA) + kLines + "\r\nErrB=" + std::to_string(errB) + kLines +
                "\r\n[RESULT]\r\n[TextA]\r\n";
     }
 
@@ -53,14 +56,16 @@ protected:
     CheckReportResult result;
 };
 
-TEST_F(CheckReport, OfEqualTextsIsTheEightFixedLines) {
+TEST_F(CheckReport, OfEqualTextsIsTheEightFixedLines)
+{
     const std::string r = Run("a\r\nb\r\n", "a\nb\n");
     EXPECT_EQ(r, Head("", 0, 0));
 }
 
 // A UTF-8 file with a byte-order mark and its twin without one are the same
 // text, detected or read as UTF-8.
-TEST_F(CheckReport, ReadsAUtf8FileWithAMarkAsItsTwin) {
+TEST_F(CheckReport, ReadsAUtf8FileWithAMarkAsItsTwin)
+{
     const std::string twin = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\r\nabc\r\n";  // 日本語の
     for (int code : {kCodeAuto, kCodeUtf8}) {
         SCOPED_TRACE(code);
@@ -72,7 +77,8 @@ TEST_F(CheckReport, ReadsAUtf8FileWithAMarkAsItsTwin) {
     }
 }
 
-TEST_F(CheckReport, QuotesEveryDifferenceWithItsPartner) {
+TEST_F(CheckReport, QuotesEveryDifferenceWithItsPartner)
+{
     std::string r = Run("a\r\n", "b\r\n");
     EXPECT_EQ(r, Head("", 1, 1) + "UDT:A0>a\r\n    B0>b\r\n");
     r = Run("s\r\nx\r\ny\r\ne\r\n", "s\r\ny\r\nx\r\ne\r\nn\r\nnew\r\n");
@@ -85,31 +91,35 @@ TEST_F(CheckReport, QuotesEveryDifferenceWithItsPartner) {
     EXPECT_EQ(r, Head("", 2, 2) + "MOV:A0>p\r\n    B1>p\r\nINS:A2>gone\r\nINS:B2>added\r\n");
 }
 
-TEST_F(CheckReport, QuotesTheLinesAsLoadedNotAsCompared) {
+TEST_F(CheckReport, QuotesTheLinesAsLoadedNotAsCompared)
+{
     engine.Options.TrimLR = true;
     engine.Options.Text = true;
     const std::string r = Run("  Key \r\nabc\r\n", "key\r\nAbd\r\n");
     EXPECT_EQ(r, Head("", 1, 1) + "UDT:A1>abc\r\n    B1>Abd\r\n");
 }
 
-TEST_F(CheckReport, GivesTheEnginesMessageWithThePathInShiftJis) {
+TEST_F(CheckReport, GivesTheEnginesMessageWithThePathInShiftJis)
+{
     pathA = dir.Write("a.txt", "a\r\n");
     pathB = dir.Write("ファイル.txt", "\r\n \r\n");
     ASSERT_EQ(Check(), Outcome::Compared);
     const std::string sjisB = dir.Dir() + "\x83\x74\x83\x40\x83\x43\x83\x8b.txt";
-    EXPECT_EQ(dir.Read("report.txt"), "[INFO]\r\nTextA=" + pathA + "\r\nTextB=" + sjisB + "\r\nMsg=" + kNoData +
-                                          sjisB + "\r\nErrA=0" + kLines + "\r\nErrB=0" + kLines +
+    EXPECT_EQ(dir.Read("report.txt"), "[INFO]\r\nTextA=" + pathA + "\r\nTextB=" + sjisB + "\r\nMsg=" + kNoData + sjisB +
+                                          "\r\nErrA=0" + kLines + "\r\nErrB=0" + kLines +
                                           "\r\n[RESULT]\r\n[TextA]\r\n");
 }
 
-TEST_F(CheckReport, NamesTextAWhenNeitherTextKeepsALine) {
+TEST_F(CheckReport, NamesTextAWhenNeitherTextKeepsALine)
+{
     pathA = dir.Write("a.txt", "");
     pathB = dir.Write("b.txt", " \r\n");
     ASSERT_EQ(Check(), Outcome::Compared);
     EXPECT_EQ(dir.Read("report.txt"), Head(kNoData + pathA, 0, 0));
 }
 
-TEST_F(CheckReport, ReplacesALongerReportEntirely) {
+TEST_F(CheckReport, ReplacesALongerReportEntirely)
+{
     dir.Write("report.txt", std::string(5000, 'x'));
     const std::string r = Run("a\r\n", "a\r\n");
     EXPECT_EQ(r, Head("", 0, 0));
@@ -117,7 +127,8 @@ TEST_F(CheckReport, ReplacesALongerReportEntirely) {
 
 // A text that cannot be read leaves no message and no entries: the report
 // then reads as for two equal texts, and the outcome tells the difference.
-TEST_F(CheckReport, OfATextThatCannotBeReadReadsAsEqualTextsButIsAFailure) {
+TEST_F(CheckReport, OfATextThatCannotBeReadReadsAsEqualTextsButIsAFailure)
+{
     pathA = dir.Path("vanished.txt");
     pathB = dir.Write("b.txt", "b\r\n");
     EXPECT_EQ(Check(), Outcome::InputFailed);
@@ -127,12 +138,12 @@ TEST_F(CheckReport, OfATextThatCannotBeReadReadsAsEqualTextsButIsAFailure) {
 
 // A comparison that runs out of memory after it has found differences
 // leaves none of them in the report.
-TEST_F(CheckReport, OfAComparisonThatFailsHalfWayHasNoEntries) {
+TEST_F(CheckReport, OfAComparisonThatFailsHalfWayHasNoEntries)
+{
     pathA = dir.Write("a.txt", "x\r\ny\r\n");
     pathB = dir.Write("b.txt", "y\r\nz\r\n");
     window.onStatus = [](const std::string& text) {
-        if (!text.empty())
-            throw std::bad_alloc();
+        if (!text.empty()) throw std::bad_alloc();
     };
     EXPECT_EQ(Check(), Outcome::InputFailed);
     EXPECT_FALSE(result.reason.empty());
@@ -140,7 +151,8 @@ TEST_F(CheckReport, OfAComparisonThatFailsHalfWayHasNoEntries) {
     EXPECT_TRUE(engine.DiffsA.empty());
 }
 
-TEST_F(CheckReport, ThatCannotBeOpenedIsAFailure) {
+TEST_F(CheckReport, ThatCannotBeOpenedIsAFailure)
+{
     pathA = dir.Write("a.txt", "a\r\n");
     pathB = pathA;
     const std::string readOnly = dir.Write("read-only.txt", "keep");
@@ -156,7 +168,8 @@ TEST_F(CheckReport, ThatCannotBeOpenedIsAFailure) {
 
 // The report is rewritten where it stands, so it stays incomplete when the
 // disk fills half way; the outcome says so, and no other file is left.
-TEST_F(CheckReport, ThatFailsHalfWayIsAFailureAndLeavesNoOtherFile) {
+TEST_F(CheckReport, ThatFailsHalfWayIsAFailureAndLeavesNoOtherFile)
+{
     dir.Write("report.txt", "[INFO]\r\nold report\r\n");
     pathA = dir.Write("a.txt", std::string(4000, 'a') + "\r\n");
     pathB = dir.Write("b.txt", std::string(4000, 'b') + "\r\n");
@@ -176,7 +189,8 @@ TEST_F(CheckReport, ThatFailsHalfWayIsAFailureAndLeavesNoOtherFile) {
 // The calling program made the report file and may read it through the
 // descriptor it holds or through another link: the same file gets the
 // report, with its mode, owner and links.
-TEST_F(CheckReport, IsWrittenIntoTheSameFile) {
+TEST_F(CheckReport, IsWrittenIntoTheSameFile)
+{
     dir.Write("report.txt", std::string(3000, 'o'));
     std::filesystem::permissions(report, std::filesystem::perms(0640));
     std::filesystem::create_hard_link(report, dir.Path("link.txt"));
@@ -206,7 +220,8 @@ TEST_F(CheckReport, IsWrittenIntoTheSameFile) {
 }
 
 // A folder that takes no new files does not matter: nothing new is made.
-TEST_F(CheckReport, InAFolderThatTakesNoNewFilesIsWritten) {
+TEST_F(CheckReport, InAFolderThatTakesNoNewFilesIsWritten)
+{
     const TempDir other;
     const std::string folder = other.Path("closed");
     std::filesystem::create_directory(folder);
@@ -223,7 +238,8 @@ TEST_F(CheckReport, InAFolderThatTakesNoNewFilesIsWritten) {
 
 // A pipe gets the report as its reader reads; a pipe nobody reads is refused
 // at once instead of waiting for a reader that never comes.
-TEST_F(CheckReport, IntoAPipe) {
+TEST_F(CheckReport, IntoAPipe)
+{
     pathA = dir.Write("a.txt", "a\r\n");
     pathB = dir.Write("b.txt", "b\r\n");
     report = dir.Path("pipe");
@@ -242,8 +258,7 @@ TEST_F(CheckReport, IntoAPipe) {
     std::thread drain([&] {
         char buffer[256];
         for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) != 0;)
-            if (n > 0)
-                received.append(buffer, static_cast<std::size_t>(n));
+            if (n > 0) received.append(buffer, static_cast<std::size_t>(n));
     });
     EXPECT_EQ(Check(), Outcome::Compared) << result.reason;
     ::close(keeper);
@@ -253,7 +268,8 @@ TEST_F(CheckReport, IntoAPipe) {
 }
 
 // A report named through a link is written into the file the link names.
-TEST_F(CheckReport, ThroughALinkRewritesTheLinkedFile) {
+TEST_F(CheckReport, ThroughALinkRewritesTheLinkedFile)
+{
     dir.Write("real.txt", "old");
     std::filesystem::remove(report);
     std::filesystem::create_symlink(dir.Path("real.txt"), report);

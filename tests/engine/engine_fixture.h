@@ -30,30 +30,31 @@ class RecordingWindow : public WindowOperations {
 public:
     void ClearModifiedFlags() override { log.push_back("clearModified"); }
     bool IsHideIdenticalOn() const override { return hideIdentical; }
-    void LeaveHideIdentical() override {
+    void LeaveHideIdentical() override
+    {
         log.push_back("leaveHideIdentical");
         hideIdentical = false;
-        if (onLeave)
-            onLeave();
+        if (onLeave) onLeave();
     }
     void UncheckNoColouring() override { log.push_back("uncheckNoColouring"); }
     void ForgetDescribedLine() override { log.push_back("forgetLine"); }
-    void SetStatusText(int panel, const std::string& text) override {
+    void SetStatusText(int panel, const std::string& text) override
+    {
         log.push_back("panel" + std::to_string(panel) + "=" + text);
         panels[panel] = text;
-        if (onStatus)
-            onStatus(text);
+        if (onStatus) onStatus(text);
     }
-    void StepProgress() override {
+    void StepProgress() override
+    {
         ++progress;
         log.push_back("progress");
     }
     void RepaintPanes() override { log.push_back("repaint"); }
 
-    int Count(const std::string& word) const {
+    int Count(const std::string& word) const
+    {
         int n = 0;
-        for (const std::string& w : log)
-            n += w == word;
+        for (const std::string& w : log) n += w == word;
         return n;
     }
 
@@ -66,7 +67,8 @@ public:
 };
 
 // A list as "line,partner,kind" entries separated by blanks.
-inline std::string Show(const DiffList& diffs) {
+inline std::string Show(const DiffList& diffs)
+{
     std::ostringstream out;
     for (const DiffEntry& e : diffs)
         out << (out.tellp() > 0 ? " " : "") << e.LineNo << "," << e.PartnerLineNo << "," << e.Kind;
@@ -74,7 +76,8 @@ inline std::string Show(const DiffList& diffs) {
 }
 
 // The engine's options with everything off, to be switched on by a test.
-inline CheckOptions NoOptions() {
+inline CheckOptions NoOptions()
+{
     CheckOptions o;
     o.TrimLR = o.TrimR = o.Blank = o.Text = false;
     return o;
@@ -96,14 +99,16 @@ namespace tovali::testing {
 // permissions would not stop).
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes) {
+    explicit FileSizeLimit(rlim_t bytes)
+    {
         getrlimit(RLIMIT_FSIZE, &saved_);
         oldHandler_ = signal(SIGXFSZ, SIG_IGN);
         rlimit small = saved_;
         small.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &small);
     }
-    ~FileSizeLimit() {
+    ~FileSizeLimit()
+    {
         setrlimit(RLIMIT_FSIZE, &saved_);
         signal(SIGXFSZ, oldHandler_);
     }

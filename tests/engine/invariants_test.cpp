@@ -12,7 +12,8 @@ namespace {
 struct Sides {
     WorkLines a;
     WorkLines b;
-    Sides() {
+    Sides()
+    {
         for (std::int32_t i = 0; i < 3; ++i) {
             for (WorkLines* side : {&a, &b}) {
                 side->LineNo.push_back(i);
@@ -27,13 +28,15 @@ struct Sides {
     }
 };
 
-TEST(PassInvariants, HoldForASoundPairing) {
+TEST(PassInvariants, HoldForASoundPairing)
+{
     Sides s;
     CheckPairing(s.a, s.b, "test");
     CheckAscending(DiffList{{1, 0, kDiffAdded, 0}, {2, 2, kDiffChanged, 0}}, "test");
 }
 
-TEST(PassInvariantsDeathTest, StopNamingThePass) {
+TEST(PassInvariantsDeathTest, StopNamingThePass)
+{
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Break {
         const char* name;
@@ -46,7 +49,12 @@ TEST(PassInvariantsDeathTest, StopNamingThePass) {
         {"unpaired state", [](Sides& s) { s.a.State[0] = s.b.State[0] = kWorkAmbiguous; }, "unpaired state"},
         {"texts", [](Sides& s) { s.b.TextId[0] = 99; }, "unequal texts"},
         {"order", [](Sides& s) { s.a.LineNo[1] = 0; }, "out of order"},
-        {"range", [](Sides& s) { s.a.PartnerSeq[1] = 7; s.a.State[1] = kWorkMatched; }, "out of range"},
+        {"range",
+         [](Sides& s) {
+             s.a.PartnerSeq[1] = 7;
+             s.a.State[1] = kWorkMatched;
+         },
+         "out of range"},
     };
     for (const Break& b : breaks) {
         SCOPED_TRACE(b.name);

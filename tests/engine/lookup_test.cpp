@@ -7,13 +7,14 @@
 namespace tovali {
 namespace {
 
-DiffEntry E(std::int32_t line, std::int32_t kind = kDiffAdded, std::int32_t source = 0) {
+DiffEntry E(std::int32_t line, std::int32_t kind = kDiffAdded, std::int32_t source = 0)
+{
     return {line, 0, kind, source};
 }
 
-std::optional<std::int32_t> LineOf(const DiffEntry* e) {
-    if (!e)
-        return std::nullopt;
+std::optional<std::int32_t> LineOf(const DiffEntry* e)
+{
+    if (!e) return std::nullopt;
     return e->LineNo;
 }
 
@@ -25,7 +26,8 @@ struct AdjacentCase {
     std::optional<std::int32_t> up;
 };
 
-TEST(FindAdjacentDiff, MovesToTheNeighbouringBlock) {
+TEST(FindAdjacentDiff, MovesToTheNeighbouringBlock)
+{
     const DiffList one = {E(5)};
     const DiffList kinds = {E(3), E(4), E(5), E(6, kDiffChanged)};
     const DiffList gap = {E(3), E(4), E(6), E(7)};
@@ -51,11 +53,11 @@ TEST(FindAdjacentDiff, MovesToTheNeighbouringBlock) {
     }
 }
 
-TEST(FindDiffAtLine, FindsEveryEntryAndNoOtherLine) {
+TEST(FindDiffAtLine, FindsEveryEntryAndNoOtherLine)
+{
     for (int size = 0; size <= 9; ++size) {
         DiffList diffs;
-        for (int i = 0; i < size; ++i)
-            diffs.push_back(E(3 * i + 1, kDiffAdded, 2 * i));
+        for (int i = 0; i < size; ++i) diffs.push_back(E(3 * i + 1, kDiffAdded, 2 * i));
         for (int line = -1; line <= 3 * size + 1; ++line) {
             SCOPED_TRACE(testing::Message() << "size " << size << " line " << line);
             const DiffEntry* e = FindDiffAtLine(line, diffs);
@@ -76,7 +78,8 @@ TEST(FindDiffAtLine, FindsEveryEntryAndNoOtherLine) {
 
 // A hand-edited result file may be out of order; the search then follows its
 // halving and can miss an entry that is there.
-TEST(FindDiffAtLine, OnAnUnorderedListFollowsTheSearch) {
+TEST(FindDiffAtLine, OnAnUnorderedListFollowsTheSearch)
+{
     const DiffList diffs = {E(9), E(1), E(5), E(7), E(2)};
     EXPECT_EQ(LineOf(FindDiffAtLine(5, diffs)), 5);  // the first probe
     EXPECT_EQ(LineOf(FindDiffAtLine(1, diffs)), 1);  // met on the way left

@@ -20,7 +20,8 @@ protected:
     DiffEngine engine;
 };
 
-TEST_F(ResultFile, IsWrittenInItsFormAndReadBack) {
+TEST_F(ResultFile, IsWrittenInItsFormAndReadBack)
+{
     engine.DiffsA = {kChangedA, {9, 7, kDiffAdded, 0}};
     engine.DiffsB = {kChangedB, {2, 0, kDiffMoved, 0}, {3, -1, kDiffAdded, 0}};
     const DiffList a = engine.DiffsA;
@@ -38,7 +39,8 @@ TEST_F(ResultFile, IsWrittenInItsFormAndReadBack) {
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"pair.ret"});
 }
 
-TEST_F(ResultFile, OfAnEmptyResultHoldsTheTwoHeaders) {
+TEST_F(ResultFile, OfAnEmptyResultHoldsTheTwoHeaders)
+{
     std::string msg;
     engine.WriteResultFile("same.ret", msg);
     EXPECT_EQ(dir.Read("same.ret"), "[TextA]\r\n[TextB]\r\n");
@@ -48,10 +50,11 @@ TEST_F(ResultFile, OfAnEmptyResultHoldsTheTwoHeaders) {
     EXPECT_EQ(window.panels[5], "0行");
 }
 
-TEST_F(ResultFile, ReplacesALongerFileEntirely) {
+TEST_F(ResultFile, ReplacesALongerFileEntirely)
+{
     dir.Write("pair.ret", "[TextA]\r\n1,1,1\r\n2,2,1\r\n3,3,1\r\n[TextB]\r\n1,1,1\r\n2,2,1\r\n");
-    const auto mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                      std::filesystem::perms::group_read;
+    const auto mode =
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read;
     std::filesystem::permissions(dir.Path("pair.ret"), mode);
     engine.DiffsA = {kChangedA};
     engine.DiffsB = {kChangedB};
@@ -62,7 +65,8 @@ TEST_F(ResultFile, ReplacesALongerFileEntirely) {
     EXPECT_EQ(std::filesystem::status(dir.Path("pair.ret")).permissions(), mode);
 }
 
-TEST_F(ResultFile, ThatCannotBeWrittenIsReportedAndLeavesTheOldFile) {
+TEST_F(ResultFile, ThatCannotBeWrittenIsReportedAndLeavesTheOldFile)
+{
     engine.DiffsA = {kChangedA};
     std::string msg;
     engine.CheckDir = dir.Path("no such folder") + "/";
@@ -98,21 +102,31 @@ struct ReadCase {
     std::string msg;
 };
 
-TEST_F(ResultFile, ReadsWhatTheFileHoldsAndStopsAtDamage) {
+TEST_F(ResultFile, ReadsWhatTheFileHoldsAndStopsAtDamage)
+{
     const std::string damaged = "結果ファイルが破損しています。";
     const ReadCase cases[] = {
         {"data before any header goes to TextA", "1,2,1\r\n[TextB]\r\n3,4,2\r\n", {{1, 2, 1, 0}}, {{3, 4, 2, 0}}, ""},
-        {"headers in any order, any number of times", "[TextB]\r\n1,2,1\r\n[TextA]\r\n3,4,2\r\n[TextB]\r\n5,6,3\r\n",
-         {{3, 4, 2, 0}}, {{1, 2, 1, 0}, {5, 6, 3, 0}}, ""},
+        {"headers in any order, any number of times",
+         "[TextB]\r\n1,2,1\r\n[TextA]\r\n3,4,2\r\n[TextB]\r\n5,6,3\r\n",
+         {{3, 4, 2, 0}},
+         {{1, 2, 1, 0}, {5, 6, 3, 0}},
+         ""},
         {"a lower-case header is damage", "[texta]\r\n1,2,1\r\n", {}, {}, damaged},
-        {"an empty line at the end is damage, entries before it stay", "[TextA]\r\n1,2,1\r\n\r\n", {{1, 2, 1, 0}}, {},
+        {"an empty line at the end is damage, entries before it stay",
+         "[TextA]\r\n1,2,1\r\n\r\n",
+         {{1, 2, 1, 0}},
+         {},
          damaged},
         {"blanks after the commas", "[TextA]\r\n1, 2, 3\r\n", {{1, 2, 3, 0}}, {}, ""},
         {"blanks in place of the commas", "[TextA]\r\n1 2 3\r\n", {{1, 2, 3, 0}}, {}, ""},
         {"a fourth field is ignored", "[TextA]\r\n1,2,3,4\r\n", {{1, 2, 3, 0}}, {}, ""},
         {"quoted fields", "[TextA]\r\n\"1\",\"-2\",+3\r\n", {{1, -2, 3, 0}}, {}, ""},
-        {"lone line feeds and no line end at the end", "[TextA]\n1,2,1\n[TextB]\n3,4,2", {{1, 2, 1, 0}},
-         {{3, 4, 2, 0}}, ""},
+        {"lone line feeds and no line end at the end",
+         "[TextA]\n1,2,1\n[TextB]\n3,4,2",
+         {{1, 2, 1, 0}},
+         {{3, 4, 2, 0}},
+         ""},
         {"values are taken as they are", "[TextB]\r\n9,-5,7\r\n2,0,1\r\n", {}, {{9, -5, 7, 0}, {2, 0, 1, 0}}, ""},
         {"two fields", "[TextA]\r\n1,2,1\r\n[TextB]\r\n1,2\r\n3,3,1\r\n", {{1, 2, 1, 0}}, {}, damaged},
         {"a field that is no number", "[TextA]\r\n1,x,1\r\n", {}, {}, damaged},
@@ -133,7 +147,8 @@ TEST_F(ResultFile, ReadsWhatTheFileHoldsAndStopsAtDamage) {
     }
 }
 
-TEST_F(ResultFile, ThatIsMissingClearsTheResultAndShowsNoCounts) {
+TEST_F(ResultFile, ThatIsMissingClearsTheResultAndShowsNoCounts)
+{
     for (const char* name : {"gone.ret", "folder.ret", ""}) {
         SCOPED_TRACE(name);
         std::filesystem::create_directories(dir.Path("folder.ret"));
@@ -150,7 +165,8 @@ TEST_F(ResultFile, ThatIsMissingClearsTheResultAndShowsNoCounts) {
 
 class CompareFiles : public ResultFile {};
 
-TEST_F(CompareFiles, ComparesTwoFilesThroughTheEngine) {
+TEST_F(CompareFiles, ComparesTwoFilesThroughTheEngine)
+{
     const std::string a = dir.Write("a.txt", "x\r\nsame\r\ny\r\n");
     const std::string b = dir.Write("b.txt", "same\nz\n");
     std::string msg = "old";
@@ -167,7 +183,8 @@ TEST_F(CompareFiles, ComparesTwoFilesThroughTheEngine) {
     EXPECT_EQ(window.panels[3], "0行");
 }
 
-TEST_F(CompareFiles, ReadsBothFilesInTheCodeType) {
+TEST_F(CompareFiles, ReadsBothFilesInTheCodeType)
+{
     const std::string utf8 = dir.Write("utf8.txt", "\xe3\x81\x82\xe3\x81\x84\n");
     const std::string sjis = dir.Write("sjis.txt", "\x82\xa0\x82\xa2\r\n");
     std::string msg;
@@ -177,7 +194,8 @@ TEST_F(CompareFiles, ReadsBothFilesInTheCodeType) {
     EXPECT_TRUE(engine.DiffsA.empty() && engine.DiffsB.empty());
 }
 
-TEST_F(CompareFiles, NamesAMissingFileAndKeepsThePreviousResult) {
+TEST_F(CompareFiles, NamesAMissingFileAndKeepsThePreviousResult)
+{
     const std::string present = dir.Write("b.txt", "b\n");
     const std::string missing = dir.Path("missing.txt");
     engine.DiffsA = {kChangedA};
@@ -190,7 +208,8 @@ TEST_F(CompareFiles, NamesAMissingFileAndKeepsThePreviousResult) {
     EXPECT_TRUE(window.log.empty());
 }
 
-TEST_F(CompareFiles, PassesOnTheEnginesMessage) {
+TEST_F(CompareFiles, PassesOnTheEnginesMessage)
+{
     const std::string blank = dir.Write("blank.txt", "\r\n  \r\n");
     const std::string text = dir.Write("text.txt", "t\r\n");
     std::string msg;

@@ -110,8 +110,8 @@ TEST_F(SendPathTest, APathIsABeginItsBytesAndAnEndWithTheSide)
     ASSERT_TRUE(SendPath(window, 2, path));
 
     const std::vector<ipc::Message> got = server.Received();
-    const std::vector<std::pair<std::int64_t, std::int64_t>> expected{
-        {0, 0}, {0, '/'}, {0, 'a'}, {0, ' '}, {0, 0xE6}, {0, 0x97}, {0, 0xA5}, {2, 0}};
+    const std::vector<std::pair<std::int64_t, std::int64_t>> expected{{0, 0},    {0, '/'},  {0, 'a'},  {0, ' '},
+                                                                      {0, 0xE6}, {0, 0x97}, {0, 0xA5}, {2, 0}};
     ASSERT_EQ(got.size(), expected.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(got[i].number, ipc::kPathCharMessage) << i;

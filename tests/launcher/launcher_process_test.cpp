@@ -24,13 +24,12 @@ extern char** environ;
 namespace {
 
 // Writes its arguments, one a line, and its process id, then lives on.
-const char* const kStandIn =
-    "#!/bin/sh\n"
-    "d=$(dirname \"$0\")\n"
-    "for a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\"; done > \"$d/args.tmp\"\n"
-    "echo $$ > \"$d/pid\"\n"
-    "mv \"$d/args.tmp\" \"$d/args\"\n"
-    "exec sleep 60\n";
+const char* const kStandIn = "#!/bin/sh\n"
+                             "d=$(dirname \"$0\")\n"
+                             "for a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\"; done > \"$d/args.tmp\"\n"
+                             "echo $$ > \"$d/pid\"\n"
+                             "mv \"$d/args.tmp\" \"$d/args\"\n"
+                             "exec sleep 60\n";
 
 constexpr auto kStartTimeout = std::chrono::seconds(20);
 
@@ -121,13 +120,15 @@ TEST_F(LauncherRun, TheMainProgramStartsWithEachPathAsOneArgument)
     const std::string quotes = Data("\"quoted\" it's.txt");
     ASSERT_EQ(RunTool({"-b", blanks, quotes}), 0);
     // -b: TextB takes the first file, TextA the second; TextA's goes first.
-    EXPECT_EQ(StartedWith(), (std::vector<std::string>{program_ + "/TovaliDiff", "texta=" + quotes, "textb=" + blanks}));
+    EXPECT_EQ(StartedWith(),
+              (std::vector<std::string>{program_ + "/TovaliDiff", "texta=" + quotes, "textb=" + blanks}));
 }
 
 TEST_F(LauncherRun, AJapaneseRelativePathArrivesWhole)
 {
     InstallStandIn();
-    const std::string name = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88.txt";
+    const std::string name =
+        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88.txt";
     Data(name);
     ASSERT_EQ(RunTool({"-b", name}, data_), 0);
     EXPECT_EQ(StartedWith(), (std::vector<std::string>{program_ + "/TovaliDiff", "textb=" + data_ + "/" + name}));

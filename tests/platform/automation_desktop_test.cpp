@@ -65,9 +65,11 @@ TEST_F(MimeHandlerTest, FollowsTheAssociationsInTheirOrder)
         const char* found;
     } const cases[] = {
         {"nothing registered", {}, "<none>"},
-        {"an entry listing the type", {{"system/applications/calc.desktop", Entry("sheetapp %U", lists + ";")}},
+        {"an entry listing the type",
+         {{"system/applications/calc.desktop", Entry("sheetapp %U", lists + ";")}},
          "calc.desktop"},
-        {"an entry in a subfolder", {{"system/applications/office/calc.desktop", Entry("sheetapp %U", lists)}},
+        {"an entry in a subfolder",
+         {{"system/applications/office/calc.desktop", Entry("sheetapp %U", lists)}},
          "office-calc.desktop"},
         {"the user's default wins",
          {{"system/applications/calc.desktop", Entry("sheetapp %U", lists)},
@@ -92,17 +94,21 @@ TEST_F(MimeHandlerTest, FollowsTheAssociationsInTheirOrder)
          {{"system/applications/calc.desktop", Entry("sheetapp %U", lists)},
           {"config/mimeapps.list", "[Removed Associations]\n" + lists + "=calc.desktop;\n"}},
          "<none>"},
-        {"a hidden entry", {{"system/applications/calc.desktop", Entry("sheetapp %U", lists, "Hidden=true\n")}},
+        {"a hidden entry",
+         {{"system/applications/calc.desktop", Entry("sheetapp %U", lists, "Hidden=true\n")}},
          "<none>"},
         {"the user's hidden copy hides the system's entry",
          {{"system/applications/calc.desktop", Entry("sheetapp %U", lists)},
           {"home/applications/calc.desktop", Entry("sheetapp %U", lists, "Hidden=true\n")}},
          "<none>"},
-        {"an entry whose program is missing", {{"system/applications/calc.desktop", Entry("nosuchapp %U", lists)}},
+        {"an entry whose program is missing",
+         {{"system/applications/calc.desktop", Entry("nosuchapp %U", lists)}},
          "<none>"},
         {"an entry whose TryExec is missing",
-         {{"system/applications/calc.desktop", Entry("sheetapp %U", lists, "TryExec=nosuchapp\n")}}, "<none>"},
-        {"no application entry", {{"system/applications/calc.desktop", "[Desktop Entry]\nType=Link\nMimeType=" + lists}},
+         {{"system/applications/calc.desktop", Entry("sheetapp %U", lists, "TryExec=nosuchapp\n")}},
+         "<none>"},
+        {"no application entry",
+         {{"system/applications/calc.desktop", "[Desktop Entry]\nType=Link\nMimeType=" + lists}},
          "<none>"},
     };
     for (const Case& c : cases) {
@@ -122,7 +128,8 @@ TEST_F(MimeHandlerTest, ReadsTheEntryWithItsEscapes)
 {
     Write("system/applications/calc.desktop",
           "# a comment\n[Desktop Entry]\nName=Calc\nName[ja]=表計算\nType=Application\nIcon=calc\n"
-          "Exec=sheetapp\\s--calc %U\nMimeType=text/csv;" + std::string(kXlsx) + ";\n[Desktop Action new]\nExec=x\n");
+          "Exec=sheetapp\\s--calc %U\nMimeType=text/csv;" +
+              std::string(kXlsx) + ";\n[Desktop Action new]\nExec=x\n");
     const std::optional<automation::DesktopApplication> app = automation::FindMimeHandler(kXlsx, dirs_);
     ASSERT_TRUE(app);
     EXPECT_EQ(app->Name, "Calc");

@@ -25,12 +25,9 @@ TEST(AutomationAddressTest, ReadsCellsBlocksAndColumns)
         Area area;
         const char* written;
     } const cases[] = {
-        {"C2", {1, 2, 1, 2}, "C2"},
-        {"b4:d4", {3, 1, 3, 3}, "B4:D4"},
-        {"D4:B2", {1, 1, 3, 3}, "B2:D4"},
-        {"A:A", {0, 0, kLastRow, 0}, "A:A"},
-        {"F:G", {0, 5, kLastRow, 6}, "F:G"},
-        {"XFD1048576", {kLastRow, 16383, kLastRow, 16383}, "XFD1048576"},
+        {"C2", {1, 2, 1, 2}, "C2"},          {"b4:d4", {3, 1, 3, 3}, "B4:D4"},
+        {"D4:B2", {1, 1, 3, 3}, "B2:D4"},    {"A:A", {0, 0, kLastRow, 0}, "A:A"},
+        {"F:G", {0, 5, kLastRow, 6}, "F:G"}, {"XFD1048576", {kLastRow, 16383, kLastRow, 16383}, "XFD1048576"},
         {"AA10", {9, 26, 9, 26}, "AA10"},
     };
     for (const Case& c : cases) {
@@ -44,7 +41,8 @@ TEST(AutomationAddressTest, RefusesWhatNamesNoPlaceOnTheSheet)
 {
     for (const char* address : {"", "A", "2", "A0", "A1048577", "XFE1", "A1:B", "A:B2", "A1:", "C2 ", "$C$2", "A-1"})
         EXPECT_THROW(automation::ParseRangeAddress(address), AutomationError) << address;
-    for (const char* address : {"A1", "A:A1", ""}) EXPECT_THROW(automation::ParseColumnsAddress(address), AutomationError) << address;
+    for (const char* address : {"A1", "A:A1", ""})
+        EXPECT_THROW(automation::ParseColumnsAddress(address), AutomationError) << address;
 }
 
 TEST(AutomationAddressTest, OffsetsStayOnTheSheet)
@@ -101,9 +99,16 @@ TEST(AutomationFileTest, StoresPlainWholeNumbersAsNumbersOutsideTextColumns)
         const char* format;
         bool number;
     } const cases[] = {
-        {"12", "", true},      {"-3", "", true},    {"12", "@", false},   {"1.5", "", false},
-        {"", "", false},       {"-", "", false},    {" 1", "", false},    {"1e3", "", false},
-        {"123456789012345", "", true},              {"1234567890123456", "", false},
+        {"12", "", true},
+        {"-3", "", true},
+        {"12", "@", false},
+        {"1.5", "", false},
+        {"", "", false},
+        {"-", "", false},
+        {" 1", "", false},
+        {"1e3", "", false},
+        {"123456789012345", "", true},
+        {"1234567890123456", "", false},
     };
     for (const Case& c : cases) EXPECT_EQ(automation::StoresAsNumber(c.text, c.format), c.number) << c.text;
 }

@@ -17,15 +17,11 @@ using Lines = std::vector<std::string>;
 Lines LinesOf(const TextDocument& doc)
 {
     Lines lines;
-    for (int row = 0; row < doc.Count(); ++row)
-        lines.emplace_back(doc.Line(row));
+    for (int row = 0; row < doc.Count(); ++row) lines.emplace_back(doc.Line(row));
     return lines;
 }
 
-CaretState At(int row, int col)
-{
-    return {row, col, row, col, false};
-}
+CaretState At(int row, int col) { return {row, col, row, col, false}; }
 
 CaretState Selecting(int anchorRow, int anchorCol, int row, int col, bool box = false)
 {
@@ -46,28 +42,85 @@ struct DocumentCase {
 const std::string kA = "\x82\xa0";
 
 const DocumentCase kCases[] = {
-    {"TypeIntoAnEmptyText", {}, At(0, 0), [](TextDocument& d, const CaretState& c) { return d.TypeBytes(c, "ab"); },
-     {"ab"}, 0, 2},
-    {"TypeOverASelection", {"abcd"}, Selecting(0, 1, 0, 3),
-     [](TextDocument& d, const CaretState& c) { return d.TypeBytes(c, "X"); }, {"aXd"}, 0, 2},
-    {"FreeCaretPadsWithBlanks", {"ab"}, At(0, 5),
-     [](TextDocument& d, const CaretState& c) { return d.TypeBytes(c, "x"); }, {"ab   x"}, 0, 6},
-    {"NewLineSplitsTheLine", {"abcd"}, At(0, 2), [](TextDocument& d, const CaretState& c) { return d.NewLine(c); },
-     {"ab", "cd"}, 1, 0},
-    {"BackspaceTakesAWholeCharacter", {"x" + kA}, At(0, 3),
-     [](TextDocument& d, const CaretState& c) { return d.Backspace(c); }, {"x"}, 0, 1},
-    {"BackspaceAtALineStartJoins", {"ab", "cd"}, At(1, 0),
-     [](TextDocument& d, const CaretState& c) { return d.Backspace(c); }, {"abcd"}, 0, 2},
-    {"DeleteJoinsOntoAFreeCaretKeepingItsColumn", {"ab", "cd"}, At(0, 4),
-     [](TextDocument& d, const CaretState& c) { return d.DeleteForward(c); }, {"ab  cd"}, 0, 4},
-    {"DeletingAllOfATextLeavesNoLine", {"ab"}, Selecting(0, 0, 0, 2),
-     [](TextDocument& d, const CaretState& c) { return d.DeleteSelection(c); }, {}, 0, 0},
-    {"DeleteABlock", {"abcd", "efgh", "ij"}, Selecting(0, 1, 2, 3, true),
-     [](TextDocument& d, const CaretState& c) { return d.DeleteSelection(c); }, {"ad", "eh", "i"}, 0, 1},
-    {"PasteABlockBelowTheEnd", {"abc"}, At(0, 1),
-     [](TextDocument& d, const CaretState& c) { return d.PasteBox(c, {"X", "Y"}); }, {"aXbc", " Y"}, 1, 2},
-    {"CommitSplitsAtLineBreaks", {""}, At(0, 0),
-     [](TextDocument& d, const CaretState& c) { return d.Commit(c, "a\r\nb"); }, {"a", "b"}, 1, 1},
+    {"TypeIntoAnEmptyText",
+     {},
+     At(0, 0),
+     [](TextDocument& d, const CaretState& c) { return d.TypeBytes(c, "ab"); },
+     {"ab"},
+     0,
+     2},
+    {"TypeOverASelection",
+     {"abcd"},
+     Selecting(0, 1, 0, 3),
+     [](TextDocument& d, const CaretState& c) { return d.TypeBytes(c, "X"); },
+     {"aXd"},
+     0,
+     2},
+    {"FreeCaretPadsWithBlanks",
+     {"ab"},
+     At(0, 5),
+     [](TextDocument& d, const CaretState& c) { return d.TypeBytes(c, "x"); },
+     {"ab   x"},
+     0,
+     6},
+    {"NewLineSplitsTheLine",
+     {"abcd"},
+     At(0, 2),
+     [](TextDocument& d, const CaretState& c) { return d.NewLine(c); },
+     {"ab", "cd"},
+     1,
+     0},
+    {"BackspaceTakesAWholeCharacter",
+     {"x" + kA},
+     At(0, 3),
+     [](TextDocument& d, const CaretState& c) { return d.Backspace(c); },
+     {"x"},
+     0,
+     1},
+    {"BackspaceAtALineStartJoins",
+     {"ab", "cd"},
+     At(1, 0),
+     [](TextDocument& d, const CaretState& c) { return d.Backspace(c); },
+     {"abcd"},
+     0,
+     2},
+    {"DeleteJoinsOntoAFreeCaretKeepingItsColumn",
+     {"ab", "cd"},
+     At(0, 4),
+     [](TextDocument& d, const CaretState& c) { return d.DeleteForward(c); },
+     {"ab  cd"},
+     0,
+     4},
+    {"DeletingAllOfATextLeavesNoLine",
+     {"ab"},
+     Selecting(0, 0, 0, 2),
+     [](TextDocument& d, const CaretState& c) { return d.DeleteSelection(c); },
+     {},
+     0,
+     0},
+    {"DeleteABlock",
+     {"abcd", "efgh", "ij"},
+     Selecting(0, 1, 2, 3, true),
+     [](TextDocument& d, const CaretState& c) { return d.DeleteSelection(c); },
+     {"ad", "eh", "i"},
+     0,
+     1},
+    {"PasteABlockBelowTheEnd",
+     {"abc"},
+     At(0, 1),
+     [](TextDocument& d, const CaretState& c) {
+         return d.PasteBox(c, {"X", "Y"});
+     },
+     {"aXbc", " Y"},
+     1,
+     2},
+    {"CommitSplitsAtLineBreaks",
+     {""},
+     At(0, 0),
+     [](TextDocument& d, const CaretState& c) { return d.Commit(c, "a\r\nb"); },
+     {"a", "b"},
+     1,
+     1},
 };
 
 class DocumentEditTest : public ::testing::TestWithParam<DocumentCase> {};
@@ -126,8 +179,7 @@ TEST(Document, TypingAWordIsOneUndoStep)
 {
     TextDocument doc;
     CaretState caret = At(0, 0);
-    for (const char* key : {"a", "b", " ", "c"})
-        caret = doc.TypeBytes(caret, key).caret;
+    for (const char* key : {"a", "b", " ", "c"}) caret = doc.TypeBytes(caret, key).caret;
     EXPECT_EQ(LinesOf(doc), Lines{"ab c"});
     ASSERT_TRUE(doc.Undo());
     EXPECT_EQ(LinesOf(doc), Lines{"ab "});

@@ -31,8 +31,7 @@ Keys TypeKeys(const char* s)
 Keys Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int times = 1)
 {
     return [=](EditorTest& t) {
-        for (int i = 0; i < times; ++i)
-            t.Key(key, modifiers);
+        for (int i = 0; i < times; ++i) t.Key(key, modifiers);
     };
 }
 
@@ -69,22 +68,66 @@ const EditCase kEditCases[] = {
     {"DeleteJoins", {"ab", "cd"}, 0, 2, Press(Qt::Key_Delete), {"abcd"}, 0, 2},
     {"DeletePastEndJoinsAtCaret", {"ab", "cd"}, 0, 4, Press(Qt::Key_Delete), {"ab  cd"}, 0, 4},
     {"TabInsertsTab", {"ab"}, 0, 1, Press(Qt::Key_Tab), {"a\tb"}, 0, 8},
-    {"CtrlHIMTypeBackspaceTabReturn", {"abc"}, 0, 3,
-     Then(Press(Qt::Key_H, Qt::ControlModifier), Then(Press(Qt::Key_I, Qt::ControlModifier), Press(Qt::Key_M, Qt::ControlModifier))),
-     {"ab\t", ""}, 1, 0},
+    {"CtrlHIMTypeBackspaceTabReturn",
+     {"abc"},
+     0,
+     3,
+     Then(Press(Qt::Key_H, Qt::ControlModifier),
+          Then(Press(Qt::Key_I, Qt::ControlModifier), Press(Qt::Key_M, Qt::ControlModifier))),
+     {"ab\t", ""},
+     1,
+     0},
     {"CtrlLettersTypeNothing", {"abc"}, 0, 1, Press(Qt::Key_Q, Qt::ControlModifier), {"abc"}, 0, 1},
-    {"CtrlUpDownAreIgnored", {"a", "b", "c"}, 1, 0,
-     Then(Press(Qt::Key_Up, Qt::ControlModifier), Press(Qt::Key_Down, Qt::ControlModifier)), {"a", "b", "c"}, 1, 0},
+    {"CtrlUpDownAreIgnored",
+     {"a", "b", "c"},
+     1,
+     0,
+     Then(Press(Qt::Key_Up, Qt::ControlModifier), Press(Qt::Key_Down, Qt::ControlModifier)),
+     {"a", "b", "c"},
+     1,
+     0},
     {"RightStepsOverDoubleByte", {kA + "b"}, 0, 0, Then(Press(Qt::Key_Right), TypeKeys("x")), {kA + "xb"}, 0, 3},
     {"LeftStepsOverTab", {"a\tb"}, 0, 8, Then(Press(Qt::Key_Left), TypeKeys("x")), {"ax\tb"}, 0, 2},
-    {"UpKeepsColumn", {"abcdef", "ab", "abcdef"}, 2, 5,
-     Then(Press(Qt::Key_Up, Qt::NoModifier, 2), TypeKeys("x")), {"abcdexf", "ab", "abcdef"}, 0, 6},
-    {"ShiftSelectThenType", {"abcd"}, 0, 1, Then(Press(Qt::Key_Right, Qt::ShiftModifier, 2), TypeKeys("X")), {"aXd"}, 0, 2},
-    {"SelectAcrossLinesThenDelete", {"ab", "cd"}, 0, 1,
-     Then(Press(Qt::Key_Down, Qt::ShiftModifier), Press(Qt::Key_Delete)), {"ad"}, 0, 1},
-    {"CtrlEndCtrlHome", {"ab", "cd"}, 0, 1, Then(Press(Qt::Key_End, Qt::ControlModifier), TypeKeys("x")), {"ab", "cdx"}, 1, 3},
-    {"HomeEnd", {"abc"}, 0, 1, Then(Press(Qt::Key_End), Then(TypeKeys("x"), Then(Press(Qt::Key_Home), TypeKeys("y")))),
-     {"yabcx"}, 0, 1},
+    {"UpKeepsColumn",
+     {"abcdef", "ab", "abcdef"},
+     2,
+     5,
+     Then(Press(Qt::Key_Up, Qt::NoModifier, 2), TypeKeys("x")),
+     {"abcdexf", "ab", "abcdef"},
+     0,
+     6},
+    {"ShiftSelectThenType",
+     {"abcd"},
+     0,
+     1,
+     Then(Press(Qt::Key_Right, Qt::ShiftModifier, 2), TypeKeys("X")),
+     {"aXd"},
+     0,
+     2},
+    {"SelectAcrossLinesThenDelete",
+     {"ab", "cd"},
+     0,
+     1,
+     Then(Press(Qt::Key_Down, Qt::ShiftModifier), Press(Qt::Key_Delete)),
+     {"ad"},
+     0,
+     1},
+    {"CtrlEndCtrlHome",
+     {"ab", "cd"},
+     0,
+     1,
+     Then(Press(Qt::Key_End, Qt::ControlModifier), TypeKeys("x")),
+     {"ab", "cdx"},
+     1,
+     3},
+    {"HomeEnd",
+     {"abc"},
+     0,
+     1,
+     Then(Press(Qt::Key_End), Then(TypeKeys("x"), Then(Press(Qt::Key_Home), TypeKeys("y")))),
+     {"yabcx"},
+     0,
+     1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, EditorEditTest, ::testing::ValuesIn(kEditCases),
@@ -171,8 +214,7 @@ TEST_F(EditorTest, UndoOfTypingIntoEmptyPaneLeavesNoLine)
     Type("a");
     Key(Qt::Key_Return);
     Type("b");
-    while (editor->CanUndo())
-        editor->Undo();
+    while (editor->CanUndo()) editor->Undo();
     EXPECT_EQ(editor->Lines().Count(), 0);
     editor->Redo();
     EXPECT_EQ(Lines(), std::vector<std::string>{"a"});

@@ -182,7 +182,8 @@ TEST_F(EditorEventsTest, DoubleClickPlacesCaretAndReports)
         EXPECT_EQ(editor->Col(), 5);
         ++clicks;
     };
-    QTest::mouseDClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, CellCenter(0, 5) - QPoint(editor->CellWidth() / 2, 0));
+    QTest::mouseDClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       CellCenter(0, 5) - QPoint(editor->CellWidth() / 2, 0));
     EXPECT_EQ(clicks, 1);
 }
 

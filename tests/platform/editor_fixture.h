@@ -23,7 +23,7 @@ inline const std::string kU = "\x82\xa4";      // う
 inline const std::string kNichi = "\x93\xfa";  // 日
 inline const std::string kHon = "\x96\x7b";    // 本
 inline const std::string kWideSpace = "\x81\x40";
-inline const std::string kSo = "\x83\x5c";     // ソ: its second byte is a backslash
+inline const std::string kSo = "\x83\x5c";  // ソ: its second byte is a backslash
 
 class EditorTest : public ::testing::Test {
 public:
@@ -47,15 +47,11 @@ public:
     std::vector<std::string> Lines() const
     {
         std::vector<std::string> lines;
-        for (int i = 0; i < editor->Lines().Count(); ++i)
-            lines.push_back(editor->Lines().Strings(i));
+        for (int i = 0; i < editor->Lines().Count(); ++i) lines.push_back(editor->Lines().Strings(i));
         return lines;
     }
 
-    void Type(const char* ascii)
-    {
-        QTest::keyClicks(editor.get(), QString::fromLatin1(ascii));
-    }
+    void Type(const char* ascii) { QTest::keyClicks(editor.get(), QString::fromLatin1(ascii)); }
 
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -70,10 +66,7 @@ public:
         QCoreApplication::sendEvent(editor.get(), &event);
     }
 
-    QImage Grab()
-    {
-        return editor->viewport()->grab().toImage();
-    }
+    QImage Grab() { return editor->viewport()->grab().toImage(); }
 
     // The client point in the middle of a cell.
     QPoint CellCenter(int row, int col) const

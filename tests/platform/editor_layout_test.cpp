@@ -38,8 +38,7 @@ TEST(EditorCellLayout, AgreesWithACharacterWalk)
     std::mt19937 rng(11);
     for (int n = 0; n < 20000; ++n) {
         std::string line;
-        for (std::size_t i = rng() % 40; i > 0; --i)
-            line += alphabet[rng() % sizeof alphabet];
+        for (std::size_t i = rng() % 40; i > 0; --i) line += alphabet[rng() % sizeof alphabet];
         for (int tab : {1, 2, 4, 8}) {
             Walked walked = Walk(line, tab);
             ASSERT_EQ(editor::LineCells(line, tab), walked.cells) << n;

@@ -53,12 +53,25 @@ const ReadCase kReadCases[] = {
     {"LoneCrAndLf", "a\rb\nc\r\n", {"a", "b", "c"}, "a\r\nb\r\nc\r\n"},
     {"LfCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}, "a\r\n\r\nb"},
     {"BlankLines", "\r\n\r\n", {"", ""}, "\r\n\r\n"},
-    {"StopsAtEof", "a\r\nb\x1a" "c\r\n", {"a", "b"}, "a\r\nb"},
+    {"StopsAtEof",
+     "a\r\nb\x1a"
+     "c\r\n",
+     {"a", "b"},
+     "a\r\nb"},
     {"EofAfterBreak", "a\r\n\x1a", {"a"}, "a\r\n"},
-    {"EofFirst", "\x1a" "abc", {}, ""},
-    {"KeepsNulAndStrayBytes", std::string("a\0b\x80\xa0\xfd\xfe\xff\r\n", 10),
-     {std::string("a\0b\x80\xa0\xfd\xfe\xff", 8)}, std::string("a\0b\x80\xa0\xfd\xfe\xff\r\n", 10)},
-    {"CutAndUndefinedPairs", "\x82\r\n\x85\x40\xeb\x9f\r\n", {"\x82", "\x85\x40\xeb\x9f"}, "\x82\r\n\x85\x40\xeb\x9f\r\n"},
+    {"EofFirst",
+     "\x1a"
+     "abc",
+     {},
+     ""},
+    {"KeepsNulAndStrayBytes",
+     std::string("a\0b\x80\xa0\xfd\xfe\xff\r\n", 10),
+     {std::string("a\0b\x80\xa0\xfd\xfe\xff", 8)},
+     std::string("a\0b\x80\xa0\xfd\xfe\xff\r\n", 10)},
+    {"CutAndUndefinedPairs",
+     "\x82\r\n\x85\x40\xeb\x9f\r\n",
+     {"\x82", "\x85\x40\xeb\x9f"},
+     "\x82\r\n\x85\x40\xeb\x9f\r\n"},
     {"BackslashTrail", kSo + "\\\r\n", {kSo + "\\"}, kSo + "\\\r\n"},
 };
 
@@ -164,8 +177,7 @@ TEST_F(EditorTest, UpdateRaisesOneChangeAtItsEnd)
     editor->OnChange = [&](QObject*) { ++changes; };
     editor->Lines().BeginUpdate();
     editor->Lines().Clear();
-    for (int i = 0; i < 100; ++i)
-        editor->Lines().Add("x");
+    for (int i = 0; i < 100; ++i) editor->Lines().Add("x");
     EXPECT_EQ(changes, 0);
     editor->Lines().EndUpdate();
     EXPECT_EQ(changes, 1);
@@ -199,17 +211,25 @@ TEST_F(EditorTest, AWholeNewTextStartsAtItsFirstColumn)
         const char* typed;  // the first line afterwards
     } cases[] = {
         {"emptied", [](TEditorLines& l) { l.Clear(); }, "a"},
-        {"assigned", [](TEditorLines& l) { l.Assign(std::vector<std::string>{"new", "text"}); }, "anew"},
-        {"assigned a list", [](TEditorLines& l) {
+        {"assigned",
+         [](TEditorLines& l) {
+             l.Assign(std::vector<std::string>{"new", "text"});
+         },
+         "anew"},
+        {"assigned a list",
+         [](TEditorLines& l) {
              StringList list;
              list.Append("new");
              l.Assign(list);
-         }, "anew"},
-        {"taken over", [](TEditorLines& l) {
+         },
+         "anew"},
+        {"taken over",
+         [](TEditorLines& l) {
              StringList list;
              list.Append("new");
              l.TakeOver(std::move(list));
-         }, "anew"},
+         },
+         "anew"},
         {"set as text", [](TEditorLines& l) { l.SetText("new\r\ntext"); }, "anew"},
         {"read from a file", [&path](TEditorLines& l) { l.LoadFromFile(path.toStdString()); }, "anew"},
     };

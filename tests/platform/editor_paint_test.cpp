@@ -20,16 +20,15 @@ public:
 
     QRect Cell(int row, int col, int cells = 1) const
     {
-        return QRect(editor->TextLeft() + col * editor->CellWidth(), editor->RowTop(row),
-                     cells * editor->CellWidth(), editor->RowHeight() - editor->Margin().Line());
+        return QRect(editor->TextLeft() + col * editor->CellWidth(), editor->RowTop(row), cells * editor->CellWidth(),
+                     editor->RowHeight() - editor->Margin().Line());
     }
 
     static bool HasInk(const QImage& image, const QRect& rect, const QColor& back)
     {
         for (int y = rect.top(); y <= rect.bottom(); ++y)
             for (int x = rect.left(); x <= rect.right(); ++x)
-                if (image.pixelColor(x, y) != back)
-                    return true;
+                if (image.pixelColor(x, y) != back) return true;
         return false;
     }
 
@@ -37,8 +36,7 @@ public:
     {
         int n = 0;
         for (int y = rect.top(); y <= rect.bottom(); ++y)
-            for (int x = rect.left(); x <= rect.right(); ++x)
-                n += image.pixelColor(x, y) == color;
+            for (int x = rect.left(); x <= rect.right(); ++x) n += image.pixelColor(x, y) == color;
         return n;
     }
 };
@@ -156,8 +154,7 @@ TEST_F(EditorPaintTest, HandlerColoursTheUnselectedPartsOnly)
     const TColor green = 0x00C000;
     editor->OnDrawLine = [&](QObject* sender, const std::string& lineStr, int x, int y, int, QRect rect,
                              bool selected) {
-        if (selected)
-            return;
+        if (selected) return;
         TEditorCanvas& canvas = static_cast<TEditor*>(sender)->Canvas();
         canvas.SetBrushColor(green);
         canvas.ExtTextOut(x, y, ETO_OPAQUE | ETO_CLIPPED, rect, lineStr);
@@ -218,8 +215,7 @@ TEST_F(EditorPaintTest, CanvasLineLeavesOutItsEndPoint)
     };
     QImage image = Grab();
     QColor red = TColorToQColor(clRed);
-    for (int x = x0; x < x0 + 5; ++x)
-        EXPECT_EQ(image.pixelColor(x, y0), red) << x;
+    for (int x = x0; x < x0 + 5; ++x) EXPECT_EQ(image.pixelColor(x, y0), red) << x;
     EXPECT_NE(image.pixelColor(x0 + 5, y0), red);
     EXPECT_EQ(image.pixelColor(x0, y0 + 5), red);
     EXPECT_NE(image.pixelColor(x0, y0 + 6), red);
@@ -292,7 +288,8 @@ TEST(EditorRowParser, TabsAndDoubleByteSymbolsAreTokensOfTheirOwn)
 {
     TEditor pane;
     TEditorRowParser parser(pane);
-    std::string row = "ab\t\t" + kWideSpace + kWideSpace + kNichi + kHon + kA + " 12" + "\x81\x41" + "\xb1\xb2" + "\x82";
+    std::string row =
+        "ab\t\t" + kWideSpace + kWideSpace + kNichi + kHon + kA + " 12" + "\x81\x41" + "\xb1\xb2" + "\x82";
     parser.Start(row, pane.RowParseState(0));
     const TokenCase expected[] = {
         {TokenKind::Word, 0, "ab"},
@@ -323,8 +320,8 @@ class GlyphCellTest : public EditorPaintTest {
 public:
     QRect RowCells(int row, int col, int cells = 2) const
     {
-        return QRect(editor->TextLeft() + col * editor->CellWidth(), editor->RowTop(row),
-                     cells * editor->CellWidth(), editor->RowHeight());
+        return QRect(editor->TextLeft() + col * editor->CellWidth(), editor->RowTop(row), cells * editor->CellWidth(),
+                     editor->RowHeight());
     }
     static bool InkAt(const QImage& image, int x, int y) { return image.pixelColor(x, y) != kBackQ; }
     static bool InkInColumn(const QImage& image, int x, const QRect& rect)
@@ -388,10 +385,18 @@ TEST_F(GlyphCellTest, NarrowDoubleByteLettersAreCentredInTheirCells)
         const char* name;
         std::string bytes;
     } letters[] = {
-        {"Greek Alpha", "\x83\x9f"},     {"Greek Iota", "\x83\xa8"},          {"Greek alpha", "\x83\xbf"},
-        {"Cyrillic A", "\x84\x40"},      {"Cyrillic short I", "\x84\x4c"},    {"Cyrillic Ya", "\x84\x5a"},
-        {"Cyrillic be", "\x84\x72"},     {"Roman numeral one", "\x87\x54"},   {"Roman numeral four", "\x87\x57"},
-        {"small roman four", "\xfa\x43"}, {"kanji", kNichi},                   {"kana", kA},
+        {"Greek Alpha", "\x83\x9f"},
+        {"Greek Iota", "\x83\xa8"},
+        {"Greek alpha", "\x83\xbf"},
+        {"Cyrillic A", "\x84\x40"},
+        {"Cyrillic short I", "\x84\x4c"},
+        {"Cyrillic Ya", "\x84\x5a"},
+        {"Cyrillic be", "\x84\x72"},
+        {"Roman numeral one", "\x87\x54"},
+        {"Roman numeral four", "\x87\x57"},
+        {"small roman four", "\xfa\x43"},
+        {"kanji", kNichi},
+        {"kana", kA},
     };
     for (int pixels : {13, 16, 20}) {
         editor->SetFontPixelHeight(pixels);

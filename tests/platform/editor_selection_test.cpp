@@ -167,8 +167,7 @@ TEST_F(EditorTest, AltDragCopiesAndPastesABlock)
     other.SetRowCol(0, 2);
     other.PasteFromClipboard();
     std::vector<std::string> lines;
-    for (int i = 0; i < other.Lines().Count(); ++i)
-        lines.push_back(other.Lines().Strings(i));
+    for (int i = 0; i < other.Lines().Count(); ++i) lines.push_back(other.Lines().Strings(i));
     EXPECT_EQ(lines, (std::vector<std::string>{"12bc345", "1 fg", "  j"}));
     other.Undo();
     EXPECT_EQ(other.Lines().Count(), 2) << "a block paste is one undo step";
@@ -250,18 +249,15 @@ struct Hit {
     bool operator==(const Hit&) const = default;
 };
 
-void PrintTo(const Hit& hit, std::ostream* os)
-{
-    *os << "{" << hit.start << ", " << hit.length << "}";
-}
+void PrintTo(const Hit& hit, std::ostream* os) { *os << "{" << hit.start << ", " << hit.length << "}"; }
 
 struct SearchCase {
     const char* name;
     std::vector<std::string> lines;
     std::string word;
     bool forward;
-    std::int64_t from;        // caret offset at the start
-    std::vector<Hit> hits;    // in the order repeated searches find them
+    std::int64_t from;      // caret offset at the start
+    std::vector<Hit> hits;  // in the order repeated searches find them
 };
 
 class EditorSearchTest : public EditorTest, public ::testing::WithParamInterface<SearchCase> {};
@@ -289,7 +285,11 @@ const SearchCase kSearchCases[] = {
     {"NeverStartsAtATrailByte", {kSo + "x", kSo + "\\x"}, "\\x", true, 0, {{7, 2}}},
     {"AcrossALineBreak", {"abc", "xabcx"}, "c\r\nxa", true, 0, {{2, 5}}},
     // Bytes 81 are lead and second bytes alike: only a walk tells the pairs.
-    {"LongRunOfLeadBytes", {"\x82" + std::string(41, '\x81') + "x", std::string(40, '\x81') + "\x81x"}, "\x81x", true, 0,
+    {"LongRunOfLeadBytes",
+     {"\x82" + std::string(41, '\x81') + "x", std::string(40, '\x81') + "\x81x"},
+     "\x81x",
+     true,
+     0,
      {{85, 2}}},
     {"DoubleByteWord", {kA + kNichi + kHon + kNichi + kHon}, kNichi + kHon, true, 0, {{2, 4}, {6, 4}}},
 };

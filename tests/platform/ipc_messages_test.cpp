@@ -45,7 +45,7 @@ bool IsSocket(const std::string& path)
 int RawConnect(const std::string& path)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
@@ -98,8 +98,12 @@ private:
 TEST(WindowMessageFrames, EveryFieldSurvivesTheFrame)
 {
     const Message cases[] = {
-        {1124, 0, 0}, {1124, 0, 321}, {1124, 2, 0}, {0, -1, -1},
-        {0xFFFFFFFFu, INT64_MIN, INT64_MAX}, {563, 0x0102030405060708, -0x0102030405060708},
+        {1124, 0, 0},
+        {1124, 0, 321},
+        {1124, 2, 0},
+        {0, -1, -1},
+        {0xFFFFFFFFu, INT64_MIN, INT64_MAX},
+        {563, 0x0102030405060708, -0x0102030405060708},
     };
     for (const Message& m : cases) {
         unsigned char frame[kFrameSize];

@@ -19,7 +19,8 @@ namespace {
 
 class FileMappingTest : public TempDirTest {
 protected:
-    FileMapping MapFile(const std::string& path) {
+    FileMapping MapFile(const std::string& path)
+    {
         const int fd = ::open(path.c_str(), O_RDONLY);
         EXPECT_GE(fd, 0);
         const off_t size = ::lseek(fd, 0, SEEK_END);
@@ -31,26 +32,26 @@ protected:
 
 // Sizes on both sides of a page boundary: past the last byte, at least one
 // page more reads as zeros.
-TEST_F(FileMappingTest, HoldsTheBytesWithZerosAfterThem) {
+TEST_F(FileMappingTest, HoldsTheBytesWithZerosAfterThem)
+{
     const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     for (const std::size_t size : {std::size_t{1}, page - 1, page, page + 1, 3 * page}) {
         SCOPED_TRACE(size);
         std::string bytes(size, '\0');
-        for (std::size_t i = 0; i < size; ++i)
-            bytes[i] = static_cast<char>('a' + i % 26);
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 26);
         const FileMapping mapping = MapFile(Write("f.txt", bytes));
         ASSERT_TRUE(mapping);
         ASSERT_EQ(mapping.size(), size);
         EXPECT_EQ(std::string(mapping.data(), size), bytes);
         std::size_t nonZero = 0;
-        for (std::size_t i = size; i < size + page; ++i)
-            nonZero += mapping.data()[i] != 0;
+        for (std::size_t i = size; i < size + page; ++i) nonZero += mapping.data()[i] != 0;
         EXPECT_EQ(nonZero, 0u);
         EXPECT_FALSE(mapping.Truncated());
     }
 }
 
-TEST_F(FileMappingTest, WritesStayInTheMapping) {
+TEST_F(FileMappingTest, WritesStayInTheMapping)
+{
     const std::string path = Write("f.txt", "original text");
     FileMapping mapping = MapFile(path);
     ASSERT_TRUE(mapping);
@@ -62,7 +63,8 @@ TEST_F(FileMappingTest, WritesStayInTheMapping) {
 // Another program cuts the file to one page while it is mapped: reading on
 // gives zeros where the rest was, the mapping says it was truncated, and a
 // mapping of another file is not marked.
-TEST_F(FileMappingTest, AFileShortenedMeanwhileReadsAsZerosAndIsReported) {
+TEST_F(FileMappingTest, AFileShortenedMeanwhileReadsAsZerosAndIsReported)
+{
     const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const std::string path = Write("cut.txt", std::string(8 * page, 'x'));
     const FileMapping other = MapFile(Write("other.txt", std::string(2 * page, 'y')));
@@ -86,11 +88,13 @@ TEST_F(FileMappingTest, AFileShortenedMeanwhileReadsAsZerosAndIsReported) {
 // A fault outside every mapping is not swallowed: the program still ends
 // with the signal (or, under a memory checker that reports faults itself,
 // with the checker's failure status).
-bool EndedByTheFault(int status) {
+bool EndedByTheFault(int status)
+{
     return (WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS) || (WIFEXITED(status) && WEXITSTATUS(status) != 0);
 }
 
-TEST(FileMappingDeathTest, AFaultElsewhereStillEndsTheProgram) {
+TEST(FileMappingDeathTest, AFaultElsewhereStillEndsTheProgram)
+{
     EXPECT_EXIT(
         {
             char name[] = "/tmp/tovali_mapping_XXXXXX";

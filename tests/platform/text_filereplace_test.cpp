@@ -95,7 +95,7 @@ FileReplaceResult RunInChild(const std::string& path, const std::string& bytes, 
         }
         if (conditions.sizeLimit) {
             ::signal(SIGXFSZ, SIG_IGN);
-            rlimit limit {};
+            rlimit limit{};
             ::getrlimit(RLIMIT_FSIZE, &limit);
             limit.rlim_cur = conditions.sizeLimit;
             ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -103,9 +103,9 @@ FileReplaceResult RunInChild(const std::string& path, const std::string& bytes, 
         if (beforeInChild) beforeInChild();
         const FileReplaceResult result = tovali::ReplaceFileContents(path, bytes, options);
         const int head[] = {static_cast<int>(result.step), result.error, static_cast<int>(result.reason.size())};
-        const bool sent = WriteInts(channel[1], head, 3) &&
-                          ::write(channel[1], result.reason.data(), result.reason.size()) ==
-                              static_cast<ssize_t>(result.reason.size());
+        const bool sent =
+            WriteInts(channel[1], head, 3) && ::write(channel[1], result.reason.data(), result.reason.size()) ==
+                                                  static_cast<ssize_t>(result.reason.size());
         ::_exit(sent ? 0 : 3);
     }
     ::close(channel[1]);
@@ -178,15 +178,18 @@ std::string ReadOnlyFolder(const std::string& folder)
     return sub + "/f.txt";
 }
 
-void ExpectOld(const std::string& path)
-{
-    EXPECT_EQ(Read(path), kOld);
-}
+void ExpectOld(const std::string& path) { EXPECT_EQ(Read(path), kOld); }
 
 const std::vector<std::string> kOnlyF = {"f.txt"};
 
 const Case kCases[] = {
-    {"NewFileGetsTheDefaultMode", [](const std::string& d) { return d + "/f.txt"; }, {}, {}, Step::Done, 0, nullptr,
+    {"NewFileGetsTheDefaultMode",
+     [](const std::string& d) { return d + "/f.txt"; },
+     {},
+     {},
+     Step::Done,
+     0,
+     nullptr,
      [](const std::string& d) {
          EXPECT_EQ(Read(d + "/f.txt"), kNew);
          EXPECT_EQ(StatOf(d + "/f.txt").st_mode & 07777, 0666 & ~CurrentUmask());
@@ -198,7 +201,11 @@ const Case kCases[] = {
          if (::geteuid() == 0 && ::chown((d + "/f.txt").c_str(), kOtherUser, kOtherUser) != 0) return std::string();
          return d + "/f.txt";
      },
-     {}, {}, Step::Done, 0, nullptr,
+     {},
+     {},
+     Step::Done,
+     0,
+     nullptr,
      [](const std::string& d) {
          const struct stat st = StatOf(d + "/f.txt");
          EXPECT_EQ(Read(d + "/f.txt"), kNew);
@@ -206,19 +213,31 @@ const Case kCases[] = {
          EXPECT_EQ(st.st_uid, ::geteuid() == 0 ? kOtherUser : ::geteuid());
          EXPECT_EQ(Names(d), kOnlyF);
      }},
-    {"AGivenModeIsSet", [](const std::string& d) { Write(d + "/f.txt", kOld, 0600); return d + "/f.txt"; },
+    {"AGivenModeIsSet",
+     [](const std::string& d) {
+         Write(d + "/f.txt", kOld, 0600);
+         return d + "/f.txt";
+     },
      [] {
          FileReplaceOptions options;
          options.mode = 0755;
          return options;
-     }(), {}, Step::Done, 0, nullptr,
+     }(),
+     {},
+     Step::Done,
+     0,
+     nullptr,
      [](const std::string& d) { EXPECT_EQ(StatOf(d + "/f.txt").st_mode & 07777, 0755u); }},
     {"LinkIsWrittenThrough",
      [](const std::string& d) {
          Write(d + "/f.txt", kOld, 0640);
          return Link(d, "f.txt");
      },
-     {}, {}, Step::Done, 0, nullptr,
+     {},
+     {},
+     Step::Done,
+     0,
+     nullptr,
      [](const std::string& d) {
          EXPECT_TRUE(fs::is_symlink(d + "/link"));
          EXPECT_EQ(Read(d + "/f.txt"), kNew);
@@ -227,42 +246,85 @@ const Case kCases[] = {
      }},
     {"LinkThatLeadsNowhereIsReplaced",
      [](const std::string& d) { return Link(d, "missing/f.txt"); },
-     {}, {}, Step::Done, 0, nullptr,
+     {},
+     {},
+     Step::Done,
+     0,
+     nullptr,
      [](const std::string& d) {
          EXPECT_FALSE(fs::is_symlink(d + "/link"));
          EXPECT_EQ(Read(d + "/link"), kNew);
      }},
     {"LinkLoopIsRefused",
      [](const std::string& d) { return Link(d, "link"); },
-     {}, {}, Step::Prepare, ELOOP, nullptr, [](const std::string& d) { EXPECT_TRUE(fs::is_symlink(d + "/link")); }},
-    {"MissingFolderIsNotCreated", [](const std::string& d) { return d + "/missing/f.txt"; }, {}, {}, Step::Prepare,
-     ENOENT, "No such file or directory", [](const std::string& d) { EXPECT_FALSE(fs::exists(d + "/missing")); }},
+     {},
+     {},
+     Step::Prepare,
+     ELOOP,
+     nullptr,
+     [](const std::string& d) { EXPECT_TRUE(fs::is_symlink(d + "/link")); }},
+    {"MissingFolderIsNotCreated",
+     [](const std::string& d) { return d + "/missing/f.txt"; },
+     {},
+     {},
+     Step::Prepare,
+     ENOENT,
+     "No such file or directory",
+     [](const std::string& d) { EXPECT_FALSE(fs::exists(d + "/missing")); }},
     {"FolderIsNoTarget",
      [](const std::string& d) {
          fs::create_directories(d + "/f.txt/inside");
          return d + "/f.txt";
      },
-     With(&FileReplaceOptions::visibleTemporary), {}, Step::Prepare, EISDIR, nullptr,
+     With(&FileReplaceOptions::visibleTemporary),
+     {},
+     Step::Prepare,
+     EISDIR,
+     nullptr,
      [](const std::string& d) {
          EXPECT_TRUE(fs::is_directory(d + "/f.txt/inside"));
          EXPECT_EQ(Names(d), kOnlyF);
      }},
-    {"PipeIsRefusedWithoutInPlace", Pipe, {}, {}, Step::Prepare, 0, "not a regular file",
+    {"PipeIsRefusedWithoutInPlace",
+     Pipe,
+     {},
+     {},
+     Step::Prepare,
+     0,
+     "not a regular file",
      [](const std::string& d) {
          EXPECT_TRUE(fs::is_fifo(d + "/f.txt"));
          EXPECT_EQ(Names(d), kOnlyF);
      }},
-    {"PipeIsWrittenInPlace", Pipe, With(&FileReplaceOptions::rewriteInPlace), {}, Step::Done, 0, nullptr,
-     [](const std::string& d) { EXPECT_TRUE(fs::is_fifo(d + "/f.txt")); }, false,
+    {"PipeIsWrittenInPlace",
+     Pipe,
+     With(&FileReplaceOptions::rewriteInPlace),
+     {},
+     Step::Done,
+     0,
+     nullptr,
+     [](const std::string& d) { EXPECT_TRUE(fs::is_fifo(d + "/f.txt")); },
+     false,
      // A reader, so that opening the pipe for writing does not wait.
      [] { (void)::open("f.txt", O_RDONLY | O_NONBLOCK); }},
-    {"ReadOnlyFolderNamesTheCause", ReadOnlyFolder, {}, {true, 0}, Step::Prepare, EACCES, "/ro is not writable",
+    {"ReadOnlyFolderNamesTheCause",
+     ReadOnlyFolder,
+     {},
+     {true, 0},
+     Step::Prepare,
+     EACCES,
+     "/ro is not writable",
      [](const std::string& d) {
          ExpectOld(d + "/ro/f.txt");
          EXPECT_EQ(Names(d + "/ro"), kOnlyF);
      }},
-    {"ReadOnlyFolderLetsAWritableFileBeRewrittenInPlace", ReadOnlyFolder, With(&FileReplaceOptions::rewriteInPlace),
-     {true, 0}, Step::Done, 0, nullptr,
+    {"ReadOnlyFolderLetsAWritableFileBeRewrittenInPlace",
+     ReadOnlyFolder,
+     With(&FileReplaceOptions::rewriteInPlace),
+     {true, 0},
+     Step::Done,
+     0,
+     nullptr,
      [](const std::string& d) {
          EXPECT_EQ(Read(d + "/ro/f.txt"), kNew);
          EXPECT_EQ(Names(d + "/ro"), kOnlyF);
@@ -272,31 +334,61 @@ const Case kCases[] = {
          Write(d + "/f.txt", kOld, 0444);
          return d + "/f.txt";
      },
-     With(&FileReplaceOptions::refuseUnwritable), {true, 0}, Step::Prepare, EACCES, nullptr,
+     With(&FileReplaceOptions::refuseUnwritable),
+     {true, 0},
+     Step::Prepare,
+     EACCES,
+     nullptr,
      [](const std::string& d) { ExpectOld(d + "/f.txt"); }},
-    {"OwnerThatCannotBeKeptIsGivenUp", OpenFileInOpenFolder, {}, {true, 0}, Step::Done, 0, nullptr,
+    {"OwnerThatCannotBeKeptIsGivenUp",
+     OpenFileInOpenFolder,
+     {},
+     {true, 0},
+     Step::Done,
+     0,
+     nullptr,
      [](const std::string& d) {
          EXPECT_EQ(Read(d + "/f.txt"), kNew);
          EXPECT_EQ(StatOf(d + "/f.txt").st_uid, kOtherUser);
      },
      true},
-    {"OwnerThatCannotBeKeptIsKeptInPlace", OpenFileInOpenFolder, With(&FileReplaceOptions::rewriteInPlace),
-     {true, 0}, Step::Done, 0, nullptr,
+    {"OwnerThatCannotBeKeptIsKeptInPlace",
+     OpenFileInOpenFolder,
+     With(&FileReplaceOptions::rewriteInPlace),
+     {true, 0},
+     Step::Done,
+     0,
+     nullptr,
      [](const std::string& d) {
          EXPECT_EQ(Read(d + "/f.txt"), kNew);
          EXPECT_EQ(StatOf(d + "/f.txt").st_uid, 0u);
          EXPECT_EQ(Names(d), kOnlyF);
      },
      true},
-    {"ShortWriteLeavesTheOldFile", [](const std::string& d) { Write(d + "/f.txt", kOld); return d + "/f.txt"; }, {},
-     {false, 10}, Step::Write, EFBIG, nullptr,
+    {"ShortWriteLeavesTheOldFile",
+     [](const std::string& d) {
+         Write(d + "/f.txt", kOld);
+         return d + "/f.txt";
+     },
+     {},
+     {false, 10},
+     Step::Write,
+     EFBIG,
+     nullptr,
      [](const std::string& d) {
          ExpectOld(d + "/f.txt");
          EXPECT_EQ(Names(d), kOnlyF);
      }},
     {"ShortWriteWithAVisibleTemporaryLeavesNothing",
-     [](const std::string& d) { Write(d + "/f.txt", kOld); return d + "/f.txt"; },
-     With(&FileReplaceOptions::visibleTemporary), {false, 10}, Step::Write, EFBIG, nullptr,
+     [](const std::string& d) {
+         Write(d + "/f.txt", kOld);
+         return d + "/f.txt";
+     },
+     With(&FileReplaceOptions::visibleTemporary),
+     {false, 10},
+     Step::Write,
+     EFBIG,
+     nullptr,
      [](const std::string& d) {
          ExpectOld(d + "/f.txt");
          EXPECT_EQ(Names(d), kOnlyF);

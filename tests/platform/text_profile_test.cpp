@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,15 +88,29 @@ TEST(ProfileIntegerTest, ParsesDecimalAndBothHexForms)
         bool ok;
         int value;
     } cases[] = {
-        {"0", true, 0},           {"12", true, 12},         {"-5", true, -5},
-        {"+7", true, 7},          {"0x10", true, 16},       {"0X1f", true, 31},
-        {"$10", true, 16},        {"$ff", true, 255},       {"-$10", true, -16},
-        {"$FFFFFFFF", true, -1},  {"2147483647", true, INT_MAX},
+        {"0", true, 0},
+        {"12", true, 12},
+        {"-5", true, -5},
+        {"+7", true, 7},
+        {"0x10", true, 16},
+        {"0X1f", true, 31},
+        {"$10", true, 16},
+        {"$ff", true, 255},
+        {"-$10", true, -16},
+        {"$FFFFFFFF", true, -1},
+        {"2147483647", true, INT_MAX},
         {"-2147483648", true, INT_MIN},
-        {"2147483648", false, 0}, {"$100000000", false, 0}, {"0x", false, 0},
-        {"0x1G", false, 0},       {"$", false, 0},          {"TRUE", false, 0},
-        {"1.5", false, 0},        {"1 2", false, 0},        {"", false, 0},
-        {"-", false, 0},          {"16768477", true, 16768477},
+        {"2147483648", false, 0},
+        {"$100000000", false, 0},
+        {"0x", false, 0},
+        {"0x1G", false, 0},
+        {"$", false, 0},
+        {"TRUE", false, 0},
+        {"1.5", false, 0},
+        {"1 2", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"16768477", true, 16768477},
     };
     for (const Case& c : cases) {
         int value = 12345;
@@ -130,10 +144,9 @@ TEST_F(ProfileFileTest, NewFileHasSectionsAndKeysInWriteOrder)
     ini.WriteBool("Check", "TrimR", true);
     ini.WriteInteger("Editor", "TabIndent", -3);
     ini.WriteInteger("Excel", "AddRow", 5);
-    EXPECT_EQ(Get(),
-              "[Editor]\r\nFontName=\"ＭＳ ゴシック\"\r\nFontSize=10\r\nTabIndent=-3\r\n"
-              "[Check]\r\nTrimLR=0\r\nTrimR=1\r\n"
-              "[Excel]\r\nAddRow=5\r\n");
+    EXPECT_EQ(Get(), "[Editor]\r\nFontName=\"ＭＳ ゴシック\"\r\nFontSize=10\r\nTabIndent=-3\r\n"
+                     "[Check]\r\nTrimLR=0\r\nTrimR=1\r\n"
+                     "[Excel]\r\nAddRow=5\r\n");
     EXPECT_EQ(ini.ReadString("Editor", "FontName", ""), "ＭＳ ゴシック");
 }
 
@@ -155,22 +168,21 @@ TEST_F(ProfileFileTest, WritingKeepsEveryOtherLine)
     ini.WriteInteger("EDITOR", "TabIndent", 4);  // appended after the section's last line
     ini.WriteBool("Form", "Maximized", true);    // after a last line without line end
     ini.WriteInteger("Excel", "AddRow", 150);    // a new section at the end
-    EXPECT_EQ(Get(),
-              "; kept comment\r\n"
-              "\r\n"
-              "[editor]\r\n"
-              "Unknown = something\r\n"
-              "fontsize=14\r\n"
-              "FindColor=255\r\n"
-              "\r\n"
-              "; between sections\r\n"
-              "TabIndent=4\r\n"
-              "[Form]\n"
-              "EditTate=0\n"
-              "Custom=x\n"
-              "Maximized=1\n"
-              "[Excel]\n"
-              "AddRow=150\n");
+    EXPECT_EQ(Get(), "; kept comment\r\n"
+                     "\r\n"
+                     "[editor]\r\n"
+                     "Unknown = something\r\n"
+                     "fontsize=14\r\n"
+                     "FindColor=255\r\n"
+                     "\r\n"
+                     "; between sections\r\n"
+                     "TabIndent=4\r\n"
+                     "[Form]\n"
+                     "EditTate=0\n"
+                     "Custom=x\n"
+                     "Maximized=1\n"
+                     "[Excel]\n"
+                     "AddRow=150\n");
 }
 
 // A last line without line end that ends in a CR keeps it: found by fuzzing.

@@ -1,8 +1,8 @@
 #include "platform/text/stringlist.h"
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,7 +43,8 @@ const SplitCase kSplitCases[] = {
     {"double-byte bytes stay", "\x95\x5C\r\n\x83\x0D", {"\x95\x5C", "\x83"}},
 };
 
-TEST(StringList, SplitsTextIntoLines) {
+TEST(StringList, SplitsTextIntoLines)
+{
     for (const SplitCase& c : kSplitCases) {
         StringList list;
         list.AssignText(c.text);
@@ -52,7 +53,8 @@ TEST(StringList, SplitsTextIntoLines) {
 }
 
 // A plain byte-by-byte splitter to hold the fast one against.
-Lines NaiveSplit(const std::string& text) {
+Lines NaiveSplit(const std::string& text)
+{
     Lines lines;
     std::string line;
     std::size_t i = 0;
@@ -88,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, StringListTable, ::testing::Values(0xFFFFFFFFu,
                              return info.param == 64u ? std::string("WideningAt64") : std::string("Narrow");
                          });
 
-TEST_P(StringListTable, SplitAgreesWithNaiveSplitterOnRandomTexts) {
+TEST_P(StringListTable, SplitAgreesWithNaiveSplitterOnRandomTexts)
+{
     std::mt19937 random(7);
     const char alphabet[] = {'a', '\r', '\n', 'b', '\x82', 'c', 'd', 'e'};
     for (int round = 0; round < 300; ++round) {
@@ -101,7 +104,8 @@ TEST_P(StringListTable, SplitAgreesWithNaiveSplitterOnRandomTexts) {
     }
 }
 
-TEST_P(StringListTable, SetOverwritesOrGrowsAndKeepsOtherLines) {
+TEST_P(StringListTable, SetOverwritesOrGrowsAndKeepsOtherLines)
+{
     StringList list;
     Lines model;
     std::mt19937 random(11);
@@ -120,7 +124,8 @@ TEST_P(StringListTable, SetOverwritesOrGrowsAndKeepsOtherLines) {
     EXPECT_EQ(list.ToVector(), model);
 }
 
-TEST_P(StringListTable, LinesOfTheListItselfCanBeAppendedAndSet) {
+TEST_P(StringListTable, LinesOfTheListItselfCanBeAppendedAndSet)
+{
     StringList list;
     list.Append("first line");
     for (int i = 0; i < 100; ++i) list.Append(list[0]);
@@ -136,7 +141,8 @@ TEST_P(StringListTable, LinesOfTheListItselfCanBeAppendedAndSet) {
     EXPECT_THROW(list.Set(101, "x"), std::out_of_range);
 }
 
-TEST(StringList, ClearAndJoinedText) {
+TEST(StringList, ClearAndJoinedText)
+{
     StringList list;
     EXPECT_EQ(JoinedText(list), "");
     list.Append("a");
@@ -150,7 +156,8 @@ TEST(StringList, ClearAndJoinedText) {
 
 using LoadFromFile = TempDirTest;
 
-TEST_F(LoadFromFile, ReadsTheWholeFile) {
+TEST_F(LoadFromFile, ReadsTheWholeFile)
+{
     StringList list;
     LoadStringListFromFile(Write("a.txt", "one\r\ntwo\nthree"), list);
     EXPECT_EQ(list.ToVector(), (Lines{"one", "two", "three"}));
@@ -158,7 +165,8 @@ TEST_F(LoadFromFile, ReadsTheWholeFile) {
     EXPECT_TRUE(list.empty());
 }
 
-TEST_F(LoadFromFile, ReadsAFileThatReportsNoSize) {
+TEST_F(LoadFromFile, ReadsAFileThatReportsNoSize)
+{
     StringList list;
     LoadStringListFromFile("/proc/self/status", list);
     ASSERT_GT(list.size(), 3u);
@@ -167,7 +175,8 @@ TEST_F(LoadFromFile, ReadsAFileThatReportsNoSize) {
 
 // Loading fails with a message that names the path and the reason, and the
 // list keeps what it held.
-void ExpectFileError(const std::string& path, const std::string& reason) {
+void ExpectFileError(const std::string& path, const std::string& reason)
+{
     StringList list;
     list.Append("kept");
     try {
@@ -180,7 +189,8 @@ void ExpectFileError(const std::string& path, const std::string& reason) {
     EXPECT_EQ(list.ToVector(), Lines{"kept"}) << path;
 }
 
-TEST_F(LoadFromFile, FailuresNameThePathAndTheReason) {
+TEST_F(LoadFromFile, FailuresNameThePathAndTheReason)
+{
     ExpectFileError(dir_ + "/missing.txt", std::strerror(ENOENT));
     ExpectFileError(dir_, std::strerror(EISDIR));
     // Devices never end or wait for input.
@@ -190,7 +200,8 @@ TEST_F(LoadFromFile, FailuresNameThePathAndTheReason) {
     ExpectFileError("/proc/self/mem", std::strerror(EIO));
 }
 
-TEST_F(LoadFromFile, UnreadableFileIsAnError) {
+TEST_F(LoadFromFile, UnreadableFileIsAnError)
+{
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
     const std::string path = Write("locked.txt", "secret\n");
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
@@ -200,7 +211,8 @@ TEST_F(LoadFromFile, UnreadableFileIsAnError) {
 class Descriptor {
 public:
     explicit Descriptor(const std::string& path, int flags) : fd_(open(path.c_str(), flags)) {}
-    ~Descriptor() {
+    ~Descriptor()
+    {
         if (fd_ >= 0) close(fd_);
     }
     int get() const { return fd_; }
@@ -211,7 +223,8 @@ private:
 
 // Others may read the file meanwhile, but a writer that holds it locked keeps
 // it from being read.
-TEST_F(LoadFromFile, AFileLockedByAWriterIsAnError) {
+TEST_F(LoadFromFile, AFileLockedByAWriterIsAnError)
+{
     const std::string path = Write("shared.txt", "a\nb\n");
     StringList list;
     {
@@ -239,7 +252,8 @@ TEST_F(LoadFromFile, AFileLockedByAWriterIsAnError) {
 
 // A pipe reports no size: read to its end, it is read in pieces until its
 // writer is done; refused, the list keeps what it held.
-TEST_F(LoadFromFile, ReadsAPipeToItsEndOrRefusesIt) {
+TEST_F(LoadFromFile, ReadsAPipeToItsEndOrRefusesIt)
+{
     const std::string path = dir_ + "/pipe";
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
     StringList list;
@@ -272,7 +286,8 @@ TEST_F(LoadFromFile, ReadsAPipeToItsEndOrRefusesIt) {
 
 // A pipe read to its end waits for a writer that comes late, instead of
 // reading as empty before it comes.
-TEST_F(LoadFromFile, APipeReadToItsEndWaitsForItsWriter) {
+TEST_F(LoadFromFile, APipeReadToItsEndWaitsForItsWriter)
+{
     const std::string path = dir_ + "/late";
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
     std::thread writer([&] {
@@ -290,7 +305,8 @@ TEST_F(LoadFromFile, APipeReadToItsEndWaitsForItsWriter) {
     EXPECT_EQ(list.ToVector(), (Lines{"late", "writer"}));
 }
 
-TEST_F(LoadFromFile, HugeLineAndBinaryBytes) {
+TEST_F(LoadFromFile, HugeLineAndBinaryBytes)
+{
     std::string huge(50u << 20, 'x');
     huge[12345] = '\x82';
     std::string binary;
@@ -299,7 +315,7 @@ TEST_F(LoadFromFile, HugeLineAndBinaryBytes) {
     LoadStringListFromFile(Write("huge.txt", huge + "\r\n" + binary), list);
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list[0], huge);
-    EXPECT_EQ(list[1], binary.substr(0, 9));   // up to the LF (0x0A)
+    EXPECT_EQ(list[1], binary.substr(0, 9));  // up to the LF (0x0A)
     EXPECT_EQ(list[2], "\x0B\x0C");           // up to the CR (0x0D)
     EXPECT_EQ(list[3], binary.substr(13));
 }
@@ -333,7 +349,8 @@ const CommaCase kCommaCases[] = {
     {"12,-3,1", {"12", "-3", "1"}},
 };
 
-TEST(CommaText, SplitsFieldsAsTheClassicStringList) {
+TEST(CommaText, SplitsFieldsAsTheClassicStringList)
+{
     for (const CommaCase& c : kCommaCases) EXPECT_EQ(SplitCommaText(c.text), c.fields) << c.text;
 }
 

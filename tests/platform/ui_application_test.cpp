@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QLabel>
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -131,8 +131,7 @@ TEST(QtTranslationsTest, TheStandardDialogsSpeakJapanese)
     }
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
     ASSERT_NE(buttons, nullptr);
-    for (QAbstractButton* b : buttons->buttons())
-        EXPECT_TRUE(japanese(b->text())) << b->text().toStdString();
+    for (QAbstractButton* b : buttons->buttons()) EXPECT_TRUE(japanese(b->text())) << b->text().toStdString();
     const QString notFound = QCoreApplication::translate(
         "QFileDialog", "%1\nFile not found.\nPlease verify the correct file name was given.");
     EXPECT_TRUE(japanese(notFound)) << notFound.toStdString();

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include <functional>
 #include <QUrl>
+#include <functional>
 
 #include <gtest/gtest.h>
 

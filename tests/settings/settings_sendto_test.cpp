@@ -24,7 +24,12 @@ const QString kNoFolder = QStringLiteral("エクスプローラへ設定でき�
 const QString kNoTool = QStringLiteral("ツール(tovali_diff_tool)が見つかりません。");
 
 // What stands at an entry's path.
-enum class Entry { Missing, Ours, Old, Folder };
+enum class Entry {
+    Missing,
+    Ours,
+    Old,
+    Folder
+};
 
 std::string ReadAll(const QString& path)
 {
@@ -101,11 +106,10 @@ const PressCase kPressCases[] = {
     {"NothingToDelete", false, Entry::Missing, Entry::Missing, true, nullptr, Entry::Missing, Entry::Missing, false},
     // The TextA entry cannot be written, the TextB one can: the box shows
     // what came of the press.
-    {"TextACannotBeWritten", true, Entry::Folder, Entry::Missing, true, nullptr, Entry::Folder, Entry::Ours,
-     false},
+    {"TextACannotBeWritten", true, Entry::Folder, Entry::Missing, true, nullptr, Entry::Folder, Entry::Ours, false},
     {"ToolMissingWhileRemoving", false, Entry::Old, Entry::Old, false, &kNoTool, Entry::Old, Entry::Old, false},
-    {"ToolMissingWhileCreating", true, Entry::Missing, Entry::Missing, false, &kNoTool, Entry::Missing,
-     Entry::Missing, true},
+    {"ToolMissingWhileCreating", true, Entry::Missing, Entry::Missing, false, &kNoTool, Entry::Missing, Entry::Missing,
+     true},
 };
 
 TEST_P(SendToPressTest, Press)

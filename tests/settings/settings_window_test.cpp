@@ -24,8 +24,7 @@ using tovali::test::SettingsWindowTest;
 namespace {
 
 // Both panes agree on a setting, and it has the expected value.
-template <typename Get, typename Value>
-void ExpectBothPanes(const TForm1& w, Get get, const Value& expected)
+template <typename Get, typename Value> void ExpectBothPanes(const TForm1& w, Get get, const Value& expected)
 {
     EXPECT_EQ(get(*w.MemoA), expected) << "TextA";
     EXPECT_EQ(get(*w.MemoB), expected) << "TextB";
@@ -60,21 +59,35 @@ const WriteCase kWriteCases[] = {
      }},
     {"LineEndAndEofMarks", [](TForm4& s) { s.ChkRetShow->click(); },
      [](const TForm1& w) {
-         ExpectBothPanes(w, [](const TEditor& p) { return p.Marks().RetMarkVisible(); }, true);
-         ExpectBothPanes(w, [](const TEditor& p) { return p.Marks().EofMarkVisible(); }, true);
+         ExpectBothPanes(
+             w, [](const TEditor& p) { return p.Marks().RetMarkVisible(); }, true);
+         ExpectBothPanes(
+             w, [](const TEditor& p) { return p.Marks().EofMarkVisible(); }, true);
      }},
     {"Ruler", [](TForm4& s) { s.ChkRuler->click(); },
-     [](const TForm1& w) { ExpectBothPanes(w, [](const TEditor& p) { return p.RulerVisible(); }, false); }},
-    {"LineNumbers", [](TForm4& s) { s.ChkRowNum->click(); },
-     [](const TForm1& w) { ExpectBothPanes(w, [](const TEditor& p) { return p.LeftbarVisible(); }, false); }},
-    {"FreeCaret", [](TForm4& s) { s.ChkFreeCur->click(); },
-     [](const TForm1& w) { ExpectBothPanes(w, [](const TEditor& p) { return p.Caret().FreeCaret(); }, false); }},
-    {"FontSize", [](TForm4& s) { s.SpinSize->stepBy(4); },
-     [](const TForm1& w) { ExpectBothPanes(w, [](const TEditor& p) { return p.FontSize(); }, 14); }},
-    {"FontName",
-     [](TForm4& s) { s.ComboFont->setCurrentFont(QFont(QStringLiteral("Noto Sans CJK JP"))); },
      [](const TForm1& w) {
-         ExpectBothPanes(w, [](const TEditor& p) { return p.FontName(); }, QStringLiteral("Noto Sans CJK JP"));
+         ExpectBothPanes(
+             w, [](const TEditor& p) { return p.RulerVisible(); }, false);
+     }},
+    {"LineNumbers", [](TForm4& s) { s.ChkRowNum->click(); },
+     [](const TForm1& w) {
+         ExpectBothPanes(
+             w, [](const TEditor& p) { return p.LeftbarVisible(); }, false);
+     }},
+    {"FreeCaret", [](TForm4& s) { s.ChkFreeCur->click(); },
+     [](const TForm1& w) {
+         ExpectBothPanes(
+             w, [](const TEditor& p) { return p.Caret().FreeCaret(); }, false);
+     }},
+    {"FontSize", [](TForm4& s) { s.SpinSize->stepBy(4); },
+     [](const TForm1& w) {
+         ExpectBothPanes(
+             w, [](const TEditor& p) { return p.FontSize(); }, 14);
+     }},
+    {"FontName", [](TForm4& s) { s.ComboFont->setCurrentFont(QFont(QStringLiteral("Noto Sans CJK JP"))); },
+     [](const TForm1& w) {
+         ExpectBothPanes(
+             w, [](const TEditor& p) { return p.FontName(); }, QStringLiteral("Noto Sans CJK JP"));
      }},
     {"BlankLines", [](TForm4& s) { s.ChkSpc->click(); }, [](const TForm1& w) { EXPECT_FALSE(w.Blank); }},
     {"TrailingBlanks", [](TForm4& s) { s.ChkTrimR->click(); }, [](const TForm1& w) { EXPECT_FALSE(w.TrimR); }},
@@ -166,9 +179,12 @@ TEST_F(SettingsWindowTest, ShowingFillsEveryControl)
     EXPECT_TRUE(w.Text);
     EXPECT_FALSE(w.FMove);
     EXPECT_EQ(w.CodeType, 3);
-    ExpectBothPanes(w, [](const TEditor& p) { return p.ScrollBars(); }, TScrollStyle::ssVertical);
-    ExpectBothPanes(w, [](const TEditor& p) { return p.Caret().TabSpaceCount(); }, 8);
-    ExpectBothPanes(w, [](const TEditor& p) { return p.Caret().FreeCaret(); }, false);
+    ExpectBothPanes(
+        w, [](const TEditor& p) { return p.ScrollBars(); }, TScrollStyle::ssVertical);
+    ExpectBothPanes(
+        w, [](const TEditor& p) { return p.Caret().TabSpaceCount(); }, 8);
+    ExpectBothPanes(
+        w, [](const TEditor& p) { return p.Caret().FreeCaret(); }, false);
 }
 
 // Opening the window must not replace a face the panes show through a
@@ -178,14 +194,16 @@ TEST_F(SettingsWindowTest, ShowingKeepsTheChosenFaceName)
     const QString face = QStringLiteral("ＭＳ ゴシック");
     ASSERT_EQ(form->MemoA->FontName(), face);
     Show();
-    ExpectBothPanes(*form, [](const TEditor& p) { return p.FontName(); }, face);
+    ExpectBothPanes(
+        *form, [](const TEditor& p) { return p.FontName(); }, face);
 }
 
 TEST_F(SettingsWindowTest, FontBoxIgnoredWhileHidden)
 {
     ASSERT_FALSE(settings->isVisible());
     settings->ComboFont->setCurrentFont(QFont(QStringLiteral("Noto Sans CJK JP")));
-    ExpectBothPanes(*form, [](const TEditor& p) { return p.FontName(); }, QStringLiteral("ＭＳ ゴシック"));
+    ExpectBothPanes(
+        *form, [](const TEditor& p) { return p.FontName(); }, QStringLiteral("ＭＳ ゴシック"));
 }
 
 TEST_F(SettingsWindowTest, LoadingHoldsBackTheGroupedHandlers)
@@ -200,8 +218,10 @@ TEST_F(SettingsWindowTest, LoadingHoldsBackTheGroupedHandlers)
     EXPECT_TRUE(form->Blank);
     EXPECT_FALSE(form->TrimLR);
     EXPECT_TRUE(form->TabShow);
-    ExpectBothPanes(*form, [](const TEditor& p) { return p.Marks().RetMarkVisible(); }, false);
-    ExpectBothPanes(*form, [](const TEditor& p) { return p.Caret().FreeCaret(); }, true);
+    ExpectBothPanes(
+        *form, [](const TEditor& p) { return p.Marks().RetMarkVisible(); }, false);
+    ExpectBothPanes(
+        *form, [](const TEditor& p) { return p.Caret().FreeCaret(); }, true);
 
     // The next click after filling writes every box of its group as it stands.
     s.Loading = false;
@@ -229,7 +249,8 @@ TEST_F(SettingsWindowTest, ScrollBarCombinations)
         SCOPED_TRACE(testing::Message() << "horizontal " << r.horizontal << " vertical " << r.vertical);
         s.ChkHScr->setChecked(r.horizontal);
         s.ChkVScr->setChecked(r.vertical);
-        ExpectBothPanes(*form, [](const TEditor& p) { return p.ScrollBars(); }, r.expected);
+        ExpectBothPanes(
+            *form, [](const TEditor& p) { return p.ScrollBars(); }, r.expected);
     }
 }
 
@@ -239,7 +260,8 @@ TEST_F(SettingsWindowTest, TabWidthReachesAllThreePanes)
     for (QRadioButton* radio : {s.RdoTab8, s.RdoTab4, s.RdoTab2, s.RdoTab8}) {
         radio->click();
         const int width = TForm1::TagOf(radio);
-        ExpectBothPanes(*form, [](const TEditor& p) { return p.Caret().TabSpaceCount(); }, width);
+        ExpectBothPanes(
+            *form, [](const TEditor& p) { return p.Caret().TabSpaceCount(); }, width);
         EXPECT_EQ(form->InfoMemo->Caret().TabSpaceCount(), width);
     }
 }
@@ -295,9 +317,12 @@ TEST_F(SettingsWindowTest, ColourButtonsWriteEveryColour)
         next += 0x010101;
     }
     EXPECT_EQ(form->MovColor, CaptionColour(s.BtnMov));
-    ExpectBothPanes(*form, [](const TEditor& p) { return p.FontColor(); }, CaptionColour(s.BtnWord));
-    ExpectBothPanes(*form, [](const TEditor& p) { return p.Color(); }, CaptionColour(s.BtnBack));
-    ExpectBothPanes(*form, [](const TEditor& p) { return p.Colors().ReserveColor(); }, CaptionColour(s.BtnFind));
+    ExpectBothPanes(
+        *form, [](const TEditor& p) { return p.FontColor(); }, CaptionColour(s.BtnWord));
+    ExpectBothPanes(
+        *form, [](const TEditor& p) { return p.Color(); }, CaptionColour(s.BtnBack));
+    ExpectBothPanes(
+        *form, [](const TEditor& p) { return p.Colors().ReserveColor(); }, CaptionColour(s.BtnFind));
 }
 
 TEST_F(SettingsWindowTest, CancelledOrSameColourChangesNothing)
@@ -307,8 +332,10 @@ TEST_F(SettingsWindowTest, CancelledOrSameColourChangesNothing)
     const TColor ins = form->InsColor;
     for (bool cancel : {true, false}) {
         SCOPED_TRACE(cancel ? "cancelled" : "same colour");
-        if (cancel) colours.Cancel();
-        else colours.Choose(tovali::TColorToQColor(ins));
+        if (cancel)
+            colours.Cancel();
+        else
+            colours.Choose(tovali::TColorToQColor(ins));
         form->OverviewLinesA = 99;
         s.BtnIns->click();
         EXPECT_EQ(form->InsColor, ins);

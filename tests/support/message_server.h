@@ -43,7 +43,8 @@ private:
                 const ipc::WindowListener::Accepted a = listener_.Accept(fd);
                 if (a == ipc::WindowListener::Accepted::None) break;
                 if (a == ipc::WindowListener::Accepted::Refused) ++refused_;
-                if (a == ipc::WindowListener::Accepted::Peer) peers.push_back(std::make_unique<ipc::PeerConnection>(fd));
+                if (a == ipc::WindowListener::Accepted::Peer)
+                    peers.push_back(std::make_unique<ipc::PeerConnection>(fd));
             }
             for (std::size_t i = 0; i < peers.size();) {
                 const bool open = peers[i]->ReadAvailable();

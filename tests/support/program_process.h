@@ -99,8 +99,7 @@ public:
         return bytes;
     }
 
-    Finished Run(const std::vector<std::string>& args,
-                 std::chrono::seconds timeout = std::chrono::seconds(60)) const
+    Finished Run(const std::vector<std::string>& args, std::chrono::seconds timeout = std::chrono::seconds(60)) const
     {
         return RunProgram(Path("TovaliDiff"), args, timeout);
     }

@@ -16,7 +16,7 @@ namespace tovali::test {
 
 inline void LeaveSocketFile(const std::string& path)
 {
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     ASSERT_LT(path.size(), sizeof address.sun_path);
     std::memcpy(address.sun_path, path.data(), path.size());

@@ -16,12 +16,14 @@ namespace tovali::testing {
 
 class TempDir {
 public:
-    TempDir() {
+    TempDir()
+    {
         std::string pattern = (std::filesystem::temp_directory_path() / "tovali_test_XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
         path_ = pattern;
     }
-    ~TempDir() {
+    ~TempDir()
+    {
         std::error_code ignored;
         // Links are left alone: their targets may lie outside.
         for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
@@ -40,16 +42,19 @@ public:
     std::string Path(const std::string& name) const { return path_ + "/" + name; }
 
     // Writes the file and gives its path.
-    std::string Write(const std::string& name, const std::string& bytes) const {
+    std::string Write(const std::string& name, const std::string& bytes) const
+    {
         std::ofstream(Path(name), std::ios::binary) << bytes;
         return Path(name);
     }
     std::string Read(const std::string& name) const { return ReadFile(Path(name)); }
-    static std::string ReadFile(const std::string& path) {
+    static std::string ReadFile(const std::string& path)
+    {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    std::vector<std::string> Names() const {
+    std::vector<std::string> Names() const
+    {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(path_))
             names.push_back(entry.path().filename().string());

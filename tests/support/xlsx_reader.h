@@ -14,7 +14,7 @@
 namespace tovali::test {
 
 struct XlsxCell {
-    std::string Text;       // a string's text or a number as written
+    std::string Text;  // a string's text or a number as written
     bool Number = false;
     std::string FillRgb;    // "FFCCCCFF" for a solid fill, empty for none
     std::string TopBorder;  // "medium", empty for none
@@ -79,16 +79,22 @@ inline Styles ReadStyles(const std::string& text)
         xml.readNext();
         const std::string name = xml.name().toString().toStdString();
         if (xml.isStartElement()) {
-            if (name == "fonts" || name == "fills" || name == "borders" || name == "cellXfs" ||
-                name == "cellStyleXfs")
+            if (name == "fonts" || name == "fills" || name == "borders" || name == "cellXfs" || name == "cellStyleXfs")
                 section = name;
-            else if (section == "fonts" && name == "font") styles.Fonts.emplace_back();
-            else if (section == "fonts" && name == "name") styles.Fonts.back().first = Attr(xml, "val");
-            else if (section == "fonts" && name == "sz") styles.Fonts.back().second = Attr(xml, "val");
-            else if (section == "fills" && name == "fill") styles.Fills.emplace_back();
-            else if (section == "fills" && name == "fgColor") styles.Fills.back() = Attr(xml, "rgb");
-            else if (section == "borders" && name == "border") styles.TopBorders.emplace_back();
-            else if (section == "borders" && name == "top") styles.TopBorders.back() = Attr(xml, "style");
+            else if (section == "fonts" && name == "font")
+                styles.Fonts.emplace_back();
+            else if (section == "fonts" && name == "name")
+                styles.Fonts.back().first = Attr(xml, "val");
+            else if (section == "fonts" && name == "sz")
+                styles.Fonts.back().second = Attr(xml, "val");
+            else if (section == "fills" && name == "fill")
+                styles.Fills.emplace_back();
+            else if (section == "fills" && name == "fgColor")
+                styles.Fills.back() = Attr(xml, "rgb");
+            else if (section == "borders" && name == "border")
+                styles.TopBorders.emplace_back();
+            else if (section == "borders" && name == "top")
+                styles.TopBorders.back() = Attr(xml, "style");
             else if (section == "cellXfs" && name == "xf") {
                 styles.Xfs.push_back({std::stoi(Attr(xml, "fontId")), std::stoi(Attr(xml, "fillId")),
                                       std::stoi(Attr(xml, "borderId")), std::stoi(Attr(xml, "numFmtId"))});

@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 
 class PathTest : public TempDirTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         TempDirTest::SetUp();
         char real[PATH_MAX];
         ASSERT_NE(realpath(dir_.c_str(), real), nullptr);
@@ -31,7 +32,8 @@ protected:
     }
 };
 
-TEST_F(PathTest, ExpandLongPathCases) {
+TEST_F(PathTest, ExpandLongPathCases)
+{
     const std::string file = dir_ + "/Sub Folder/表/ReadMe.TXT";
     struct Case {
         std::string path;
@@ -50,7 +52,8 @@ TEST_F(PathTest, ExpandLongPathCases) {
     for (const Case& c : cases) EXPECT_EQ(ExpandLongPath(c.path), c.expected) << c.path;
 }
 
-TEST_F(PathTest, RelativePathIsCompletedAgainstTheCurrentFolder) {
+TEST_F(PathTest, RelativePathIsCompletedAgainstTheCurrentFolder)
+{
     const fs::path before = fs::current_path();
     fs::current_path(dir_ + "/Sub Folder");
     const std::string found = ExpandLongPath("表/ReadMe.TXT");
@@ -63,7 +66,8 @@ TEST_F(PathTest, RelativePathIsCompletedAgainstTheCurrentFolder) {
     EXPECT_EQ(bare, dir_ + "/Sub Folder/表/ReadMe.TXT");
 }
 
-TEST_F(PathTest, GetLongFileName) {
+TEST_F(PathTest, GetLongFileName)
+{
     ASSERT_EQ(symlink("/nonexistent/target", (dir_ + "/dangling").c_str()), 0);
     EXPECT_EQ(GetLongFileName(dir_ + "/Sub Folder/表/ReadMe.TXT"), "ReadMe.TXT");
     EXPECT_EQ(GetLongFileName(dir_ + "/Sub Folder/"), "Sub Folder");
@@ -75,17 +79,20 @@ TEST_F(PathTest, GetLongFileName) {
 
 using ShortcutTest = TempDirTest;
 
-std::optional<std::string> Key(const std::string& entry, const std::string& key) {
+std::optional<std::string> Key(const std::string& entry, const std::string& key)
+{
     return test::DesktopEntryKey(entry, key);
 }
 
-std::vector<std::string> Entries(const std::string& dir) {
+std::vector<std::string> Entries(const std::string& dir)
+{
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
     return names;
 }
 
-TEST_F(ShortcutTest, WritesADesktopEntry) {
+TEST_F(ShortcutTest, WritesADesktopEntry)
+{
     const std::string link = dir_ + "/TovaliDiff TextA.desktop";
     EXPECT_FALSE(CreateShortcut(link, "/opt/tovali/tovali_diff_tool", "-a", "TextA に送る", ""));
     const std::string entry = Read(link);
@@ -101,18 +108,19 @@ TEST_F(ShortcutTest, WritesADesktopEntry) {
     EXPECT_EQ(Entries(dir_), std::vector<std::string>{"TovaliDiff TextA.desktop"});
 }
 
-TEST_F(ShortcutTest, QuotesExecArgumentsAndEscapesValues) {
+TEST_F(ShortcutTest, QuotesExecArgumentsAndEscapesValues)
+{
     const std::string link = dir_ + "/x.desktop";
-    EXPECT_FALSE(CreateShortcut(link, "/my tools/tool$1", "-b \"two words\" 100% back\\slash", "line\nbreak",
-                                "/work dir"));
+    EXPECT_FALSE(
+        CreateShortcut(link, "/my tools/tool$1", "-b \"two words\" 100% back\\slash", "line\nbreak", "/work dir"));
     const std::string entry = Read(link);
-    EXPECT_EQ(Key(entry, "Exec"),
-              R"("/my tools/tool\\$1" -b "two words" 100%% "back\\\\slash" %F)");
+    EXPECT_EQ(Key(entry, "Exec"), R"("/my tools/tool\\$1" -b "two words" 100%% "back\\\\slash" %F)");
     EXPECT_EQ(Key(entry, "Comment"), "line\\nbreak");
     EXPECT_EQ(Key(entry, "Path"), "/work dir");
 }
 
-TEST_F(ShortcutTest, MimeTypesWhenGiven) {
+TEST_F(ShortcutTest, MimeTypesWhenGiven)
+{
     const std::string link = dir_ + "/x.desktop";
     EXPECT_FALSE(CreateShortcut(link, "/bin/tool", "-a", "", "", "text/plain;"));
     EXPECT_EQ(Key(Read(link), "MimeType"), "text/plain;");
@@ -120,13 +128,15 @@ TEST_F(ShortcutTest, MimeTypesWhenGiven) {
     EXPECT_EQ(Key(Read(link), "MimeType"), std::nullopt);
 }
 
-TEST_F(ShortcutTest, ReplacesAnExistingFile) {
+TEST_F(ShortcutTest, ReplacesAnExistingFile)
+{
     const std::string link = Write("old.desktop", "old contents");
     EXPECT_FALSE(CreateShortcut(link, "/bin/tool", "", "", ""));
     EXPECT_EQ(Key(Read(link), "Exec"), "/bin/tool %F");
 }
 
-TEST_F(ShortcutTest, FailureGivesTrueAndLeavesNothing) {
+TEST_F(ShortcutTest, FailureGivesTrueAndLeavesNothing)
+{
     EXPECT_TRUE(CreateShortcut(dir_ + "/missing/x.desktop", "/bin/tool", "-a", "", ""));
     EXPECT_FALSE(fs::exists(dir_ + "/missing"));
     // The name is taken by a folder: the rename fails and the temporary goes.
@@ -138,14 +148,16 @@ TEST_F(ShortcutTest, FailureGivesTrueAndLeavesNothing) {
 
 class DesktopTest : public TempDirTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         TempDirTest::SetUp();
         Save("HOME");
         Save("XDG_CONFIG_HOME");
         setenv("HOME", dir_.c_str(), 1);
         unsetenv("XDG_CONFIG_HOME");
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         for (const auto& [name, value] : saved_) {
             if (value) {
                 setenv(name.c_str(), value->c_str(), 1);
@@ -155,23 +167,27 @@ protected:
         }
         TempDirTest::TearDown();
     }
-    void Save(const std::string& name) {
+    void Save(const std::string& name)
+    {
         const char* value = getenv(name.c_str());
         saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
     }
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-TEST_F(DesktopTest, HomeDesktopWhenNothingIsConfigured) {
+TEST_F(DesktopTest, HomeDesktopWhenNothingIsConfigured)
+{
     EXPECT_EQ(GetDesktopDir(), "");
     fs::create_directory(dir_ + "/Desktop");
     EXPECT_EQ(GetDesktopDir(), dir_ + "/Desktop");
 }
 
-TEST_F(DesktopTest, UserDirsFileDecides) {
+TEST_F(DesktopTest, UserDirsFileDecides)
+{
     fs::create_directories(dir_ + "/.config");
     fs::create_directories(dir_ + "/デスクトップ");
-    Write(".config/user-dirs.dirs", "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\nXDG_DESKTOP_DIR=\"$HOME/デスクトップ/\"\n");
+    Write(".config/user-dirs.dirs",
+          "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\nXDG_DESKTOP_DIR=\"$HOME/デスクトップ/\"\n");
     EXPECT_EQ(GetDesktopDir(), dir_ + "/デスクトップ");
 
     fs::create_directories(dir_ + "/cfg");
@@ -184,7 +200,8 @@ TEST_F(DesktopTest, UserDirsFileDecides) {
     EXPECT_EQ(GetDesktopDir(), "");
 }
 
-TEST(ApplicationsDirTest, DataHomeOrHome) {
+TEST(ApplicationsDirTest, DataHomeOrHome)
+{
     struct Case {
         const char* dataHome;
         const char* home;

@@ -10,7 +10,8 @@
 namespace tovali {
 namespace {
 
-std::string Repeat(const std::string& s, int n) {
+std::string Repeat(const std::string& s, int n)
+{
     std::string out;
     for (int i = 0; i < n; ++i) out += s;
     return out;
@@ -27,32 +28,40 @@ const LineCase kBothWays[] = {
     {"half-width katakana", "\xB1\xB2\xB3", "\x8E\xB1\x8E\xB2\x8E\xB3"},
     {"ascii", "abc 123 ~\\", "abc 123 ~\\"},
     {"empty", "", ""},
-    {"mixed", "A\x93\xFA\xB1" "b", "A\xC6\xFC\x8E\xB1" "b"},
+    {"mixed",
+     "A\x93\xFA\xB1"
+     "b",
+     "A\xC6\xFC\x8E\xB1"
+     "b"},
     {"nec row 13 by the same arithmetic", "\x87\x40", "\xAD\xA1"},
 };
 
-TEST(EucConversion, BothWays) {
+TEST(EucConversion, BothWays)
+{
     for (const LineCase& c : kBothWays) {
         EXPECT_EQ(SjisToEuc(c.sjis), c.euc) << c.name;
         EXPECT_EQ(EucToSjis(c.euc), c.sjis) << c.name;
     }
 }
 
-TEST(EucConversion, OneWayCases) {
+TEST(EucConversion, OneWayCases)
+{
     EXPECT_EQ(EucToSjis("\x80\xFF"), "\x80\xFF");
     EXPECT_EQ(EucToSjis("\xA4\x41"), "\x82\xBF");  // a first byte takes an ASCII byte too
     EXPECT_EQ(SjisToEuc("\x82\x1F"), "\xA3\x80");
     EXPECT_EQ(EucToSjis(std::string("a\0b", 3)), std::string("a\0b", 3));
 }
 
-TEST(EucConversion, Failures) {
+TEST(EucConversion, Failures)
+{
     const std::string eucFailures[] = {"\xA4", "ab\xA4", "\x8E", "x\x8E"};
     for (const std::string& line : eucFailures) EXPECT_THROW(EucToSjis(line), ConversionError) << line;
     const std::string sjisFailures[] = {"\x82", "ab\x82", "\xA0\x40", "\x82\t", std::string("\x82\0", 2), "\xE0"};
     for (const std::string& line : sjisFailures) EXPECT_THROW(SjisToEuc(line), ConversionError) << line;
 }
 
-TEST(JisArithmetic, StandardBytes) {
+TEST(JisArithmetic, StandardBytes)
+{
     EXPECT_EQ(JisToSjis(0x21, 0x21), (BytePair{0x81, 0x40}));
     EXPECT_EQ(JisToSjis(0x24, 0x22), (BytePair{0x82, 0xA0}));
     EXPECT_EQ(JisToSjis(0x30, 0x21), (BytePair{0x88, 0x9F}));
@@ -63,25 +72,29 @@ TEST(JisArithmetic, StandardBytes) {
     EXPECT_EQ(SjisToJis(0xFF, 0xFF), (BytePair{0x9E, 0x81}));
 }
 
-TEST(JisArithmetic, InverseOverEveryRowAndCell) {
+TEST(JisArithmetic, InverseOverEveryRowAndCell)
+{
     for (unsigned row = 0x21; row <= 0x7E; ++row) {
         for (unsigned cell = 0x21; cell <= 0x7E; ++cell) {
             const BytePair s = JisToSjis(static_cast<unsigned char>(row), static_cast<unsigned char>(cell));
             ASSERT_TRUE(codepage::IsLeadByte(s.first)) << row << " " << cell;
             ASSERT_TRUE(codepage::IsTrailByte(s.second)) << row << " " << cell;
-            ASSERT_EQ(SjisToJis(s.first, s.second), (BytePair{static_cast<unsigned char>(row), static_cast<unsigned char>(cell)}));
+            ASSERT_EQ(SjisToJis(s.first, s.second),
+                      (BytePair{static_cast<unsigned char>(row), static_cast<unsigned char>(cell)}));
         }
     }
 }
 
-TEST(JisArithmetic, Failures) {
+TEST(JisArithmetic, Failures)
+{
     const BytePair failures[] = {{0xA0, 0x40}, {0x50, 0x40}, {0xA5, 0x40}, {0x82, 0x1E}, {0x82, 0x09}, {0x70, 0x40}};
     for (const BytePair& p : failures) EXPECT_THROW(SjisToJis(p.first, p.second), ConversionError) << int(p.first);
 }
 
 // Every JIS X 0208 character the code page defines, through EUC-JP and
 // through UTF-8 and back.
-TEST(LineConversion, EveryJisCharacterRoundTrips) {
+TEST(LineConversion, EveryJisCharacterRoundTrips)
+{
     int characters = 0;
     for (unsigned row = 0x21; row <= 0x74; ++row) {
         for (unsigned cell = 0x21; cell <= 0x7E; ++cell) {
@@ -108,10 +121,13 @@ TEST(LineConversion, EveryJisCharacterRoundTrips) {
     EXPECT_EQ(characters, 6879 + 83);
 }
 
-TEST(Utf8Conversion, Lines) {
+TEST(Utf8Conversion, Lines)
+{
     EXPECT_EQ(Utf8ToSjis("\xE6\x97\xA5\xE6\x9C\xAC"), "\x93\xFA\x96\x7B");
     EXPECT_EQ(Utf8ToSjis("caf\xC3\xA9"), "caf?");
-    EXPECT_EQ(Utf8ToSjis("a\xFF" "b"), "a?b");
+    EXPECT_EQ(Utf8ToSjis("a\xFF"
+                         "b"),
+              "a?b");
     EXPECT_EQ(Utf8ToSjis(""), "");
     EXPECT_EQ(SjisToUtf8(""), "");
     EXPECT_EQ(SjisToUtf8("abc"), "abc");
@@ -120,7 +136,8 @@ TEST(Utf8Conversion, Lines) {
     EXPECT_EQ(SjisToUtf8("\x82"), "\xE3\x83\xBB");
 }
 
-TEST(Utf8Conversion, StopsAtTheFirstNul) {
+TEST(Utf8Conversion, StopsAtTheFirstNul)
+{
     EXPECT_EQ(Utf8ToSjis(std::string("\xE6\x97\xA5\0\xE6\x9C\xAC", 7)), "\x93\xFA");
     EXPECT_EQ(SjisToUtf8(std::string("\x93\xFA\0\x96\x7B", 5)), "\xE6\x97\xA5");
     EXPECT_EQ(Utf8ToSjis(std::string("\0abc", 4)), "");
@@ -129,10 +146,14 @@ TEST(Utf8Conversion, StopsAtTheFirstNul) {
     ASSERT_EQ(Utf8ToSjisInPlace(line.data(), line.size(), line.size()), 2u);
     EXPECT_EQ(line.substr(0, 2), "\x93\xFA");
     // A lead byte before the NUL is cut there.
-    EXPECT_EQ(SjisToUtf8(std::string("\x82\0" "A", 3)), "\xE3\x83\xBB");
+    EXPECT_EQ(SjisToUtf8(std::string("\x82\0"
+                                     "A",
+                                     3)),
+              "\xE3\x83\xBB");
 }
 
-TEST(LineConversion, IntoReplacesTheBuffer) {
+TEST(LineConversion, IntoReplacesTheBuffer)
+{
     std::string out = "old contents";
     EucToSjisInto("\xA4\xA2", out);
     EXPECT_EQ(out, "\x82\xA0");
@@ -152,7 +173,8 @@ namespace {
 
 // The line converters step by step as the rules read, to hold the word-wise
 // conversions against.
-std::string LiteralEucToSjis(std::string_view euc) {
+std::string LiteralEucToSjis(std::string_view euc)
+{
     std::string out;
     for (std::size_t i = 0; i < euc.size(); ++i) {
         const unsigned c = static_cast<unsigned char>(euc[i]);
@@ -174,13 +196,15 @@ std::string LiteralEucToSjis(std::string_view euc) {
     return out;
 }
 
-std::string LiteralUtf8ToSjis(std::string_view utf8) {
+std::string LiteralUtf8ToSjis(std::string_view utf8)
+{
     return codepage::Utf16ToSjis(codepage::Utf8ToUtf16(utf8.substr(0, utf8.find('\0'))));
 }
 
 // Random lines from pieces that meet every case of the conversions, with
 // lengths around the word and chunk sizes.
-std::vector<std::string> RandomLines(std::mt19937& random, const std::vector<std::string>& pieces, int count) {
+std::vector<std::string> RandomLines(std::mt19937& random, const std::vector<std::string>& pieces, int count)
+{
     std::vector<std::string> lines;
     for (int i = 0; i < count; ++i) {
         std::string line;
@@ -192,17 +216,47 @@ std::vector<std::string> RandomLines(std::mt19937& random, const std::vector<std
 }
 
 const std::vector<std::string> kEucPieces = {
-    "a", "b", " ", "\x80", "\xFF", "\x8E\xB1", "\x8E\xDF", "\xA4\xA2", "\xC6\xFC", "\xA1\xA1", "\xF4\xA6",
-    "\xFE\xFE", "\xA4", "\x8E", "\x81", "\xD0\x41", "\x8F", std::string("\0", 1), "\r", "ABCDEFGHIJKLMNOP",
+    "a",        "b",
+    " ",        "\x80",
+    "\xFF",     "\x8E\xB1",
+    "\x8E\xDF", "\xA4\xA2",
+    "\xC6\xFC", "\xA1\xA1",
+    "\xF4\xA6", "\xFE\xFE",
+    "\xA4",     "\x8E",
+    "\x81",     "\xD0\x41",
+    "\x8F",     std::string("\0", 1),
+    "\r",       "ABCDEFGHIJKLMNOP",
 };
 
 const std::vector<std::string> kUtf8Pieces = {
-    "a", " ", "xyz0123456789", "\xE3\x81\x82", "\xE6\x97\xA5", "\xEF\xBD\xB1", "\xE0\xA4\xB9", "\xED\x9F\xBF",
-    "\xED\xA0\x80", "\xEF\xBF\xBF", "\xC3\xA9", "\xF0\x9F\x98\x80", "\xE3\x81", "\xE3", "\x80", "\xBF", "\xFF",
-    "\xC0\xAF", "\xE0\x80\x80", "\xE2\x80\x95", "\xE2\x88\xA5", "\xEF\xBC\x8D", "\xE3\x80\x9C", "\xC2\xA5",
+    "a",
+    " ",
+    "xyz0123456789",
+    "\xE3\x81\x82",
+    "\xE6\x97\xA5",
+    "\xEF\xBD\xB1",
+    "\xE0\xA4\xB9",
+    "\xED\x9F\xBF",
+    "\xED\xA0\x80",
+    "\xEF\xBF\xBF",
+    "\xC3\xA9",
+    "\xF0\x9F\x98\x80",
+    "\xE3\x81",
+    "\xE3",
+    "\x80",
+    "\xBF",
+    "\xFF",
+    "\xC0\xAF",
+    "\xE0\x80\x80",
+    "\xE2\x80\x95",
+    "\xE2\x88\xA5",
+    "\xEF\xBC\x8D",
+    "\xE3\x80\x9C",
+    "\xC2\xA5",
 };
 
-TEST(LineConversion, WordWiseConversionsAgreeWithTheRules) {
+TEST(LineConversion, WordWiseConversionsAgreeWithTheRules)
+{
     std::mt19937 random(17);
     for (const std::string& line : RandomLines(random, kEucPieces, 3000)) {
         std::string expected;
@@ -225,7 +279,8 @@ TEST(LineConversion, WordWiseConversionsAgreeWithTheRules) {
 
 // In place over a loaded list, where a conversion may read past a line into
 // the next ones and the slack after the last.
-TEST(LineConversion, InPlaceOverAListAgreesWithTheRules) {
+TEST(LineConversion, InPlaceOverAListAgreesWithTheRules)
+{
     std::mt19937 random(19);
     struct Case {
         const std::vector<std::string>* pieces;

@@ -20,10 +20,17 @@ std::string Ascii(std::size_t n) { return std::string(n, 'a'); }
 const DetectCase kDetectCases[] = {
     {"empty text", "", kDetectBinary},
     {"utf-16 le mark alone", "\xFF\xFE", kDetectUtf16LE},
-    {"utf-16 le text", std::string("\xFF\xFE" "A\0B\0\r\0\n\0", 10), kDetectUtf16LE},
+    {"utf-16 le text",
+     std::string("\xFF\xFE"
+                 "A\0B\0\r\0\n\0",
+                 10),
+     kDetectUtf16LE},
     {"utf-16 be mark alone", "\xFE\xFF", kDetectUtf16BE},
     {"utf-8 mark and line end", "\xEF\xBB\xBF\r\n", kDetectUtf8Bom},
-    {"utf-8 mark needs four bytes", "\xEF\xBB\xBF" "A", kDetectUtf8Bom},
+    {"utf-8 mark needs four bytes",
+     "\xEF\xBB\xBF"
+     "A",
+     kDetectUtf8Bom},
     {"utf-8 mark alone is no mark", "\xEF\xBB\xBF", kDetectEucOrSjis},
     {"ascii", "ABC\r\n", kDetectUndecided},
     {"one utf-8 character is not probed", "\xE3\x81\x82\r\n", kDetectSjis},
@@ -35,10 +42,22 @@ const DetectCase kDetectCases[] = {
     {"two-byte sequence rules utf-8 out", "caf\xC3\xA9 au lait\r\n", kDetectEucOrSjis},
     {"two-byte sequence after a good one", "\xE3\x81\x82\xC3\xA9xx\r\n", kDetectSjis},
     {"four-byte sequence rules utf-8 out", "\xF0\x9F\x98\x80\xE3\x81\x82\r\n", kDetectEuc},
-    {"control byte in the first 1024", "ab\x05" "cd\r\n", kDetectBinary},
-    {"control byte at 2000 found by the scan", Ascii(2000) + "\x05" "bbb\r\n", kDetectBinary},
-    {"0x08 is text", "\x08" "abc\r\n", kDetectUndecided},
-    {"ff near the start", "a\xFF" "bc\r\n", kDetectBinary},
+    {"control byte in the first 1024",
+     "ab\x05"
+     "cd\r\n",
+     kDetectBinary},
+    {"control byte at 2000 found by the scan",
+     Ascii(2000) + "\x05"
+                   "bbb\r\n",
+     kDetectBinary},
+    {"0x08 is text",
+     "\x08"
+     "abc\r\n",
+     kDetectUndecided},
+    {"ff near the start",
+     "a\xFF"
+     "bc\r\n",
+     kDetectBinary},
     {"ff as the last byte", "abc\xFF", kDetectUndecided},
     {"control as the last byte", "abc\x01", kDetectUndecided},
     {"one ff alone", "\xFF", kDetectUndecided},
@@ -49,12 +68,27 @@ const DetectCase kDetectCases[] = {
     {"8e then sjis second byte", "\x8E\x40\r\n", kDetectSjis},
     {"8e then nothing decides", "\x8E\x3F\r\n", kDetectUndecided},
     {"8e then fd", "\x8E\xFD\r\n", kDetectUndecided},
-    {"follow-up scan finds 9c", "\xB1\xE5" "AB\x9C\r\n", kDetectSjis},
-    {"follow-up scan ignores 9d", "\xB1\xE5" "AB\x9D\r\n", kDetectEucOrSjis},
-    {"follow-up scan finds fd", "\xB1\xE5" "AB\xFD\r\n", kDetectEuc},
-    {"escape that ends a follow-up scan is passed over", "\xB1\xE5" "AB\x1B$B\r\n", kDetectEucOrSjis},
+    {"follow-up scan finds 9c",
+     "\xB1\xE5"
+     "AB\x9C\r\n",
+     kDetectSjis},
+    {"follow-up scan ignores 9d",
+     "\xB1\xE5"
+     "AB\x9D\r\n",
+     kDetectEucOrSjis},
+    {"follow-up scan finds fd",
+     "\xB1\xE5"
+     "AB\xFD\r\n",
+     kDetectEuc},
+    {"escape that ends a follow-up scan is passed over",
+     "\xB1\xE5"
+     "AB\x1B$B\r\n",
+     kDetectEucOrSjis},
     {"follow-up scan stops below 0x40", "\xB1\xE5 \x9C\r\n", kDetectSjis},
-    {"follow-up scan to the end", "\xB1\xE5" "AB", kDetectEucOrSjis},
+    {"follow-up scan to the end",
+     "\xB1\xE5"
+     "AB",
+     kDetectEucOrSjis},
     {"jis escape b", "x\x1B$Bx\r\n", kDetectJisB},
     {"jis escape at", "\x1B$@\r\n", kDetectJisAt},
     {"ascii escape decides nothing", "\x1B(B\r\n", kDetectUndecided},
@@ -75,18 +109,23 @@ const DetectCase kDetectCases[] = {
     {"80 and a0 decide nothing", "\x80\xA0\r\n", kDetectUndecided},
 };
 
-TEST(DetectTextCode, EdgeCases) {
+TEST(DetectTextCode, EdgeCases)
+{
     for (const DetectCase& c : kDetectCases) EXPECT_EQ(DetectTextCode(c.text), c.expected) << c.name;
 }
 
 // A deciding byte after runs of ASCII of every length around the word sizes,
 // and past the binary test's reach, in one text and over lines.
-TEST(DetectTextCode, DecidingByteAfterAsciiOfAnyLength) {
+TEST(DetectTextCode, DecidingByteAfterAsciiOfAnyLength)
+{
     const struct {
         std::string bytes;
         DetectedCode expected;
     } deciders[] = {
-        {"\x05", kDetectBinary}, {"\x1B$B", kDetectJisB}, {"\x83\x40", kDetectSjis}, {"\xF0\x40", kDetectEuc},
+        {"\x05", kDetectBinary},
+        {"\x1B$B", kDetectJisB},
+        {"\x83\x40", kDetectSjis},
+        {"\xF0\x40", kDetectEuc},
         {"\x7F\x08\x1B(", kDetectUndecided},
     };
     for (std::size_t prefix : {std::size_t{0}, std::size_t{1100}}) {
@@ -104,31 +143,36 @@ TEST(DetectTextCode, DecidingByteAfterAsciiOfAnyLength) {
     }
 }
 
-TEST(DetectCode, GivesNoMarksOrUtf8) {
+TEST(DetectCode, GivesNoMarksOrUtf8)
+{
     EXPECT_EQ(DetectCode(""), kDetectUndecided);
     EXPECT_EQ(DetectCode("\xEF\xBB\xBF"), kDetectEucOrSjis);
     EXPECT_EQ(DetectCode("\xEF\xBB\xBF\r\n"), kDetectSjis);  // 0xBF pairs with CR
     EXPECT_EQ(DetectCode("\xE3\x81\x82\xE3\x81\x84\r\n"), kDetectSjis);
-    EXPECT_EQ(DetectCode("\xFF\xFE" "A"), kDetectBinary);
+    EXPECT_EQ(DetectCode("\xFF\xFE"
+                         "A"),
+              kDetectBinary);
 }
 
-StringList ListOf(const std::vector<std::string>& lines) {
+StringList ListOf(const std::vector<std::string>& lines)
+{
     StringList list;
     for (const std::string& line : lines) list.Append(line);
     return list;
 }
 
 // The lines of a list must detect as their joined text would.
-TEST(DetectTextCode, OverLinesEqualsOverJoinedText) {
+TEST(DetectTextCode, OverLinesEqualsOverJoinedText)
+{
     EXPECT_EQ(DetectTextCode(ListOf({})), kDetectBinary);
     EXPECT_EQ(DetectTextCode(ListOf({""})), kDetectUndecided);
     EXPECT_EQ(DetectTextCode(ListOf({"\xEF\xBB\xBF"})), kDetectUtf8Bom);
     // The line end stops the follow-up scan; 0x9C then starts a pair.
     EXPECT_EQ(DetectTextCode(ListOf({"\xB1\xE5", "\x9C"})), kDetectSjis);
 
-    const char alphabet[] = {'a', ' ', '\x1B', '$', 'B', '@', '(', '\x8E', '\xB1', '\xE5', '\x9C', '\xFD',
-                             '\x83', '\xE3', '\x81', '\x82', '\xC3', '\xFF', '\x05', '\xEF', '\xBB', '\xBF',
-                             '\xFE', '\xA5', '\xF0', '\xA0', '\x80', '\xE0'};
+    const char alphabet[] = {'a',    ' ',    '\x1B', '$',    'B',    '@',    '(',    '\x8E', '\xB1', '\xE5',
+                             '\x9C', '\xFD', '\x83', '\xE3', '\x81', '\x82', '\xC3', '\xFF', '\x05', '\xEF',
+                             '\xBB', '\xBF', '\xFE', '\xA5', '\xF0', '\xA0', '\x80', '\xE0'};
     std::mt19937 random(3);
     for (int round = 0; round < 3000; ++round) {
         std::vector<std::string> lines(random() % 6);

@@ -22,15 +22,11 @@ using Lines = std::vector<std::string>;
 // Starts with a kanji, so detection decides on the first line in each code;
 // has 0x5C second bytes, half-width kana, an empty line and row 13.
 const Lines kUtf8Lines = {
-    "日本語のテキストです。",
-    "ABC abc 123",
-    "",
-    "半角ｶﾀｶﾅと全角ＡＢＣ",
-    "記号：①～￢",
-    "表示 ソフト",
+    "日本語のテキストです。", "ABC abc 123", "", "半角ｶﾀｶﾅと全角ＡＢＣ", "記号：①～￢", "表示 ソフト",
 };
 
-Lines Converted(const Lines& lines, std::string (*convert)(std::string_view)) {
+Lines Converted(const Lines& lines, std::string (*convert)(std::string_view))
+{
     Lines out;
     for (const std::string& line : lines) out.push_back(convert(line));
     return out;
@@ -41,7 +37,8 @@ std::string Utf8ToSjisLine(std::string_view line) { return codepage::Utf8ToSjis(
 const Lines kSjisLines = Converted(kUtf8Lines, Utf8ToSjisLine);
 const Lines kEucLines = Converted(kSjisLines, SjisToEuc);
 
-std::string Joined(const Lines& lines, const std::string& end, bool finalEnd) {
+std::string Joined(const Lines& lines, const std::string& end, bool finalEnd)
+{
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         text += lines[i];
@@ -52,10 +49,12 @@ std::string Joined(const Lines& lines, const std::string& end, bool finalEnd) {
 
 class LoadTextLinesTest : public TempDirTest {
 protected:
-    TextCode Load(int code, const std::string& bytes, StringList& list) {
+    TextCode Load(int code, const std::string& bytes, StringList& list)
+    {
         return LoadTextLines(code, list, Write("file.txt", bytes));
     }
-    Lines LoadLines(int code, const std::string& bytes, TextCode* chosen = nullptr) {
+    Lines LoadLines(int code, const std::string& bytes, TextCode* chosen = nullptr)
+    {
         StringList list;
         const TextCode c = Load(code, bytes, list);
         if (chosen) *chosen = c;
@@ -76,7 +75,8 @@ const FileCode kFileCodes[] = {
 };
 
 // Every code and line-end style through every code setting.
-TEST_F(LoadTextLinesTest, FixturesInEveryCodeAndLineEnd) {
+TEST_F(LoadTextLinesTest, FixturesInEveryCodeAndLineEnd)
+{
     const std::string ends[] = {"\r\n", "\n", "\r"};
     for (const FileCode& file : kFileCodes) {
         for (const std::string& end : ends) {
@@ -100,34 +100,42 @@ TEST_F(LoadTextLinesTest, FixturesInEveryCodeAndLineEnd) {
     }
 }
 
-TEST_F(LoadTextLinesTest, MixedLineEnds) {
+TEST_F(LoadTextLinesTest, MixedLineEnds)
+{
     EXPECT_EQ(LoadLines(kCodeAuto, "a\r\nb\rc\nd\n\re"), (Lines{"a", "b", "c", "d", "", "e"}));
     EXPECT_EQ(LoadLines(kCodeEuc, "\r\n\n\r"), (Lines{"", "", ""}));
     EXPECT_EQ(LoadLines(kCodeUtf8, "\n\n"), (Lines{"", ""}));
 }
 
-TEST_F(LoadTextLinesTest, EmptyFileIsDetectedAsBinaryAndReadAsShiftJis) {
+TEST_F(LoadTextLinesTest, EmptyFileIsDetectedAsBinaryAndReadAsShiftJis)
+{
     TextCode chosen = kCodeAuto;
     EXPECT_TRUE(LoadLines(kCodeAuto, "", &chosen).empty());
     EXPECT_EQ(chosen, kCodeSjis);
 }
 
-TEST_F(LoadTextLinesTest, NulEndsTheText) {
+TEST_F(LoadTextLinesTest, NulEndsTheText)
+{
     const std::string bytes = kSjisLines[0] + "\r\nab" + std::string(1, '\0') + "cd\r\nef\r\n";
     EXPECT_EQ(LoadLines(kCodeAuto, bytes), (Lines{kSjisLines[0], "ab"}));
 }
 
-TEST_F(LoadTextLinesTest, Utf16MarkedFilesStayUnconverted) {
+TEST_F(LoadTextLinesTest, Utf16MarkedFilesStayUnconverted)
+{
     TextCode chosen;
-    const std::string utf16 = std::string("\xFF\xFE" "A\0B\0C\0\r\0\n\0", 12);
-    EXPECT_EQ(LoadLines(kCodeAuto, utf16, &chosen), Lines{std::string("\xFF\xFE" "A")});
+    const std::string utf16 = std::string("\xFF\xFE"
+                                          "A\0B\0C\0\r\0\n\0",
+                                          12);
+    EXPECT_EQ(LoadLines(kCodeAuto, utf16, &chosen), Lines{std::string("\xFF\xFE"
+                                                                      "A")});
     EXPECT_EQ(chosen, kCodeSjis);
 }
 
 // A UTF-8 byte-order mark means UTF-8: detected or told, the file is
 // converted and the mark is no part of its first line, so it reads as its
 // twin without the mark. Told Shift_JIS or EUC-JP, the bytes are the user's.
-TEST_F(LoadTextLinesTest, AUtf8MarkMeansUtf8) {
+TEST_F(LoadTextLinesTest, AUtf8MarkMeansUtf8)
+{
     const std::string mark = "\xEF\xBB\xBF";
     const std::string twin = Joined(kUtf8Lines, "\r\n", true);
     const struct {
@@ -154,7 +162,8 @@ TEST_F(LoadTextLinesTest, AUtf8MarkMeansUtf8) {
     EXPECT_EQ(LoadLines(kCodeAuto, mark + twin), LoadLines(kCodeAuto, twin));
 }
 
-TEST_F(LoadTextLinesTest, Utf8BeyondTheProbeIsConvertedOnlyWhenTold) {
+TEST_F(LoadTextLinesTest, Utf8BeyondTheProbeIsConvertedOnlyWhenTold)
+{
     const std::string bytes = std::string(1100, 'a') + "\r\n" + Joined(kUtf8Lines, "\r\n", true);
     TextCode chosen;
     Lines lines = LoadLines(kCodeUtf8, bytes, &chosen);
@@ -165,7 +174,8 @@ TEST_F(LoadTextLinesTest, Utf8BeyondTheProbeIsConvertedOnlyWhenTold) {
     EXPECT_EQ(Lines(lines.begin() + 1, lines.end()), kUtf8Lines);
 }
 
-TEST_F(LoadTextLinesTest, FailedConversionKeepsTheWholeFileAsRead) {
+TEST_F(LoadTextLinesTest, FailedConversionKeepsTheWholeFileAsRead)
+{
     Lines euc = kEucLines;
     euc[4] += "\xA4";  // the fifth line ends with the first byte of a pair
     TextCode chosen;
@@ -175,7 +185,8 @@ TEST_F(LoadTextLinesTest, FailedConversionKeepsTheWholeFileAsRead) {
 
 // A pipe can be read once: a failed conversion still leaves the whole text
 // as read, and a pipe is refused unless it is to be read.
-TEST_F(LoadTextLinesTest, APipeReadToItsEndFallsBackToItsOwnBytes) {
+TEST_F(LoadTextLinesTest, APipeReadToItsEndFallsBackToItsOwnBytes)
+{
     Lines euc = kEucLines;
     euc[4] += "\xA4";
     const std::string fifo = dir_ + "/pipe";
@@ -198,11 +209,15 @@ TEST_F(LoadTextLinesTest, APipeReadToItsEndFallsBackToItsOwnBytes) {
     EXPECT_EQ(list.ToVector(), euc);
 }
 
-TEST_F(LoadTextLinesTest, InvalidUtf8BecomesDefaultCharacters) {
-    EXPECT_EQ(LoadLines(kCodeUtf8, "a\xFF" "b\r\n\xE3\x81\r\n\xC3\xA9"), (Lines{"a?b", "?", "?"}));
+TEST_F(LoadTextLinesTest, InvalidUtf8BecomesDefaultCharacters)
+{
+    EXPECT_EQ(LoadLines(kCodeUtf8, "a\xFF"
+                                   "b\r\n\xE3\x81\r\n\xC3\xA9"),
+              (Lines{"a?b", "?", "?"}));
 }
 
-TEST_F(LoadTextLinesTest, BinaryFileInEveryCode) {
+TEST_F(LoadTextLinesTest, BinaryFileInEveryCode)
+{
     std::mt19937 random(5);
     std::string bytes(100000, '\0');
     for (char& c : bytes) c = static_cast<char>(random() % 255 + 1);
@@ -218,7 +233,8 @@ TEST_F(LoadTextLinesTest, BinaryFileInEveryCode) {
     }
 }
 
-TEST_F(LoadTextLinesTest, HugeUtf8Line) {
+TEST_F(LoadTextLinesTest, HugeUtf8Line)
+{
     const std::size_t characters = (50u << 20) / 3;
     std::string utf8;
     utf8.reserve(characters * 3);
@@ -230,13 +246,15 @@ TEST_F(LoadTextLinesTest, HugeUtf8Line) {
     EXPECT_EQ(list[0].substr(list[0].size() - 4), "\x82\xA0\x82\xA0");
 }
 
-TEST_F(LoadTextLinesTest, UnknownCodeSettingReadsAsIs) {
+TEST_F(LoadTextLinesTest, UnknownCodeSettingReadsAsIs)
+{
     TextCode chosen;
     EXPECT_EQ(LoadLines(7, Joined(kEucLines, "\n", false), &chosen), kEucLines);
     EXPECT_EQ(chosen, kCodeSjis);
 }
 
-TEST_F(LoadTextLinesTest, OpenAndReadErrorsReachTheCallerAndKeepTheList) {
+TEST_F(LoadTextLinesTest, OpenAndReadErrorsReachTheCallerAndKeepTheList)
+{
     std::vector<std::string> unreadable = {dir_ + "/missing.txt", dir_, "/proc/self/mem"};
     if (geteuid() != 0) {
         // Permissions do not hold root back.
@@ -257,7 +275,8 @@ TEST_F(LoadTextLinesTest, OpenAndReadErrorsReachTheCallerAndKeepTheList) {
 // it was loaded reads as zeros past its new end, and the comparison learns
 // that what it read is not what the file holds; the file itself and a pane's
 // copy are untouched by a conversion in place.
-TEST_F(LoadTextLinesTest, AFileShortenedAfterLoadingIsReportedNotRead) {
+TEST_F(LoadTextLinesTest, AFileShortenedAfterLoadingIsReportedNotRead)
+{
     std::string text;
     for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\r\n";
     const std::string path = Write("long.txt", text);
@@ -280,7 +299,8 @@ TEST_F(LoadTextLinesTest, AFileShortenedAfterLoadingIsReportedNotRead) {
     }
 }
 
-TEST_F(LoadTextLinesTest, ConvertingInPlaceLeavesTheFileAsItWas) {
+TEST_F(LoadTextLinesTest, ConvertingInPlaceLeavesTheFileAsItWas)
+{
     const std::string bytes = Joined(kEucLines, "\n", false);
     const std::string path = Write("euc.txt", bytes);
     StringList list;
@@ -291,7 +311,8 @@ TEST_F(LoadTextLinesTest, ConvertingInPlaceLeavesTheFileAsItWas) {
 
 // A pane's load: the code that was used, and the lines only when every line
 // converted (a pane is left empty otherwise, never half converted).
-TEST_F(LoadTextLinesTest, PaneTextSaysWhichCodeWasUsed) {
+TEST_F(LoadTextLinesTest, PaneTextSaysWhichCodeWasUsed)
+{
     Lines badEuc = kEucLines;
     badEuc[4] += "\xA4";
     struct Case {
@@ -324,7 +345,8 @@ TEST_F(LoadTextLinesTest, PaneTextSaysWhichCodeWasUsed) {
 }
 
 // Writing back gives the file's bytes in its code, one LF after every line.
-TEST_F(LoadTextLinesTest, EncodedLinesReadBackAsTheSameText) {
+TEST_F(LoadTextLinesTest, EncodedLinesReadBackAsTheSameText)
+{
     StringList lines;
     for (const std::string& line : kSjisLines) lines.Append(line);
     std::string bytes;

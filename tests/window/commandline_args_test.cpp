@@ -65,10 +65,12 @@ TEST_F(CommandLineTest, LoadsAndComparesTheFilesTheArgumentsName)
         {"a missing file", {"texta=F/none.txt", "textb=F/b.txt"}, "<empty>", "one", false},
         {"a value holding '='", {"texta=F/x=y.txt"}, "equals", "<empty>", false},
         {"no '=', unknown keys, a blank before '='",
-         {"texta", "file=F/a.txt", "texta =F/a.txt", "ｔｅｘｔａ=F/a.txt"}, "<empty>", "<empty>", false},
+         {"texta", "file=F/a.txt", "texta =F/a.txt", "ｔｅｘｔａ=F/a.txt"},
+         "<empty>",
+         "<empty>",
+         false},
         {"ret without both texts", {"ret=F/report.txt", "texta=F/a.txt"}, "one", "<empty>", false},
-        {"a report file that does not exist", {"texta=F/a.txt", "textb=F/b.txt", "ret=F/new.txt"}, "one", "one",
-         true},
+        {"a report file that does not exist", {"texta=F/a.txt", "textb=F/b.txt", "ret=F/new.txt"}, "one", "one", true},
     };
     for (const Case& c : cases) {
         QStringList args;
@@ -90,7 +92,7 @@ TEST_F(CommandLineTest, LoadsAndComparesTheFilesTheArgumentsName)
 // The label shows the bare name, without the code prefix a load gives it.
 TEST_F(CommandLineTest, LabelsThePanesWithTheBareNameAndThePathAsHint)
 {
-    folder.WriteIni("[Editor]\r\nCodeType=0\r\n");  // detect the code
+    folder.WriteIni("[Editor]\r\nCodeType=0\r\n");                                             // detect the code
     folder.WriteFile(QStringLiteral("utf8.txt"), "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\r\n");  // 日本語
     TForm1& w = Start({QStringLiteral("texta=") + F() + QStringLiteral("/utf8.txt"),
                        QStringLiteral("textb=") + F() + QStringLiteral("/b.txt")});
@@ -107,7 +109,7 @@ TEST_F(CommandLineTest, LabelsThePanesWithTheBareNameAndThePathAsHint)
 // it, and the comparison runs all the same.
 TEST_F(CommandLineTest, AFailedConversionStillLabelsThePaneAndCompares)
 {
-    folder.WriteIni("[Editor]\r\nCodeType=2\r\n");  // EUC-JP
+    folder.WriteIni("[Editor]\r\nCodeType=2\r\n");                // EUC-JP
     folder.WriteFile(QStringLiteral("bad.txt"), "ok\nab\xa4\n");  // ends inside a character
     TForm1& w = Start({QStringLiteral("texta=") + F() + QStringLiteral("/bad.txt"),
                        QStringLiteral("textb=") + F() + QStringLiteral("/b.txt")});

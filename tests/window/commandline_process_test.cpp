@@ -125,7 +125,8 @@ TEST_F(ProgramRun, TheUnattendedCheckRewritesTheReportAndExitsWithZero)
         WriteAll(Data("r.txt"), kOldReport);
         QFile::remove(Ini());
         QStringList args;
-        for (const QString& a : c.args) args << QString(a).replace(QStringLiteral("=D"), QStringLiteral("=") + DataDir());
+        for (const QString& a : c.args)
+            args << QString(a).replace(QStringLiteral("=D"), QStringLiteral("=") + DataDir());
         EXPECT_EQ(RunToEnd(args), 0) << c.name << ": " << program_.readAllStandardError().toStdString();
         EXPECT_EQ(ReadAll(Data("r.txt")), ExpectedReport()) << c.name;
         EXPECT_TRUE(QFileInfo(Ini()).isFile()) << c.name << ": the settings file is written at the end";
@@ -204,8 +205,8 @@ TEST_F(ProgramRun, ATextThatCannotBeReadEndsWithStatusTwo)
               2);
     ::close(fd);
     EXPECT_FALSE(program_.readAllStandardError().isEmpty()) << "the reason goes to the error output";
-    EXPECT_EQ(ReadAll(Data("r.txt")), "[INFO]\r\nTextA=" + Data("a.txt").toStdString() + "\r\nTextB=" +
-                                          Data("b.txt").toStdString() +
+    EXPECT_EQ(ReadAll(Data("r.txt")), "[INFO]\r\nTextA=" + Data("a.txt").toStdString() +
+                                          "\r\nTextB=" + Data("b.txt").toStdString() +
                                           "\r\nMsg=\r\nErrA=0 \x8D\x73\r\nErrB=0 \x8D\x73\r\n[RESULT]\r\n[TextA]\r\n");
 }
 
@@ -224,7 +225,8 @@ TEST_F(ProgramRun, WithoutAnExistingReportFileTheWindowStaysOpen)
     for (const Case& c : cases) {
         QDir(CheckDir()).removeRecursively();
         QStringList args;
-        for (const QString& a : c.args) args << QString(a).replace(QStringLiteral("=D"), QStringLiteral("=") + DataDir());
+        for (const QString& a : c.args)
+            args << QString(a).replace(QStringLiteral("=D"), QStringLiteral("=") + DataDir());
         Run(args);
         EXPECT_TRUE(KeepsRunningAfterCreation()) << c.name;
         EXPECT_EQ(ReadAll(Data("r.txt")), kOldReport) << c.name;

@@ -50,10 +50,7 @@ struct PaneState {
     }
 };
 
-PaneState StateOf(const TForm1& w)
-{
-    return {w.MemoA->TopRow(), w.MemoA->Row(), w.MemoB->TopRow(), w.MemoB->Row()};
-}
+PaneState StateOf(const TForm1& w) { return {w.MemoA->TopRow(), w.MemoA->Row(), w.MemoB->TopRow(), w.MemoB->Row()}; }
 
 void Place(TForm1& w, const PaneState& s)
 {
@@ -213,8 +210,8 @@ TEST_F(NavigationTest, IgnoresSendersThatAreNoNavigationButton)
     w.DiffsA = {{50, 47, kDiffChanged}};
     const PaneState before = StateOf(w);
     w.BtnADnClick(nullptr);
-    w.BtnADnClick(w.MemoA);       // not a button
-    w.BtnADnClick(w.BtnChk);      // a button with Tag 0
+    w.BtnADnClick(w.MemoA);   // not a button
+    w.BtnADnClick(w.BtnChk);  // a button with Tag 0
     QToolButton stray;
     stray.setProperty("Tag", 5);  // a Tag outside 1 .. 4
     w.BtnADnClick(&stray);
@@ -227,8 +224,8 @@ TEST_F(NavigationTest, TheWheelScrollsBothPanesOneRowPerStep)
 {
     TForm1& w = StartShowing(20, 100, 30);
     const auto wheel = [](tovali::TEditor* pane, int delta) {
-        QWheelEvent event(QPointF(20, 20), pane->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
-                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(20, 20), pane->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(pane->viewport(), &event);
     };
     w.MemoA->SetTopRow(5);

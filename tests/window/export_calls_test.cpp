@@ -70,12 +70,11 @@ TEST_F(ExportTest, MakesTheCallsInOrderWithTheirArguments)
         // header
         "sheet.Cells", "cells.Font", "font.Name=ＭＳ ゴシック", "font.Size=9", "sheet.Range(C2)", "C2.Value=a.txt",
         "sheet.Range(G2)", "G2.Value=b.txt", "sheet.Range(B4)", "B4.Value=参照行", "sheet.Range(C4)", "C4.Value=行",
-        "sheet.Range(D4)", "D4.Value=テストＡ", "sheet.Range(B4:D4)", "B4:D4.Interior",
-        "B4:D4.Interior.ColorIndex=15", "sheet.Range(F4)", "F4.Value=参照行", "sheet.Range(G4)", "G4.Value=行",
-        "sheet.Range(H4)", "H4.Value=テストＢ", "sheet.Range(F4:H4)", "F4:H4.Interior",
-        "F4:H4.Interior.ColorIndex=15", "sheet.Columns(A:A)", "A:A.ColumnWidth=3", "sheet.Columns(B:C)",
-        "B:C.ColumnWidth=6", "sheet.Columns(D:D)", "D:D.ColumnWidth=50", "sheet.Columns(D:D)",
-        "D:D.NumberFormat=@", "sheet.Columns(F:G)", "F:G.ColumnWidth=6", "sheet.Columns(H:H)",
+        "sheet.Range(D4)", "D4.Value=テストＡ", "sheet.Range(B4:D4)", "B4:D4.Interior", "B4:D4.Interior.ColorIndex=15",
+        "sheet.Range(F4)", "F4.Value=参照行", "sheet.Range(G4)", "G4.Value=行", "sheet.Range(H4)", "H4.Value=テストＢ",
+        "sheet.Range(F4:H4)", "F4:H4.Interior", "F4:H4.Interior.ColorIndex=15", "sheet.Columns(A:A)",
+        "A:A.ColumnWidth=3", "sheet.Columns(B:C)", "B:C.ColumnWidth=6", "sheet.Columns(D:D)", "D:D.ColumnWidth=50",
+        "sheet.Columns(D:D)", "D:D.NumberFormat=@", "sheet.Columns(F:G)", "F:G.ColumnWidth=6", "sheet.Columns(H:H)",
         "H:H.ColumnWidth=50", "sheet.Columns(H:H)", "H:H.NumberFormat=@", "sheet.Range(B4)", "sheet.Range(F4)",
         // row 0: x against x
         "B4.Offset(1)", "F4.Offset(1)", "B5.Offset(0,1)", "C5.Value=1", "B5.Offset(0,2)", "D5.Value=x",
@@ -132,21 +131,44 @@ TEST_F(ExportTest, AlignsTheLinesIntoRows)
         std::vector<DiffEntry> diffsB;
         Texts rows;
     } const cases[] = {
-        {"an added line of TextB between equal ones", {"x", "y"}, {"x", "z", "y"}, {}, {{1, 0, kAdded, 0}},
+        {"an added line of TextB between equal ones",
+         {"x", "y"},
+         {"x", "z", "y"},
+         {},
+         {{1, 0, kAdded, 0}},
          {"|1|x||1|x", "|||追加|2|z#24", "|2|y||3|y"}},
-        {"a changed pair shares a row, labelled without a number", {"a", "b"}, {"a", "B"}, {{1, 1, kChanged, 0}},
-         {{1, 1, kChanged, 0}}, {"|1|a||1|a", "変更|2|b#19|変更|2|B#19"}},
-        {"a moved line stands alone and names its partner", {"m", "k"}, {"k", "b1", "b2", "b3", "b4", "b5", "b6", "m"},
-         {{0, 7, kMoved, 0}}, {{7, 0, kMoved, 0}},
-         {"移動8|1|m#35|||", "|2|k||1|k", "||||2|b1", "||||3|b2", "||||4|b3", "||||5|b4", "||||6|b5",
-          "||||7|b6", "|||移動1|8|m#35"}},
-        {"a blank line next to a text line gets its own row", {"", "x"}, {"y", "x"}, {}, {{0, 0, kAdded, 0}},
+        {"a changed pair shares a row, labelled without a number",
+         {"a", "b"},
+         {"a", "B"},
+         {{1, 1, kChanged, 0}},
+         {{1, 1, kChanged, 0}},
+         {"|1|a||1|a", "変更|2|b#19|変更|2|B#19"}},
+        {"a moved line stands alone and names its partner",
+         {"m", "k"},
+         {"k", "b1", "b2", "b3", "b4", "b5", "b6", "m"},
+         {{0, 7, kMoved, 0}},
+         {{7, 0, kMoved, 0}},
+         {"移動8|1|m#35|||", "|2|k||1|k", "||||2|b1", "||||3|b2", "||||4|b3", "||||5|b4", "||||6|b5", "||||7|b6",
+          "|||移動1|8|m#35"}},
+        {"a blank line next to a text line gets its own row",
+         {"", "x"},
+         {"y", "x"},
+         {},
+         {{0, 0, kAdded, 0}},
          {"|1||||", "|||追加|1|y#24", "|2|x||2|x"}},
         {"two blank lines share a row", {"", "x"}, {" \t", "x"}, {}, {}, {"|1|||1| \t", "|2|x||2|x"}},
         {"a pane without lines", {}, {"p", "q"}, {}, {}, {"||||1|p", "||||2|q"}},
-        {"the longer text's remaining lines stand alone", {"a", "b", "c"}, {"a"}, {{1, 0, kChanged, 0}}, {},
+        {"the longer text's remaining lines stand alone",
+         {"a", "b", "c"},
+         {"a"},
+         {{1, 0, kChanged, 0}},
+         {},
          {"|1|a||1|a", "変更|2|b#19|||", "|3|c|||"}},
-        {"a pair carries TextA's kind on both sides", {"a", "b"}, {"c", "b"}, {}, {{0, 0, kChanged, 0}},
+        {"a pair carries TextA's kind on both sides",
+         {"a", "b"},
+         {"c", "b"},
+         {},
+         {{0, 0, kChanged, 0}},
          {"|1|a||1|c", "|2|b||2|b"}},
         {"no comparison made", {"a", "b"}, {"c"}, {}, {}, {"|1|a||1|c", "|2|b|||"}},
     };
@@ -191,7 +213,8 @@ TEST_F(ExportTest, KeepsContextRowsAroundDifferencesAndMarksEveryGap)
             const bool changed = std::find(c.differences.begin(), c.differences.end(), row) != c.differences.end();
             const bool gap = std::find(c.gaps.begin(), c.gaps.end(), row) != c.gaps.end();
             const std::string n = std::to_string(row + 1);
-            const std::string side = (changed ? "変更|" : "|") + n + "|l" + std::to_string(row) + (changed ? "#19" : "");
+            const std::string side =
+                (changed ? "変更|" : "|") + n + "|l" + std::to_string(row) + (changed ? "#19" : "");
             expected.push_back((gap ? "^" : "") + side + "|" + side);
         }
         EXPECT_EQ(run.Rows(), expected) << c.name;
@@ -225,8 +248,14 @@ TEST_F(ExportTest, MapsColoursToTheNearestPaletteIndex)
         tovali::TColor colour;
         int index;
     } const cases[] = {
-        {16768477, 24}, {14548957, 35}, {14540287, 19}, {16777215, 2}, {0, 1},
-        {255, 3},       {12632256, 15}, {8421504, 16},
+        {16768477, 24},
+        {14548957, 35},
+        {14540287, 19},
+        {16777215, 2},
+        {0, 1},
+        {255, 3},
+        {12632256, 15},
+        {8421504, 16},
         // The byte above blue is not looked at.
         {0x7F0000FF, 3},
     };
@@ -242,8 +271,8 @@ TEST_F(ExportTest, ColoursComeFromTheColourOptions)
     w.DiffsA = {{0, 1, kAdded, 0}, {1, 0, kMoved, 0}, {2, 2, kChanged, 0}};
     w.DiffsB = {{0, 1, kMoved, 0}, {1, 1, kAdded, 0}, {2, 2, kChanged, 0}};
     ExportAll();
-    EXPECT_EQ(excel.Rows(), (Texts{"追加|1|a#3|||", "移動1|2|m#1|||", "|||移動2|1|m#1", "|||追加|2|x#3",
-                                   "変更|3|b#16|変更|3|c#16"}));
+    EXPECT_EQ(excel.Rows(),
+              (Texts{"追加|1|a#3|||", "移動1|2|m#1|||", "|||移動2|1|m#1", "|||追加|2|x#3", "変更|3|b#16|変更|3|c#16"}));
 }
 
 // A failing call ends the export with its step number and message; the end
@@ -285,9 +314,9 @@ TEST_F(ExportTest, ReportsATransferFailureWithItsStep)
 // nothing more is asked of the application.
 TEST_F(ExportTest, SaysTheApplicationCannotStartWhenTheConnectionFails)
 {
-    for (const char* call : {"CreateObject(excel.application)", "app.Visible=true", "app.DisplayStatusBar=true",
-                             "app.WorkBooks", "books.Add", "book.WorkSheets(1)", "sheet.Activate",
-                             "app.ScreenUpdating=false"}) {
+    for (const char* call :
+         {"CreateObject(excel.application)", "app.Visible=true", "app.DisplayStatusBar=true", "app.WorkBooks",
+          "books.Add", "book.WorkSheets(1)", "sheet.Activate", "app.ScreenUpdating=false"}) {
         StartWith({"a"}, {"b"});
         RecordingAutomation run;
         run.FailOn(call);

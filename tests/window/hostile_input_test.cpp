@@ -78,8 +78,7 @@ TEST_F(HostileRun, TheUnattendedCheckEndsWithAClearOutcome)
         int status;
         std::function<void(const std::string& report)> expect;
     } const cases[] = {
-        {"a single 100 MB line",
-         [&] { program_.Write("text.txt", std::string(kHugeLine, 'x') + "\r\n"); },
+        {"a single 100 MB line", [&] { program_.Write("text.txt", std::string(kHugeLine, 'x') + "\r\n"); },
          "report.txt", 0,
          [&](const std::string& r) {
              const std::string head = Head(Path("text.txt"), Path("a.txt"), "", 1, 2) + "UDT:A0>";
@@ -95,10 +94,10 @@ TEST_F(HostileRun, TheUnattendedCheckEndsWithAClearOutcome)
              program_.Write("text.txt", text);
          },
          "report.txt", 0,
-         [&](const std::string& r) { EXPECT_EQ(r, Head(Path("text.txt"), Path("a.txt"), kNoData + Path("text.txt"), 0, 0)); }},
-        {"random bytes as a text",
-         [&] { program_.Write("text.txt", RandomBytes(kRandomBytes, 1)); },
-         "report.txt", 0,
+         [&](const std::string& r) {
+             EXPECT_EQ(r, Head(Path("text.txt"), Path("a.txt"), kNoData + Path("text.txt"), 0, 0));
+         }},
+        {"random bytes as a text", [&] { program_.Write("text.txt", RandomBytes(kRandomBytes, 1)); }, "report.txt", 0,
          [&](const std::string& r) { EXPECT_EQ(r.rfind("[INFO]\r\nTextA=", 0), 0u); }},
         {"a settings file of random bytes",
          [&] {
@@ -123,8 +122,7 @@ TEST_F(HostileRun, TheUnattendedCheckEndsWithAClearOutcome)
              program_.Write("text.txt", "same\r\nold\r\n");
              std::filesystem::permissions(Path("report.txt"), std::filesystem::perms(0444));
          },
-         "report.txt", 1,
-         [&](const std::string& r) { EXPECT_EQ(r, "old report"); }},
+         "report.txt", 1, [&](const std::string& r) { EXPECT_EQ(r, "old report"); }},
     };
     for (const Case& c : cases) {
         program_.Write("report.txt", "old report");

@@ -105,8 +105,8 @@ TEST_F(OverviewBarTest, OneTickPerEntryInItsKindsColour)
         int left;
         int line;
         QColor colour;
-    } ticks[] = {{4, 100, Q(kIns)}, {4, 400, Q(kUpd)}, {4, 700, Q(kMov)}, {4, 900, Q(kPane)},
-                 {16, 1, Q(kIns)},  {16, 500, Q(kUpd)}};
+    } ticks[] = {{4, 100, Q(kIns)},  {4, 400, Q(kUpd)}, {4, 700, Q(kMov)},
+                 {4, 900, Q(kPane)}, {16, 1, Q(kIns)},  {16, 500, Q(kUpd)}};
     for (const auto& t : ticks) {
         SCOPED_TRACE(t.line);
         // Seven pixels wide, one high.

@@ -213,8 +213,7 @@ TEST_F(OverviewDragTest, AMarkerOfALargeTextIsDrawnAndTakenFivePixelsHigh)
     EXPECT_EQ(shown.height(), 5);
 
     // The press 3 pixels below its top lands on the marker.
-    for (int dy = 0; dy < 5; ++dy)
-        EXPECT_EQ(w.PnlErr->childAt(shown.left() + 6, shown.top() + dy), w.BvlErrA) << dy;
+    for (int dy = 0; dy < 5; ++dy) EXPECT_EQ(w.PnlErr->childAt(shown.left() + 6, shown.top() + dy), w.BvlErrA) << dy;
     // Its outline reaches from its top to 5 pixels down.
     const QImage image = w.PnlErr->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRgb outline = image.pixel(shown.left(), shown.top());

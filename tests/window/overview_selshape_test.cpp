@@ -9,9 +9,9 @@
 
 #include "platform/ui/selshape.h"
 
+using tovali::TMouseButton;
 using tovali::TSelShape;
 using tovali::TShiftState;
-using tovali::TMouseButton;
 
 namespace {
 
@@ -144,7 +144,7 @@ TEST_F(SelShapeTest, ALowMarkerIsShownAtLeastMinHeightHigh)
         int top, height;
         QRect shown;
     } cases[] = {
-        {50, 1, QRect(3, 50, 13, 5)},   {196, 1, QRect(3, 195, 13, 5)}, {199, 1, QRect(3, 195, 13, 5)},
+        {50, 1, QRect(3, 50, 13, 5)},   {196, 1, QRect(3, 195, 13, 5)},   {199, 1, QRect(3, 195, 13, 5)},
         {100, 3, QRect(3, 100, 13, 5)}, {100, 30, QRect(3, 100, 13, 30)}, {180, 40, QRect(3, 180, 13, 40)},
     };
     marker->MinHeight = 5;

@@ -3,11 +3,11 @@
 // and full-width spaces, the no-colouring view and the details pane.
 #include <map>
 
-#include <QToolButton>
 #include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -63,12 +63,9 @@ QRect Cells(const TEditor* pane, int row, int first, int last)
 // The measures the marks are placed by.
 struct MarkMeasures {
     explicit MarkMeasures(const TEditor* pane)
-        : cw(pane->CellWidth()),
-          tab(pane->Caret().TabSpaceCount()),
-          side(2 * (cw - pane->Margin().Character()) - 4),
+        : cw(pane->CellWidth()), tab(pane->Caret().TabSpaceCount()), side(2 * (cw - pane->Margin().Character()) - 4),
           text(Q(pane->FontColor()))
-    {
-    }
+    {}
     int cw;
     int tab;
     int side;  // of a full-width space's square
@@ -105,8 +102,7 @@ protected:
 // stands between the moved line's new place and the changed pair: right
 // after a moved line the changed walk takes up again from the moved line's
 // partner, which would leave "changed in A" added.
-const Lines kTextA = {"keep 1", "moved line", "keep 2",       "keep 3", "keep 4",
-                      "changed in A", "keep 5", "added in A"};
+const Lines kTextA = {"keep 1", "moved line", "keep 2", "keep 3", "keep 4", "changed in A", "keep 5", "added in A"};
 const Lines kTextB = {"keep 1", "keep 2", "keep 3", "moved line", "keep 4", "changed in B", "keep 5"};
 
 TEST_F(PaintingTest, ColoursEachRowByItsKind)
@@ -117,8 +113,8 @@ TEST_F(PaintingTest, ColoursEachRowByItsKind)
     struct Kind {
         int kind;
         TColor colour;
-    } const kinds[] = {{tovali::kDiffAdded, w.InsColor}, {tovali::kDiffChanged, w.UpdColor},
-                       {tovali::kDiffMoved, w.MovColor}};
+    } const kinds[] = {
+        {tovali::kDiffAdded, w.InsColor}, {tovali::kDiffChanged, w.UpdColor}, {tovali::kDiffMoved, w.MovColor}};
     for (const Kind& k : kinds) {
         const int row = RowOfKind(w.DiffsA, k.kind);
         ASSERT_GE(row, 0) << "no entry of kind " << k.kind;
@@ -126,9 +122,9 @@ TEST_F(PaintingTest, ColoursEachRowByItsKind)
         EXPECT_EQ(Dominant(image, Cells(w.MemoA, row, 0, 40)), Q(k.colour)) << "kind " << k.kind;
     }
     EXPECT_EQ(Dominant(image, Cells(w.MemoA, 0, 0, 40)), Q(w.MemoA->Color())) << "an unmarked row";
-    EXPECT_NE(CountColour(image, Cells(w.MemoA, RowOfKind(w.DiffsA, tovali::kDiffChanged), 0, 12),
-                          Q(w.MemoA->FontColor())),
-              0)
+    EXPECT_NE(
+        CountColour(image, Cells(w.MemoA, RowOfKind(w.DiffsA, tovali::kDiffChanged), 0, 12), Q(w.MemoA->FontColor())),
+        0)
         << "the text is drawn again over the colour";
     // TextB's pane colours from TextB's list.
     const QImage imageB = Grab(w.MemoB);

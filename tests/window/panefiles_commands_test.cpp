@@ -24,7 +24,12 @@ protected:
 
 TEST_F(PaneCommandsTest, AsksBeforeAModifiedTextIsReplacedOrCleared)
 {
-    enum Command { OpenA, OpenB, NewA, NewB };
+    enum Command {
+        OpenA,
+        OpenB,
+        NewA,
+        NewB
+    };
     struct Case {
         Command command;
         bool updateDlg;
@@ -156,7 +161,8 @@ TEST_F(PaneCommandsTest, BothDialogsOfferTheSameFiltersAndExtension)
     const struct {
         tovali::FileDialogKind kind;
         const char* title;
-    } expected[] = {{tovali::FileDialogKind::Open, "ファイルを開く"}, {tovali::FileDialogKind::Save, "名前を付けて保存"}};
+    } expected[] = {{tovali::FileDialogKind::Open, "ファイルを開く"},
+                    {tovali::FileDialogKind::Save, "名前を付けて保存"}};
     for (int i = 0; i < 2; ++i) {
         const tovali::FileDialogRequest& r = files.Runs()[static_cast<std::size_t>(i)].request;
         EXPECT_EQ(r.kind, expected[i].kind);
@@ -195,7 +201,15 @@ TEST_F(PaneCommandsTest, TheCodePanelHoldsTheFourCodes)
 // it, and so does emptying a pane that shows no file.
 TEST_F(PaneCommandsTest, UnsavedEditsAreAskedAboutAfterAClearing)
 {
-    enum Step { LoadA, Compare, NewA, SaveB, LoadB, NewB, EmptyB };
+    enum Step {
+        LoadA,
+        Compare,
+        NewA,
+        SaveB,
+        LoadB,
+        NewB,
+        EmptyB
+    };
     const char* const closeB = "TextBが変更されています。終了してよろしいですが？";
     const char* const openB = "TextBが変更されています。ファイルを開きますか？";
     const char* const newB = "TextBが変更されています。クリアしますか？";
@@ -204,14 +218,10 @@ TEST_F(PaneCommandsTest, UnsavedEditsAreAskedAboutAfterAClearing)
         std::vector<Step> steps;  // after typing into TextB
         const char* thenAsked;    // by New on TextB (then Open, then close)
     } const cases[] = {
-        {"LoadIntoTheOtherPane", {LoadA}, newB},
-        {"Compare", {Compare}, newB},
-        {"NewOnTheOtherPane", {NewA}, newB},
-        {"CompareTwice", {Compare, LoadA, Compare}, newB},
-        {"Saved", {Compare, SaveB}, nullptr},
-        {"LoadedOver", {Compare, LoadB}, nullptr},
-        {"Emptied", {Compare, NewB}, nullptr},
-        {"EmptiedByEditingWithoutAFile", {Compare, EmptyB}, nullptr},
+        {"LoadIntoTheOtherPane", {LoadA}, newB}, {"Compare", {Compare}, newB},
+        {"NewOnTheOtherPane", {NewA}, newB},     {"CompareTwice", {Compare, LoadA, Compare}, newB},
+        {"Saved", {Compare, SaveB}, nullptr},    {"LoadedOver", {Compare, LoadB}, nullptr},
+        {"Emptied", {Compare, NewB}, nullptr},   {"EmptiedByEditingWithoutAFile", {Compare, EmptyB}, nullptr},
     };
     folder.WriteFile(QStringLiteral("in.txt"), "in\r\n");
     const QString in = folder.File(QStringLiteral("in.txt"));
@@ -227,20 +237,38 @@ TEST_F(PaneCommandsTest, UnsavedEditsAreAskedAboutAfterAClearing)
         ASSERT_TRUE(w.MemoB->Modified());
         for (Step step : c.steps) {
             switch (step) {
-            case LoadA: files.Accept(in, 1); w.BtnALoad->click(); break;
-            case Compare: w.BtnChk->click(); dialogs.Clear(); break;
+            case LoadA:
+                files.Accept(in, 1);
+                w.BtnALoad->click();
+                break;
+            case Compare:
+                w.BtnChk->click();
+                dialogs.Clear();
+                break;
             case NewA: w.BtnANew->click(); break;
-            case SaveB: files.Accept(folder.File(QStringLiteral("b.txt")), 1); w.BtnBSave->click(); break;
-            case LoadB: dialogs.Answer(DialogButton::Yes); files.Accept(in, 1); w.BtnBLoad->click(); break;
-            case NewB: dialogs.Answer(DialogButton::Yes); w.BtnBNew->click(); break;
+            case SaveB:
+                files.Accept(folder.File(QStringLiteral("b.txt")), 1);
+                w.BtnBSave->click();
+                break;
+            case LoadB:
+                dialogs.Answer(DialogButton::Yes);
+                files.Accept(in, 1);
+                w.BtnBLoad->click();
+                break;
+            case NewB:
+                dialogs.Answer(DialogButton::Yes);
+                w.BtnBNew->click();
+                break;
             case EmptyB: w.MemoB->Lines().Clear(); break;
             }
         }
         ASSERT_FALSE(w.MemoB->Modified() && c.thenAsked) << "the case does not reset the flag";
         dialogs.Clear();
         // No, three times: the text stays.
-        if (c.thenAsked) dialogs.Answer(DialogButton::No).Answer(DialogButton::No).Answer(DialogButton::No);
-        else files.Cancel();
+        if (c.thenAsked)
+            dialogs.Answer(DialogButton::No).Answer(DialogButton::No).Answer(DialogButton::No);
+        else
+            files.Cancel();
         w.BtnBNew->click();
         w.BtnBLoad->click();
         EXPECT_EQ(w.close(), c.thenAsked == nullptr);

@@ -5,11 +5,11 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QListView>
-#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 

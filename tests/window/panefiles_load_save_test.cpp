@@ -96,8 +96,23 @@ TEST_F(PaneFilesTest, LoadsEachCodeIntoShiftJis)
         {"UTF-8 with a mark before ASCII, detected", kBom + "abc\r\n", 0, {"abc"}, "[UTF8] ", 3},
         {"empty file, detected", "", 0, {}, "", 1},
         // The pane's own reader stops at 1A; the line list keeps it.
-        {"byte 1A with SJIS", "ab\r\ncd\x1a" "ef\r\ngh\r\n", 1, {"ab", "cd"}, "", 1},
-        {"byte 1A detected", "ab\r\ncd\x1a" "ef\r\ngh\r\n", 0, {"ab", "cd\x1a" "ef", "gh"}, "", 1},
+        {"byte 1A with SJIS",
+         "ab\r\ncd\x1a"
+         "ef\r\ngh\r\n",
+         1,
+         {"ab", "cd"},
+         "",
+         1},
+        {"byte 1A detected",
+         "ab\r\ncd\x1a"
+         "ef\r\ngh\r\n",
+         0,
+         {"ab",
+          "cd\x1a"
+          "ef",
+          "gh"},
+         "",
+         1},
         {"NUL ends the text, detected", std::string("ab\r\ncd\0ef\r\n", 11), 0, {"ab", "cd"}, "", 1},
         {"last line without a break", "ab\r\ncd", 0, {"ab", "cd"}, "", 1},
     };
@@ -143,7 +158,8 @@ TEST_F(PaneFilesTest, SavesBackInTheCodeChosenOrKept)
         {"SJIS saved as UTF-8", kSjisAi + "\r\nb", 1, 3, kUtf8Ai + "\nb\n", "[UTF8] ", 3},
         {"UTF-8 saved as SJIS", kUtf8Ai + "\n", 0, 1, kSjisAi + "\r\n", "", 1},
         // The mark was no part of the text: the save writes the text alone.
-        {"UTF-8 with a mark, saved with automatic", kBom + kUtf8Ai + "\r\nz\r\n", 0, 0, kUtf8Ai + "\nz\n", "[UTF8] ", 3},
+        {"UTF-8 with a mark, saved with automatic", kBom + kUtf8Ai + "\r\nz\r\n", 0, 0, kUtf8Ai + "\nz\n", "[UTF8] ",
+         3},
         {"one empty line in SJIS", "\r\n", 1, 1, "\r\n", "", 1},
         {"one empty line in EUC-JP", "\r\n", 1, 2, "\n", "[EUC] ", 2},
         {"one empty line in UTF-8", "\r\n", 1, 3, "\n", "[UTF8] ", 3},
@@ -432,7 +448,13 @@ TEST_F(PaneFilesTest, SavingThroughALinkKeepsTheLink)
 // the left, and what the user types and saves holds no blanks before it.
 TEST_F(PaneFilesTest, ANewTextIsShownFromItsFirstColumn)
 {
-    enum How { New, OpenSjis, OpenDetected, OpenEuc, OpenUtf8 };
+    enum How {
+        New,
+        OpenSjis,
+        OpenDetected,
+        OpenEuc,
+        OpenUtf8
+    };
     const struct {
         const char* name;
         How how;

@@ -46,14 +46,18 @@ protected:
         // The launcher alone in its folder: were no window to answer, it
         // would find no main program to start.
         ASSERT_TRUE(QFile::copy(QStringLiteral(TOVALI_TOOL_EXE), tools.File(QStringLiteral("tovali_diff_tool"))));
-        QFile(tools.File(QStringLiteral("tovali_diff_tool"))).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QFile(tools.File(QStringLiteral("tovali_diff_tool")))
+            .setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         data.WriteFile(QStringLiteral("x.txt"), "same\r\nlines\r\n");
         data.WriteFile(QStringLiteral("y.txt"), "same\r\nlines\r\nmore\r\n");
         // "日本語" in EUC-JP.
         data.WriteFile(QStringLiteral("euc.txt"), "\xC6\xFC\xCB\xDC\xB8\xEC\r\n");
     }
 
-    std::string Data(const char* name) const { return QFile::encodeName(data.File(QString::fromUtf8(name))).toStdString(); }
+    std::string Data(const char* name) const
+    {
+        return QFile::encodeName(data.File(QString::fromUtf8(name))).toStdString();
+    }
     QString DataPath(const char* name) const { return data.File(QString::fromUtf8(name)); }
 
     // Runs the real launcher while this thread goes on serving the window, as

@@ -46,19 +46,24 @@ struct PaneSettings {
 void PrintTo(const PaneSettings& p, std::ostream* os)
 {
     *os << p.font << " " << p.size << "pt colour " << p.fontColor << " on " << p.back << " search " << p.search
-        << " tab " << p.tab << " marks " << p.retMarks << p.eofMark << " scroll "
-        << static_cast<int>(p.scrollBars) << " ruler " << p.ruler << " numbers " << p.lineNumbers << " free "
-        << p.freeCaret;
+        << " tab " << p.tab << " marks " << p.retMarks << p.eofMark << " scroll " << static_cast<int>(p.scrollBars)
+        << " ruler " << p.ruler << " numbers " << p.lineNumbers << " free " << p.freeCaret;
 }
 
 PaneSettings SettingsOf(const TEditor& pane)
 {
-    return {Str(pane.FontName()),         pane.FontSize(),
-            pane.FontColor(),             pane.Color(),
-            pane.Colors().ReserveColor(), pane.Caret().TabSpaceCount(),
-            pane.Marks().RetMarkVisible(), pane.Marks().EofMarkVisible(),
-            pane.ScrollBars(),            pane.RulerVisible(),
-            pane.LeftbarVisible(),        pane.Caret().FreeCaret()};
+    return {Str(pane.FontName()),
+            pane.FontSize(),
+            pane.FontColor(),
+            pane.Color(),
+            pane.Colors().ReserveColor(),
+            pane.Caret().TabSpaceCount(),
+            pane.Marks().RetMarkVisible(),
+            pane.Marks().EofMarkVisible(),
+            pane.ScrollBars(),
+            pane.RulerVisible(),
+            pane.LeftbarVisible(),
+            pane.Caret().FreeCaret()};
 }
 
 // Both panes always hold the same settings; the details pane their tab width.
@@ -80,8 +85,8 @@ TEST_F(WindowSettingsTest, FirstRunWithoutAFile)
     EXPECT_TRUE(w.SideBySide);
     EXPECT_EQ(w.Splitter->orientation(), Qt::Horizontal);
 
-    const PaneSettings form{"ＭＳ ゴシック", 10, 0, 16777215, 16711680, 2, false, false, TScrollStyle::ssNone,
-                            true, true, true};
+    const PaneSettings form{"ＭＳ ゴシック",      10,   0,    16777215, 16711680, 2, false, false,
+                            TScrollStyle::ssNone, true, true, true};
     EXPECT_EQ(SettingsOf(*w.MemoA), form);
     EXPECT_TRUE(w.MemoA->Colors().ReserveBold());
     ExpectPanesAlike(w);
@@ -119,7 +124,6 @@ struct ReadCase {
 
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
-
 
 class SettingsReadTest : public WindowTest, public ::testing::WithParamInterface<ReadCase> {};
 
@@ -272,8 +276,8 @@ TEST_F(WindowSettingsTest, ValuesChangedWhileRunningComeBackNextTime)
     EXPECT_EQ(again.UpdColor, 3);
     ExpectCodes(again, 3);
     EXPECT_EQ(again.AddRow, 9);
-    const PaneSettings changed{"Noto Sans Mono CJK JP", 12, 0x102030, 0x405060, 16711680, 8, true, true,
-                               TScrollStyle::ssVertical, false, false, false};
+    const PaneSettings changed{"Noto Sans Mono CJK JP",  12,    0x102030, 0x405060, 16711680, 8, true, true,
+                               TScrollStyle::ssVertical, false, false,    false};
     EXPECT_EQ(SettingsOf(*again.MemoA), changed);
     ExpectPanesAlike(again);
     EXPECT_EQ(again.geometry(), QRect(10, 20, 640, 480));
@@ -299,20 +303,19 @@ TEST_F(WindowSettingsTest, ClosingMaximizedKeepsTheNormalPlace)
 // only the program's values change, and its missing keys are added.
 TEST_F(WindowSettingsTest, HandWrittenFileSurvivesAWrite)
 {
-    folder.WriteIni(
-        "; settings by hand\r\n"
-        "\r\n"
-        "[EDITOR]\r\n"
-        "fontsize = 12\r\n"
-        "Mystery=42\r\n"
-        "FindColor=255\r\n"
-        "\r\n"
-        "[Plugins]\r\n"
-        "Path=/opt/x\r\n"
-        "\r\n"
-        "[check]\r\n"
-        "; keep the blanks\r\n"
-        "BLANK=0\r\n");
+    folder.WriteIni("; settings by hand\r\n"
+                    "\r\n"
+                    "[EDITOR]\r\n"
+                    "fontsize = 12\r\n"
+                    "Mystery=42\r\n"
+                    "FindColor=255\r\n"
+                    "\r\n"
+                    "[Plugins]\r\n"
+                    "Path=/opt/x\r\n"
+                    "\r\n"
+                    "[check]\r\n"
+                    "; keep the blanks\r\n"
+                    "BLANK=0\r\n");
     TForm1& w = Start();
     w.resize(600, 500);
     w.move(100, 50);
@@ -324,20 +327,22 @@ TEST_F(WindowSettingsTest, HandWrittenFileSurvivesAWrite)
               "fontsize=12\r\n"
               "Mystery=42\r\n"
               "FindColor=255\r\n"
-              "FontName=\"" + Sjis("ＭＳ ゴシック") + "\"\r\n"
-              "FontColor=0\r\nBackColor=16777215\r\nTabIndent=2\r\nTabShow=1\r\nDSpcShow=1\r\nRetShow=0\r\n"
-              "VScroll=0\r\nHScroll=0\r\nRulerShow=1\r\nRowNumShow=1\r\nFreeCur=1\r\nInsColor=16768477\r\n"
-              "MovColor=14548957\r\nUpdColor=14540287\r\nCodeType=1\r\nUpdateDlg=0\r\n"
-              "\r\n"
-              "[Plugins]\r\n"
-              "Path=/opt/x\r\n"
-              "\r\n"
-              "[check]\r\n"
-              "; keep the blanks\r\n"
-              "BLANK=0\r\n"
-              "TrimLR=0\r\nTrimR=1\r\nText=0\r\nFMove=1\r\n"
-              "[Excel]\r\nAddRow=5\r\n"
-              "[Form]\r\nMaximized=0\r\nTop=50\r\nLeft=100\r\nW=600\r\nH=500\r\n");
+              "FontName=\"" +
+                  Sjis("ＭＳ ゴシック") +
+                  "\"\r\n"
+                  "FontColor=0\r\nBackColor=16777215\r\nTabIndent=2\r\nTabShow=1\r\nDSpcShow=1\r\nRetShow=0\r\n"
+                  "VScroll=0\r\nHScroll=0\r\nRulerShow=1\r\nRowNumShow=1\r\nFreeCur=1\r\nInsColor=16768477\r\n"
+                  "MovColor=14548957\r\nUpdColor=14540287\r\nCodeType=1\r\nUpdateDlg=0\r\n"
+                  "\r\n"
+                  "[Plugins]\r\n"
+                  "Path=/opt/x\r\n"
+                  "\r\n"
+                  "[check]\r\n"
+                  "; keep the blanks\r\n"
+                  "BLANK=0\r\n"
+                  "TrimLR=0\r\nTrimR=1\r\nText=0\r\nFMove=1\r\n"
+                  "[Excel]\r\nAddRow=5\r\n"
+                  "[Form]\r\nMaximized=0\r\nTop=50\r\nLeft=100\r\nW=600\r\nH=500\r\n");
 }
 
 TEST_F(WindowSettingsTest, RefusedWriteIsShownAndTheWindowStillEnds)

@@ -9,8 +9,8 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QSplitter>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QUrl>
 
@@ -41,26 +41,25 @@ TEST_F(WindowStartTest, StartsIntoTheFullWindow)
     EXPECT_TRUE(dialogs.Shown().empty()) << dialogs.Texts().front();
 
     const char* const controls[] = {
-        "PnlBar",   "PnlMenu",   "BtnChk",    "BtnChks",  "BtnForm",   "BtnSet",     "BtnVer",    "BtnHelp",
-        "PnlErr",   "TextArea",  "PnlMain",   "Splitter", "PnlABase",  "PnlBBase",   "BtnALoad",  "BtnASave",
-        "BtnANew",  "BtnADn",    "BtnAUp",    "LblAFile", "MemoA",     "BtnBLoad",   "BtnBSave",  "BtnBNew",
-        "BtnBDn",   "BtnBUp",    "LblBFile",  "MemoB",    "PnlUpdate", "Panel1",     "BtnUpdClose", "Label3",
-        "Label4",   "InfoMemo",  "PnlCode",   "Label5",   "CmbCode",   "Status",     "Progress",  "PopupMenu1",
+        "PnlBar",     "PnlMenu",    "BtnChk",      "BtnChks",  "BtnForm",   "BtnSet",   "BtnVer",      "BtnHelp",
+        "PnlErr",     "TextArea",   "PnlMain",     "Splitter", "PnlABase",  "PnlBBase", "BtnALoad",    "BtnASave",
+        "BtnANew",    "BtnADn",     "BtnAUp",      "LblAFile", "MemoA",     "BtnBLoad", "BtnBSave",    "BtnBNew",
+        "BtnBDn",     "BtnBUp",     "LblBFile",    "MemoB",    "PnlUpdate", "Panel1",   "BtnUpdClose", "Label3",
+        "Label4",     "InfoMemo",   "PnlCode",     "Label5",   "CmbCode",   "Status",   "Progress",    "PopupMenu1",
         "PopupMenu2", "PopupMenu3", "PopInfoCopy",
     };
-    for (const char* name : controls)
-        EXPECT_EQ(w.findChildren<QObject*>(QString::fromLatin1(name)).size(), 1) << name;
+    for (const char* name : controls) EXPECT_EQ(w.findChildren<QObject*>(QString::fromLatin1(name)).size(), 1) << name;
 
     struct Button {
         QToolButton* button;
         const char* hint;
         int tag;
     } buttons[] = {
-        {w.BtnChk, "比較チェック実行", 0}, {w.BtnChks, "一括チェック", 0}, {w.BtnForm, "配置変更", 0},
+        {w.BtnChk, "比較チェック実行", 0}, {w.BtnChks, "一括チェック", 0},  {w.BtnForm, "配置変更", 0},
         {w.BtnSet, "環境設定", 0},         {w.BtnVer, "バージョン情報", 0}, {w.BtnHelp, "ヘルプ", 0},
-        {w.BtnALoad, "開く", 0},           {w.BtnASave, "保存", 0},       {w.BtnANew, "新規", 0},
-        {w.BtnBLoad, "開く", 0},           {w.BtnBSave, "保存", 0},       {w.BtnBNew, "新規", 0},
-        {w.BtnADn, "エラー行下へ", 1},     {w.BtnAUp, "エラー行上へ", 2}, {w.BtnBDn, "エラー行下へ", 3},
+        {w.BtnALoad, "開く", 0},           {w.BtnASave, "保存", 0},         {w.BtnANew, "新規", 0},
+        {w.BtnBLoad, "開く", 0},           {w.BtnBSave, "保存", 0},         {w.BtnBNew, "新規", 0},
+        {w.BtnADn, "エラー行下へ", 1},     {w.BtnAUp, "エラー行上へ", 2},   {w.BtnBDn, "エラー行下へ", 3},
         {w.BtnBUp, "エラー行上へ", 4},     {w.BtnUpdClose, "閉じる", 0},
     };
     for (const Button& b : buttons) {
@@ -109,9 +108,8 @@ TEST_F(WindowStartTest, StatusBarHasSevenPanelsAndTheProgressBarInPanelOne)
         Qt::Alignment alignment;
         bool lowered;
     } panels[] = {
-        {"進捗", 40, Qt::AlignRight, false},      {"", 110, Qt::AlignHCenter, false},
-        {"ERR A", 50, Qt::AlignRight, false},     {"", 50, Qt::AlignHCenter, true},
-        {"ERR B", 50, Qt::AlignRight, false},     {"", 50, Qt::AlignHCenter, true},
+        {"進捗", 40, Qt::AlignRight, false}, {"", 110, Qt::AlignHCenter, false},   {"ERR A", 50, Qt::AlignRight, false},
+        {"", 50, Qt::AlignHCenter, true},    {"ERR B", 50, Qt::AlignRight, false}, {"", 50, Qt::AlignHCenter, true},
         {"", 0, Qt::AlignLeft, true},
     };
     for (int i = 0; i < 7; ++i) {
@@ -211,9 +209,8 @@ TEST_F(WindowStartTest, NormalStartCleansOnlyResultFilesFromTheResultFolder)
         const char* name;
         bool stays;
     } entries[] = {
-        {"check/a.ret", false},   {"check/a.ret1", false},      {"check/b.return", false},
-        {"check/C.RET", false},   {"check/a.txt", true},        {"check/.hidden.ret", true},
-        {"check/ret", true},      {"check/sub.ret/x.ret", true},
+        {"check/a.ret", false}, {"check/a.ret1", false},     {"check/b.return", false}, {"check/C.RET", false},
+        {"check/a.txt", true},  {"check/.hidden.ret", true}, {"check/ret", true},       {"check/sub.ret/x.ret", true},
     };
     for (const Entry& e : entries) folder.WriteFile(QString::fromLatin1(e.name), "x");
     Start();
@@ -245,7 +242,6 @@ struct CloseCase {
 
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
-
 
 class CloseQuestionTest : public WindowTest, public ::testing::WithParamInterface<CloseCase> {};
 
@@ -283,8 +279,7 @@ const CloseCase kCloseCases[] = {
     {"OnlyAKeeps", true, true, false, "TextAが変更されています。終了してよろしいですが？", DialogButton::No, false},
     {"OnlyACloses", true, true, false, "TextAが変更されています。終了してよろしいですが？", DialogButton::Yes, true},
     {"OnlyBCloses", true, false, true, "TextBが変更されています。終了してよろしいですが？", DialogButton::Yes, true},
-    {"BothKeep", true, true, true, "TextAとTextBが変更されています。終了してよろしいですが？", DialogButton::No,
-     false},
+    {"BothKeep", true, true, true, "TextAとTextBが変更されています。終了してよろしいですが？", DialogButton::No, false},
     {"BothClose", true, true, true, "TextAとTextBが変更されています。終了してよろしいですが？", DialogButton::Yes,
      true},
 };

@@ -77,7 +77,10 @@ std::string Unescaped(std::string_view value)
         case 't': out.push_back('\t'); break;
         case 'r': out.push_back('\r'); break;
         case '\\': out.push_back('\\'); break;
-        default: out.push_back('\\'); out.push_back(value[i]); break;
+        default:
+            out.push_back('\\');
+            out.push_back(value[i]);
+            break;
         }
     }
     return out;
@@ -278,7 +281,11 @@ std::vector<std::string> ExecArguments(const DesktopApplication& application, co
                 continue;
             }
             switch (word[++i]) {
-            case 'f': case 'u': arg += file; fileGiven = true; break;
+            case 'f':
+            case 'u':
+                arg += file;
+                fileGiven = true;
+                break;
             case 'c': arg += application.Name; break;
             case 'k': arg += application.File; break;
             case '%': arg.push_back('%'); break;

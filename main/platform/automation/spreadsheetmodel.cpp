@@ -188,8 +188,7 @@ Cell& SheetModel::At(int row, int column)
     return cells[c];
 }
 
-template <typename Visit>
-void SheetModel::ForEachCell(const Area& area, Visit visit)
+template <typename Visit> void SheetModel::ForEachCell(const Area& area, Visit visit)
 {
     if (area.CellCount() > kMaxAreaCells) Refuse("範囲が大きすぎます: " + AreaAddress(area));
     for (int row = area.Top; row <= area.Bottom; ++row)

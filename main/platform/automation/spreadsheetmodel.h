@@ -27,10 +27,7 @@ struct Area {
     int Right = 0;
 
     bool WholeColumns() const { return Top == 0 && Bottom == kSheetRows - 1; }
-    std::int64_t CellCount() const
-    {
-        return std::int64_t(Bottom - Top + 1) * std::int64_t(Right - Left + 1);
-    }
+    std::int64_t CellCount() const { return std::int64_t(Bottom - Top + 1) * std::int64_t(Right - Left + 1); }
     friend bool operator==(const Area&, const Area&) = default;
 };
 
@@ -83,8 +80,7 @@ public:
 private:
     Cell& At(int row, int column);
     // Walks every cell of an area of a bounded size.
-    template <typename Visit>
-    void ForEachCell(const Area& area, Visit visit);
+    template <typename Visit> void ForEachCell(const Area& area, Visit visit);
 
     std::vector<std::vector<Cell>> rows_;
     std::map<int, ColumnFormat> columns_;

@@ -30,10 +30,7 @@ bool Exists(const std::string& path)
 
 // What one running application holds; every object handed out shares it.
 struct AppState {
-    AppState(SpreadsheetDesktop& desktop, DesktopApplication handler)
-        : Desktop(desktop), Handler(std::move(handler))
-    {
-    }
+    AppState(SpreadsheetDesktop& desktop, DesktopApplication handler) : Desktop(desktop), Handler(std::move(handler)) {}
 
     // Writes each workbook changed since its last write; one written for the
     // first time is opened in the desktop's application.
@@ -127,10 +124,7 @@ public:
         return std::make_unique<BorderObject>(cells_);
     }
     void SetColumnWidth(int width) override { cells_.Change().SetColumnWidth(cells_.Where, width); }
-    void SetNumberFormat(std::string_view format) override
-    {
-        cells_.Change().SetNumberFormat(cells_.Where, format);
-    }
+    void SetNumberFormat(std::string_view format) override { cells_.Change().SetNumberFormat(cells_.Where, format); }
 
 private:
     CellsRef cells_;
@@ -249,9 +243,6 @@ AutomationServer& AutomationServer::Current()
     return server;
 }
 
-AutomationServer* AutomationServer::SetCurrent(AutomationServer* server)
-{
-    return std::exchange(g_installed, server);
-}
+AutomationServer* AutomationServer::SetCurrent(AutomationServer* server) { return std::exchange(g_installed, server); }
 
 }  // namespace tovali::automation

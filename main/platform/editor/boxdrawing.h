@@ -18,7 +18,6 @@ bool IsBoxDrawing(char16_t c);
 // Draws c over box, the character's cells across the whole row; its
 // horizontal strokes lie in the middle of the first textHeight pixels, where
 // the face's own middle is. Bold thickens every stroke by a pixel.
-void DrawBoxCharacter(QPainter& painter, char16_t c, const QRect& box, int textHeight, const QColor& color,
-                      bool bold);
+void DrawBoxCharacter(QPainter& painter, char16_t c, const QRect& box, int textHeight, const QColor& color, bool bold);
 
 }  // namespace tovali::editor

@@ -13,23 +13,19 @@ namespace tovali::editor {
 // after a lead byte, and only then is the stretch before it walked.
 int ColumnOfByte(std::string_view line, std::size_t byte, int tab)
 {
-    if (byte > line.size())
-        byte = line.size();
+    if (byte > line.size()) byte = line.size();
     const char* data = line.data();
     int col = 0;
     std::size_t pos = 0;
     for (;;) {
         // An empty line may have no bytes at all to search.
-        if (pos == byte)
-            return col;
+        if (pos == byte) return col;
         const void* found = std::memchr(data + pos, '\t', byte - pos);
-        if (found == nullptr)
-            return col + static_cast<int>(byte - pos);
+        if (found == nullptr) return col + static_cast<int>(byte - pos);
         std::size_t at = std::size_t(static_cast<const char*>(found) - data);
         if (at > pos && IsLead(static_cast<unsigned char>(data[at - 1]))) {
             std::size_t walk = pos;
-            while (walk + CharBytes(line, walk) <= at)
-                walk += CharBytes(line, walk);
+            while (walk + CharBytes(line, walk) <= at) walk += CharBytes(line, walk);
             if (walk < at) {  // the tab is the second byte of a character
                 col += static_cast<int>(at + 1 - pos);
                 pos = at + 1;
@@ -42,10 +38,7 @@ int ColumnOfByte(std::string_view line, std::size_t byte, int tab)
     }
 }
 
-int LineCells(std::string_view line, int tab)
-{
-    return ColumnOfByte(line, line.size(), tab);
-}
+int LineCells(std::string_view line, int tab) { return ColumnOfByte(line, line.size(), tab); }
 
 std::size_t CountByte(const char* p, const char* end, char byte)
 {
@@ -57,8 +50,7 @@ std::size_t CountByte(const char* p, const char* end, char byte)
         count += std::size_t(__builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)))));
     }
 #endif
-    for (; p < end; ++p)
-        count += *p == byte;
+    for (; p < end; ++p) count += *p == byte;
     return count;
 }
 
@@ -76,12 +68,10 @@ const char* FindEither(const char* p, const char* end, char a, char b)
     for (; end - p >= 16; p += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, wantA), _mm_cmpeq_epi8(v, wantB)));
-        if (mask != 0)
-            return p + __builtin_ctz(unsigned(mask));
+        if (mask != 0) return p + __builtin_ctz(unsigned(mask));
     }
 #endif
-    while (p < end && *p != a && *p != b)
-        ++p;
+    while (p < end && *p != a && *p != b) ++p;
     return p;
 }
 
@@ -104,8 +94,7 @@ ColumnHit BoundaryAtColumn(std::string_view line, int col, int tab, bool nearest
 
 std::string ExpandTabs(std::string_view line, int tab)
 {
-    if (line.find('\t') == std::string_view::npos)
-        return std::string(line);
+    if (line.find('\t') == std::string_view::npos) return std::string(line);
     std::string shown;
     shown.reserve(line.size() + 16);
     int col = 0;
@@ -127,8 +116,7 @@ std::size_t CharStartAtOrBefore(std::string_view line, std::size_t pos)
     std::size_t at = 0;
     while (at < line.size()) {
         std::size_t next = at + CharBytes(line, at);
-        if (next > pos)
-            return at;
+        if (next > pos) return at;
         at = next;
     }
     return line.size();

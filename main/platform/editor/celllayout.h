@@ -26,8 +26,7 @@ inline std::size_t CharBytes(std::string_view line, std::size_t pos)
 // Cells the character at pos takes when it starts in cell col.
 inline int CharCells(std::string_view line, std::size_t pos, int col, int tab)
 {
-    if (line[pos] == '\t')
-        return tab - col % tab;
+    if (line[pos] == '\t') return tab - col % tab;
     return static_cast<int>(CharBytes(line, pos));
 }
 

@@ -7,17 +7,13 @@ namespace tovali::editor {
 
 namespace {
 
-bool IsNoText(const TextLines& text)
-{
-    return text.empty() || (text.size() == 1 && text[0].empty());
-}
+bool IsNoText(const TextLines& text) { return text.empty() || (text.size() == 1 && text[0].empty()); }
 
 }  // namespace
 
 std::string_view EditorBuffer::Line(int row) const
 {
-    if (row < 0 || row >= Count())
-        return {};
+    if (row < 0 || row >= Count()) return {};
     return store_.Line(std::size_t(row));
 }
 
@@ -41,16 +37,13 @@ TextPos EditorBuffer::Replace(TextPos from, TextPos to, const TextLines& text)
     record.removed = Extract(from, to);
     record.inserted = IsNoText(text) ? TextLines{""} : text;
     record.emptyBefore = Count() == 0;
-    if (IsNoText(text) && (record.emptyBefore || IsNoText(record.removed)))
-        return from;
+    if (IsNoText(text) && (record.emptyBefore || IsNoText(record.removed))) return from;
     redo_.clear();
     changed_ = true;
-    if (record.emptyBefore)
-        store_.Append("");
+    if (record.emptyBefore) store_.Append("");
     TextPos end = Apply(from, to, record.inserted);
     group.removedText = group.removedText || !IsNoText(record.removed);
-    if (!Coalesce(group, from, to, record.inserted, record.removed))
-        group.records.push_back(std::move(record));
+    if (!Coalesce(group, from, to, record.inserted, record.removed)) group.records.push_back(std::move(record));
     return end;
 }
 
@@ -74,12 +67,10 @@ bool EditorBuffer::EndEdit(const CaretState& after)
 
 std::optional<CaretState> EditorBuffer::Undo()
 {
-    if (undo_.empty())
-        return std::nullopt;
+    if (undo_.empty()) return std::nullopt;
     Group group = std::move(undo_.back());
     undo_.pop_back();
-    for (auto it = group.records.rbegin(); it != group.records.rend(); ++it)
-        UndoRecord(*it);
+    for (auto it = group.records.rbegin(); it != group.records.rend(); ++it) UndoRecord(*it);
     CaretState before = group.before;
     redo_.push_back(std::move(group));
     mergeOpen_ = false;
@@ -88,12 +79,10 @@ std::optional<CaretState> EditorBuffer::Undo()
 
 std::optional<CaretState> EditorBuffer::Redo()
 {
-    if (redo_.empty())
-        return std::nullopt;
+    if (redo_.empty()) return std::nullopt;
     Group group = std::move(redo_.back());
     redo_.pop_back();
-    for (const Record& record : group.records)
-        RedoRecord(record);
+    for (const Record& record : group.records) RedoRecord(record);
     CaretState after = group.after;
     undo_.push_back(std::move(group));
     mergeOpen_ = false;
@@ -109,8 +98,7 @@ void EditorBuffer::ClearUndo()
 
 TextLines EditorBuffer::Extract(TextPos from, TextPos to) const
 {
-    if (Count() == 0 || to <= from)
-        return {""};
+    if (Count() == 0 || to <= from) return {""};
     std::string_view first = Line(from.row);
     std::size_t fromByte = std::min<std::size_t>(std::size_t(from.byte), first.size());
     if (from.row == to.row) {
@@ -119,8 +107,7 @@ TextLines EditorBuffer::Extract(TextPos from, TextPos to) const
     }
     TextLines text;
     text.emplace_back(first.substr(fromByte));
-    for (int row = from.row + 1; row < to.row; ++row)
-        text.emplace_back(Line(row));
+    for (int row = from.row + 1; row < to.row; ++row) text.emplace_back(Line(row));
     std::string_view last = Line(to.row);
     text.emplace_back(last.substr(0, std::min<std::size_t>(std::size_t(to.byte), last.size())));
     return text;
@@ -128,15 +115,13 @@ TextLines EditorBuffer::Extract(TextPos from, TextPos to) const
 
 TextPos EditorBuffer::EndPos() const
 {
-    if (Count() == 0)
-        return {};
+    if (Count() == 0) return {};
     return {Count() - 1, static_cast<int>(Line(Count() - 1).size())};
 }
 
 TextPos EditorBuffer::EndOf(TextPos at, const TextLines& text)
 {
-    if (text.size() <= 1)
-        return {at.row, at.byte + (text.empty() ? 0 : static_cast<int>(text[0].size()))};
+    if (text.size() <= 1) return {at.row, at.byte + (text.empty() ? 0 : static_cast<int>(text[0].size()))};
     return {at.row + static_cast<int>(text.size()) - 1, static_cast<int>(text.back().size())};
 }
 
@@ -147,13 +132,12 @@ TextPos EditorBuffer::Apply(TextPos from, TextPos to, const TextLines& text)
     to.row = std::clamp(to.row, from.row, last);
     std::string_view firstLine = store_.Line(std::size_t(from.row));
     std::size_t fromByte = std::min<std::size_t>(std::size_t(std::max(from.byte, 0)), firstLine.size());
-    std::size_t toByte = std::min<std::size_t>(std::size_t(std::max(to.byte, 0)), store_.Line(std::size_t(to.row)).size());
+    std::size_t toByte =
+        std::min<std::size_t>(std::size_t(std::max(to.byte, 0)), store_.Line(std::size_t(to.row)).size());
     if (from.row == to.row && text.size() == 1) {
         toByte = std::max(toByte, fromByte);
-        if (toByte > fromByte)
-            store_.EraseBytes(std::size_t(from.row), fromByte, toByte - fromByte);
-        if (!text[0].empty())
-            store_.InsertBytes(std::size_t(from.row), fromByte, text[0]);
+        if (toByte > fromByte) store_.EraseBytes(std::size_t(from.row), fromByte, toByte - fromByte);
+        if (!text[0].empty()) store_.InsertBytes(std::size_t(from.row), fromByte, text[0]);
         return {from.row, static_cast<int>(fromByte + text[0].size())};
     }
     std::string prefix(firstLine.substr(0, fromByte));
@@ -168,11 +152,9 @@ TextPos EditorBuffer::Apply(TextPos from, TextPos to, const TextLines& text)
 
 bool EditorBuffer::Coalesce(Group& group, TextPos from, TextPos to, const TextLines& text, const TextLines& removed)
 {
-    if (group.records.empty())
-        return false;
+    if (group.records.empty()) return false;
     Record& last = group.records.back();
-    if (last.emptyAfter)
-        return false;
+    if (last.emptyAfter) return false;
     bool singleInsert = from == to && text.size() == 1 && last.inserted.size() == 1 && IsNoText(last.removed);
     if (group.kind == EditKind::Typing && singleInsert && EndOf(last.at, last.inserted) == from) {
         last.inserted[0] += text[0];
@@ -193,20 +175,16 @@ bool EditorBuffer::Coalesce(Group& group, TextPos from, TextPos to, const TextLi
 
 void EditorBuffer::UndoRecord(const Record& record)
 {
-    if (record.emptyAfter)
-        store_.Append("");
+    if (record.emptyAfter) store_.Append("");
     Apply(record.at, EndOf(record.at, record.inserted), record.removed);
-    if (record.emptyBefore && Count() == 1 && Line(0).empty())
-        store_.Splice(0, 1, {});
+    if (record.emptyBefore && Count() == 1 && Line(0).empty()) store_.Splice(0, 1, {});
 }
 
 void EditorBuffer::RedoRecord(const Record& record)
 {
-    if (record.emptyBefore)
-        store_.Append("");
+    if (record.emptyBefore) store_.Append("");
     Apply(record.at, EndOf(record.at, record.removed), record.inserted);
-    if (record.emptyAfter && Count() == 1 && Line(0).empty())
-        store_.Splice(0, 1, {});
+    if (record.emptyAfter && Count() == 1 && Line(0).empty()) store_.Splice(0, 1, {});
 }
 
 // ---------------------------------------------------------------------------
@@ -217,8 +195,7 @@ namespace {
 
 void CheckRow(int row, int count)
 {
-    if (row < 0 || row >= count)
-        throw std::out_of_range("line index out of range");
+    if (row < 0 || row >= count) throw std::out_of_range("line index out of range");
 }
 
 }  // namespace
@@ -256,8 +233,7 @@ void EditorBuffer::SetLine(int row, std::string_view line)
 
 void EditorBuffer::InsertLine(int row, std::string_view line)
 {
-    if (row != Count())
-        CheckRow(row, Count());
+    if (row != Count()) CheckRow(row, Count());
     ClearUndo();
     store_.Splice(std::size_t(row), 0, {std::string(line)});
 }

@@ -27,16 +27,14 @@ Qt::PenStyle QtPenStyle(TPenStyle style)
 
 QColor TColorToQColor(TColor color)
 {
-    if (color == clNone)
-        return QColor();
+    if (color == clNone) return QColor();
     auto value = static_cast<std::uint32_t>(color);
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
 TColor QColorToTColor(const QColor& color)
 {
-    if (!color.isValid())
-        return clNone;
+    if (!color.isValid()) return clNone;
     return TColor(color.red() | (color.green() << 8) | (color.blue() << 16));
 }
 
@@ -50,13 +48,11 @@ void TEditorCanvas::LineTo(int x, int y)
 {
     QPoint from = penPos_;
     penPos_ = QPoint(x, y);
-    if (painter_ == nullptr || penStyle_ == TPenStyle::psClear)
-        return;
+    if (painter_ == nullptr || penStyle_ == TPenStyle::psClear) return;
     int dx = x - from.x();
     int dy = y - from.y();
     int steps = std::max(std::abs(dx), std::abs(dy));
-    if (steps == 0)
-        return;
+    if (steps == 0) return;
     // The end point is left out: the line stops one step short of it.
     QPointF last(from.x() + double(dx) * (steps - 1) / steps, from.y() + double(dy) * (steps - 1) / steps);
     QPen pen(TColorToQColor(penColor_), penWidth_, QtPenStyle(penStyle_), penWidth_ > 1 ? Qt::RoundCap : Qt::SquareCap);
@@ -69,21 +65,17 @@ void TEditorCanvas::LineTo(int x, int y)
 
 void TEditorCanvas::FillRect(const QRect& rect)
 {
-    if (painter_ == nullptr || brushStyle_ == TBrushStyle::bsClear)
-        return;
+    if (painter_ == nullptr || brushStyle_ == TBrushStyle::bsClear) return;
     painter_->fillRect(rect, TColorToQColor(brushColor_));
 }
 
 void TEditorCanvas::ExtTextOut(int X, int Y, unsigned Options, const QRect& Rect, std::string_view Text)
 {
-    if (painter_ == nullptr || glyphs_ == nullptr)
-        return;
+    if (painter_ == nullptr || glyphs_ == nullptr) return;
     painter_->save();
     bool clipped = (Options & ETO_CLIPPED) != 0;
-    if (clipped)
-        painter_->setClipRect(Rect, Qt::IntersectClip);
-    if (Options & ETO_OPAQUE)
-        painter_->fillRect(Rect, TColorToQColor(brushColor_));
+    if (clipped) painter_->setClipRect(Rect, Qt::IntersectClip);
+    if (Options & ETO_OPAQUE) painter_->fillRect(Rect, TColorToQColor(brushColor_));
     glyphs_->Draw(*painter_, X, Y, Text, TColorToQColor(fontColor_), fontBold_, clipped ? Rect.left() : INT_MIN,
                   clipped ? Rect.right() + 1 : INT_MAX);
     painter_->restore();
@@ -95,9 +87,6 @@ void TEditorCanvas::Begin(QPainter* painter, const editor::GlyphPainter* glyphs)
     glyphs_ = glyphs;
 }
 
-void TEditorCanvas::End()
-{
-    painter_ = nullptr;
-}
+void TEditorCanvas::End() { painter_ = nullptr; }
 
 }  // namespace tovali

@@ -22,8 +22,7 @@ constexpr quint32 kUnknownGlyph = 0xFFFFFFFFu;
 // characters the code page gives to bytes it does not assign.
 char16_t Visible(char16_t c)
 {
-    if (c <= 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0x3000 || (c >= 0xE000 && c <= 0xF8FF))
-        return 0;
+    if (c <= 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0x3000 || (c >= 0xE000 && c <= 0xF8FF)) return 0;
     return c;
 }
 
@@ -34,8 +33,7 @@ QRect InkBounds(const QImage& image)
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) == 0)
-                continue;
+            if (qAlpha(line[x]) == 0) continue;
             left = std::min(left, x);
             right = std::max(right, x);
             top = std::min(top, y);
@@ -59,8 +57,7 @@ struct GlyphPainter::Face {
             QChar ch(c);
             quint32 index = 0;
             int count = 1;
-            if (!raw.isValid() || !raw.glyphIndexesForChars(&ch, 1, &index, &count) || count != 1)
-                index = 0;
+            if (!raw.isValid() || !raw.glyphIndexesForChars(&ch, 1, &index, &count) || count != 1) index = 0;
             glyph[c] = index;
             if (index != 0)
                 advance[c] = static_cast<float>(raw.advancesForGlyphIndexes(QList<quint32>{index}).value(0).x());
@@ -87,20 +84,11 @@ std::shared_ptr<GlyphPainter::Face> FaceFor(const QFont& font)
 
 }  // namespace
 
-char16_t ShownChar(unsigned char single)
-{
-    return Visible(sjis::DecodeSingle(single));
-}
+char16_t ShownChar(unsigned char single) { return Visible(sjis::DecodeSingle(single)); }
 
-char16_t ShownChar(unsigned char lead, unsigned char trail)
-{
-    return Visible(sjis::DecodePair(lead, trail));
-}
+char16_t ShownChar(unsigned char lead, unsigned char trail) { return Visible(sjis::DecodePair(lead, trail)); }
 
-GlyphPainter::GlyphPainter()
-{
-    SetFont(QFont(), 8);
-}
+GlyphPainter::GlyphPainter() { SetFont(QFont(), 8); }
 
 GlyphPainter::~GlyphPainter() = default;
 
@@ -130,13 +118,11 @@ const GlyphPainter::Sprite& GlyphPainter::SpriteFor(char16_t c, int cells, const
         sprites_.clear();
         spriteRatio_ = ratio;
     }
-    const std::uint64_t key = (std::uint64_t(color.rgba()) << 32) | (std::uint64_t(bold) << 17) |
-                              (std::uint64_t(cells == 2) << 16) | c;
+    const std::uint64_t key =
+        (std::uint64_t(color.rgba()) << 32) | (std::uint64_t(bold) << 17) | (std::uint64_t(cells == 2) << 16) | c;
     auto found = sprites_.find(key);
-    if (found != sprites_.end())
-        return found->second;
-    if (sprites_.size() >= kMaxSprites)
-        sprites_.clear();
+    if (found != sprites_.end()) return found->second;
+    if (sprites_.size() >= kMaxSprites) sprites_.clear();
     Face& face = bold ? *bold_ : *normal_;
     const int width = cells * cellWidth_;
     // Room for ink that reaches past the cells, as accents and wide fallback
@@ -173,8 +159,7 @@ const GlyphPainter::Sprite& GlyphPainter::SpriteFor(char16_t c, int cells, const
         // A letter the face draws narrow (Greek, Cyrillic, Roman numerals in
         // a face with half-width forms of them) stands in the middle of its
         // two cells by its ink, whatever side bearings the face gave it.
-        if (cells == 2 && advance < 1.5 * cellWidth_)
-            sprite.offset.setX((width - ink.width() / ratio) / 2.0);
+        if (cells == 2 && advance < 1.5 * cellWidth_) sprite.offset.setX((width - ink.width() / ratio) / 2.0);
     }
     return sprite;
 }
@@ -190,8 +175,7 @@ void GlyphPainter::Draw(QPainter& painter, int x, int y, std::string_view bytes,
         std::size_t n = CharBytes(bytes, pos);
         int cellX = x + static_cast<int>(pos) * cellWidth_;
         int width = static_cast<int>(n) * cellWidth_;
-        if (cellX >= clipRight)
-            break;
+        if (cellX >= clipRight) break;
         if (cellX + width > clipLeft) {
             auto b0 = static_cast<unsigned char>(bytes[pos]);
             char16_t c = n == 2 ? ShownChar(b0, static_cast<unsigned char>(bytes[pos + 1])) : ShownChar(b0);
@@ -200,8 +184,7 @@ void GlyphPainter::Draw(QPainter& painter, int x, int y, std::string_view bytes,
                                  bold);
             } else if (c != 0) {
                 const Sprite& sprite = SpriteFor(c, static_cast<int>(n), color, bold, ratio);
-                if (!sprite.image.isNull())
-                    painter.drawImage(QPointF(cellX, y) + sprite.offset, sprite.image);
+                if (!sprite.image.isNull()) painter.drawImage(QPointF(cellX, y) + sprite.offset, sprite.image);
             }
         }
         pos += n;

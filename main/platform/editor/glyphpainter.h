@@ -45,15 +45,15 @@ public:
     // exact clipping is the painter's. A double-byte character fills its two
     // cells: box-drawing lines reach both cell edges and the row's top and
     // bottom, and a glyph the face draws narrow is centred in the two cells.
-    void Draw(QPainter& painter, int x, int y, std::string_view bytes, const QColor& color, bool bold,
-              int clipLeft, int clipRight) const;
+    void Draw(QPainter& painter, int x, int y, std::string_view bytes, const QColor& color, bool bold, int clipLeft,
+              int clipRight) const;
 
     struct Face;
 
 private:
     struct Sprite {
-        QImage image;     // null for a character without ink
-        QPointF offset;   // of the image from the top left of the character's cells
+        QImage image;    // null for a character without ink
+        QPointF offset;  // of the image from the top left of the character's cells
     };
     // Sprites of this many characters and colours at most (a few MB).
     static constexpr std::size_t kMaxSprites = 8192;

@@ -19,10 +19,8 @@ constexpr std::size_t kCompactSlack = 1 << 20;
 std::string_view LineStore::Line(std::size_t index) const
 {
     const Ref& ref = refs_[index];
-    if (ref.length == kOwned)
-        return Owned(ref);
-    if (ref.length == kBase)
-        return base_.Line(PosOf(ref));
+    if (ref.length == kOwned) return Owned(ref);
+    if (ref.length == kBase) return base_.Line(PosOf(ref));
     return std::string_view(arena_.data() + PosOf(ref), ref.length);
 }
 
@@ -43,10 +41,7 @@ void LineStore::Reserve(std::size_t lines, std::size_t bytes)
     arena_.Reserve(arena_.size() + bytes);
 }
 
-void LineStore::Append(std::string_view line)
-{
-    refs_.push_back(ArenaRef(line));
-}
+void LineStore::Append(std::string_view line) { refs_.push_back(ArenaRef(line)); }
 
 bool LineStore::AssignText(detail::ByteBlock text)
 {
@@ -60,8 +55,7 @@ bool LineStore::AssignText(detail::ByteBlock text)
     while (start < end) {
         const char* brk = FindEither(start, end, '\r', '\n');
         refs_.push_back(ArenaSlice(std::size_t(start - data), std::size_t(brk - start)));
-        if (brk == end)
-            return true;
+        if (brk == end) return true;
         start = brk + (*brk == '\r' && brk + 1 < end && brk[1] == '\n' ? 2 : 1);
     }
     return false;
@@ -83,18 +77,15 @@ void LineStore::AdoptList(StringList&& list)
 
 void LineStore::Splice(std::size_t first, std::size_t count, const std::vector<std::string>& lines)
 {
-    for (std::size_t i = first; i < first + count; ++i)
-        Release(refs_[i]);
+    for (std::size_t i = first; i < first + count; ++i) Release(refs_[i]);
     std::size_t common = std::min(count, lines.size());
-    for (std::size_t i = 0; i < common; ++i)
-        refs_[first + i] = ArenaRef(lines[i]);
+    for (std::size_t i = 0; i < common; ++i) refs_[first + i] = ArenaRef(lines[i]);
     if (lines.size() < count) {
         refs_.erase(refs_.begin() + std::ptrdiff_t(first + common), refs_.begin() + std::ptrdiff_t(first + count));
     } else if (lines.size() > count) {
         std::vector<Ref> added;
         added.reserve(lines.size() - common);
-        for (std::size_t i = common; i < lines.size(); ++i)
-            added.push_back(ArenaRef(lines[i]));
+        for (std::size_t i = common; i < lines.size(); ++i) added.push_back(ArenaRef(lines[i]));
         refs_.insert(refs_.begin() + std::ptrdiff_t(first + common), added.begin(), added.end());
     }
     if (refs_.empty())
@@ -134,23 +125,20 @@ LineStore::Ref LineStore::MakeRef(std::uint32_t length, std::size_t pos)
 
 LineStore::Ref LineStore::ArenaRef(std::string_view line)
 {
-    if (line.size() >= kBase)
-        return OwnedRef(std::string(line));
+    if (line.size() >= kBase) return OwnedRef(std::string(line));
     // Growing the arena may move it: a line taken from the arena itself is
     // copied out first.
     if (!line.empty() && line.data() >= arena_.data() && line.data() < arena_.data() + arena_.size())
         return ArenaRef(std::string(line));
     std::size_t pos = arena_.size();
     arena_.Resize(pos + line.size());
-    if (!line.empty())
-        std::memcpy(arena_.data() + pos, line.data(), line.size());
+    if (!line.empty()) std::memcpy(arena_.data() + pos, line.data(), line.size());
     return ArenaSlice(pos, line.size());
 }
 
 LineStore::Ref LineStore::ArenaSlice(std::size_t pos, std::size_t length)
 {
-    if (length >= kBase)
-        return OwnedRef(std::string(arena_.data() + pos, length));
+    if (length >= kBase) return OwnedRef(std::string(arena_.data() + pos, length));
     arenaLive_ += length;
     return MakeRef(static_cast<std::uint32_t>(length), pos);
 }
@@ -171,8 +159,7 @@ LineStore::Ref LineStore::OwnedRef(std::string line)
 
 void LineStore::MakeOwned(std::size_t index)
 {
-    if (refs_[index].length == kOwned)
-        return;
+    if (refs_[index].length == kOwned) return;
     std::string text(Line(index));
     Release(refs_[index]);
     refs_[index] = OwnedRef(std::move(text));
@@ -194,18 +181,16 @@ void LineStore::CompactIfWasteful()
 {
     bool arenaWaste = arena_.size() > 2 * arenaLive_ + kCompactSlack;
     bool baseWaste = baseBytes_ > 2 * baseLive_ + kCompactSlack;
-    if (!arenaWaste && !baseWaste)
-        return;
+    if (!arenaWaste && !baseWaste) return;
     detail::ByteBlock compact;
     compact.Reserve(arenaLive_ + baseLive_);
     for (Ref& ref : refs_) {
-        if (ref.length == kOwned)
-            continue;
-        std::string_view line = ref.length == kBase ? base_.Line(PosOf(ref)) : std::string_view(arena_.data() + PosOf(ref), ref.length);
+        if (ref.length == kOwned) continue;
+        std::string_view line =
+            ref.length == kBase ? base_.Line(PosOf(ref)) : std::string_view(arena_.data() + PosOf(ref), ref.length);
         std::size_t pos = compact.size();
         compact.Resize(pos + line.size());
-        if (!line.empty())
-            std::memcpy(compact.data() + pos, line.data(), line.size());
+        if (!line.empty()) std::memcpy(compact.data() + pos, line.data(), line.size());
         ref = MakeRef(static_cast<std::uint32_t>(line.size()), pos);
     }
     arena_ = std::move(compact);

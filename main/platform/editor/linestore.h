@@ -17,16 +17,13 @@ namespace tovali::editor {
 
 // Replaces the lines of a store or a line list by count lines, lineAt(i)
 // giving each, room for all of them reserved first.
-template <typename Target, typename LineAt>
-void RefillLines(Target& target, std::size_t count, LineAt lineAt)
+template <typename Target, typename LineAt> void RefillLines(Target& target, std::size_t count, LineAt lineAt)
 {
     std::size_t bytes = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        bytes += lineAt(i).size();
+    for (std::size_t i = 0; i < count; ++i) bytes += lineAt(i).size();
     target.Clear();
     target.Reserve(count, bytes);
-    for (std::size_t i = 0; i < count; ++i)
-        target.Append(lineAt(i));
+    for (std::size_t i = 0; i < count; ++i) target.Append(lineAt(i));
 }
 
 class LineStore {
@@ -49,7 +46,6 @@ public:
     // In-place edits of one line, for typing and deleting within it.
     void InsertBytes(std::size_t index, std::size_t pos, std::string_view bytes);
     void EraseBytes(std::size_t index, std::size_t pos, std::size_t length);
-
 
 private:
     // 12 bytes: a slice of the arena, a line of the adopted list (kBase), or

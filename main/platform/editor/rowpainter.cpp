@@ -24,8 +24,7 @@ void DrawPlainPart(QPainter& painter, const GlyphPainter& glyphs, const RowLayou
                         color, bold, part.left(), part.right() + 1);
     };
     for (const auto& [from, to] : highlights) {
-        if (to * w + row.x <= part.left() || from * w + row.x > part.right())
-            continue;
+        if (to * w + row.x <= part.left() || from * w + row.x > part.right()) continue;
         drawRun(cell, from, colors.text, false);
         if (colors.reserveBack.isValid())
             painter.fillRect(QRect(row.x + from * w, row.area.top(), (to - from) * w, row.area.height()) & part,
@@ -66,14 +65,12 @@ std::vector<std::pair<QRect, bool>> RowPainter::Parts(const RowLayout& row, int 
     int selLeft = std::clamp(row.x + row.selectFrom * cellWidth, left, right);
     int selRight = std::clamp(row.x + row.selectTo * cellWidth, left, right);
     auto add = [&](int from, int to, bool selected) {
-        if (to > from)
-            parts.emplace_back(QRect(from, area.top(), to - from, area.height()), selected);
+        if (to > from) parts.emplace_back(QRect(from, area.top(), to - from, area.height()), selected);
     };
     add(left, selLeft, false);
     add(selLeft, selRight, true);
     add(selRight, right, false);
-    if (parts.empty())
-        parts.emplace_back(area, false);
+    if (parts.empty()) parts.emplace_back(area, false);
     return parts;
 }
 
@@ -90,16 +87,15 @@ void RowPainter::Paint(QPainter& painter, const GlyphPainter& glyphs, const RowL
         else
             DrawPlainPart(painter, glyphs, row, colors, highlights, part);
         painter.restore();
-        if (partDrawn)
-            partDrawn(part, selected);
+        if (partDrawn) partDrawn(part, selected);
     }
     const int endCell = static_cast<int>(row.shown.size());
     const int endX = row.x + endCell * w;
     bool breakSelected = row.selectFrom <= endCell && row.selectTo > endCell;
     if (row.retMark && endX + w > row.area.left())
-        DrawRetMark(painter, endX, row.area, w, glyphs.TextHeight(), breakSelected ? colors.selectText : colors.retMark);
-    if (row.eofMark)
-        DrawEofMark(painter, glyphs, endX, row.y, colors.eofMark, row.area);
+        DrawRetMark(painter, endX, row.area, w, glyphs.TextHeight(),
+                    breakSelected ? colors.selectText : colors.retMark);
+    if (row.eofMark) DrawEofMark(painter, glyphs, endX, row.y, colors.eofMark, row.area);
 }
 
 void RowPainter::DrawEofMark(QPainter& painter, const GlyphPainter& glyphs, int x, int y, const QColor& color,

@@ -37,8 +37,8 @@ struct RowLayout {
     QRect area;              // the row across the text area
     int selectFrom = 0;      // selected cells [selectFrom, selectTo); empty for none
     int selectTo = 0;
-    bool retMark = false;    // a line-end mark after the text
-    bool eofMark = false;    // the end-of-file mark after the text
+    bool retMark = false;  // a line-end mark after the text
+    bool eofMark = false;  // the end-of-file mark after the text
 };
 
 // Cell spans [first, second) of highlighted words in the shown row.

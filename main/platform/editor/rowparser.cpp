@@ -9,26 +9,29 @@ namespace tovali {
 namespace {
 
 // Scripts of double-byte characters; a run of one script is one word token.
-enum class Script { Symbol, Latin, Foreign, Hiragana, Katakana, Kanji };
+enum class Script {
+    Symbol,
+    Latin,
+    Foreign,
+    Hiragana,
+    Katakana,
+    Kanji
+};
 
 Script ScriptOf(unsigned char lead, unsigned char trail)
 {
     switch (lead) {
     case 0x81:
-    case 0x87:
-        return Script::Symbol;
+    case 0x87: return Script::Symbol;
     case 0x82:
         if ((trail >= 0x4F && trail <= 0x58) || (trail >= 0x60 && trail <= 0x79) || (trail >= 0x81 && trail <= 0x9A))
             return Script::Latin;
         return trail >= 0x9F && trail <= 0xF1 ? Script::Hiragana : Script::Symbol;
     case 0x83:
-        if (trail >= 0x40 && trail <= 0x96)
-            return Script::Katakana;
+        if (trail >= 0x40 && trail <= 0x96) return Script::Katakana;
         return trail >= 0x9F && trail <= 0xD6 ? Script::Foreign : Script::Symbol;
-    case 0x84:
-        return trail >= 0x40 && trail <= 0x91 ? Script::Foreign : Script::Symbol;
-    default:
-        break;
+    case 0x84: return trail >= 0x40 && trail <= 0x91 ? Script::Foreign : Script::Symbol;
+    default: break;
     }
     if ((lead >= 0x88 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xEA) || lead == 0xED || lead == 0xEE ||
         lead >= 0xFA)
@@ -41,21 +44,13 @@ bool IsWordByte(unsigned char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-bool IsDigit(unsigned char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-bool IsHalfWidthKana(unsigned char c)
-{
-    return c >= 0xA1 && c <= 0xDF;
-}
+bool IsHalfWidthKana(unsigned char c) { return c >= 0xA1 && c <= 0xDF; }
 
-template <typename Pred>
-std::size_t RunOf(std::string_view row, std::size_t pos, Pred pred)
+template <typename Pred> std::size_t RunOf(std::string_view row, std::size_t pos, Pred pred)
 {
-    while (pos < row.size() && pred(static_cast<unsigned char>(row[pos])))
-        ++pos;
+    while (pos < row.size() && pred(static_cast<unsigned char>(row[pos]))) ++pos;
     return pos;
 }
 
@@ -79,8 +74,7 @@ void TEditorRowParser::Start(std::string_view row, int)
 
 TEditorToken TEditorRowParser::Next()
 {
-    if (pos_ >= row_.size())
-        return {TokenKind::End, static_cast<int>(row_.size()), {}};
+    if (pos_ >= row_.size()) return {TokenKind::End, static_cast<int>(row_.size()), {}};
     std::size_t start = pos_;
     unsigned char c = static_cast<unsigned char>(row_[start]);
     int kind;

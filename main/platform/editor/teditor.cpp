@@ -2,8 +2,8 @@
 #include "platform/editor/teditor.h"
 
 #include "platform/editor/celllayout.h"
-#include "platform/editor/textdocument.h"
 #include "platform/editor/glyphpainter.h"
+#include "platform/editor/textdocument.h"
 #include "platform/editor/textsearch.h"
 
 #include <QFontMetricsF>
@@ -37,10 +37,8 @@ void TEditorCaret::SetTabSpaceCount(int cells)
     tabSpaceCount_ = std::clamp(cells, 1, kMaxTabWidth);
     owner_.doc_->SetCellRules(tabSpaceCount_, freeCaret_);
     if (!owner_.cursor_.box) {
-        if (inText)
-            owner_.cursor_.col = owner_.CellOfPos(caret);
-        if (anchorInText)
-            owner_.cursor_.anchorCol = owner_.CellOfPos(anchor);
+        if (inText) owner_.cursor_.col = owner_.CellOfPos(caret);
+        if (anchorInText) owner_.cursor_.anchorCol = owner_.CellOfPos(anchor);
     }
     owner_.RecomputeWidth();
     owner_.SettingsChanged();
@@ -50,8 +48,7 @@ void TEditorCaret::SetFreeCaret(bool on)
 {
     freeCaret_ = on;
     owner_.doc_->SetCellRules(tabSpaceCount_, freeCaret_);
-    if (!on)
-        owner_.PlaceCaret(owner_.cursor_.row, owner_.cursor_.col, owner_.HasSelection(), owner_.cursor_.box);
+    if (!on) owner_.PlaceCaret(owner_.cursor_.row, owner_.cursor_.col, owner_.HasSelection(), owner_.cursor_.box);
     owner_.SettingsChanged();
 }
 
@@ -91,27 +88,67 @@ void TEditorMarks::SetEofMarkVisible(bool on)
     owner_.SettingsChanged();
 }
 
-void TEditorColors::Changed()
-{
-    owner_.Invalidate();
-}
+void TEditorColors::Changed() { owner_.Invalidate(); }
 
-void TEditorColors::SetSelectColor(TColor color) { selectColor_ = color; Changed(); }
-void TEditorColors::SetSelectBkColor(TColor color) { selectBkColor_ = color; Changed(); }
-void TEditorColors::SetReserveColor(TColor color) { reserveColor_ = color; Changed(); }
-void TEditorColors::SetReserveBkColor(TColor color) { reserveBkColor_ = color; Changed(); }
-void TEditorColors::SetReserveBold(bool bold) { reserveBold_ = bold; Changed(); }
-void TEditorColors::SetRetMarkColor(TColor color) { retMarkColor_ = color; Changed(); }
-void TEditorColors::SetEofMarkColor(TColor color) { eofMarkColor_ = color; Changed(); }
-void TEditorColors::SetRulerColor(TColor color) { rulerColor_ = color; Changed(); }
-void TEditorColors::SetRulerBkColor(TColor color) { rulerBkColor_ = color; Changed(); }
-void TEditorColors::SetLeftbarColor(TColor color) { leftbarColor_ = color; Changed(); }
-void TEditorColors::SetLeftbarBkColor(TColor color) { leftbarBkColor_ = color; Changed(); }
+void TEditorColors::SetSelectColor(TColor color)
+{
+    selectColor_ = color;
+    Changed();
+}
+void TEditorColors::SetSelectBkColor(TColor color)
+{
+    selectBkColor_ = color;
+    Changed();
+}
+void TEditorColors::SetReserveColor(TColor color)
+{
+    reserveColor_ = color;
+    Changed();
+}
+void TEditorColors::SetReserveBkColor(TColor color)
+{
+    reserveBkColor_ = color;
+    Changed();
+}
+void TEditorColors::SetReserveBold(bool bold)
+{
+    reserveBold_ = bold;
+    Changed();
+}
+void TEditorColors::SetRetMarkColor(TColor color)
+{
+    retMarkColor_ = color;
+    Changed();
+}
+void TEditorColors::SetEofMarkColor(TColor color)
+{
+    eofMarkColor_ = color;
+    Changed();
+}
+void TEditorColors::SetRulerColor(TColor color)
+{
+    rulerColor_ = color;
+    Changed();
+}
+void TEditorColors::SetRulerBkColor(TColor color)
+{
+    rulerBkColor_ = color;
+    Changed();
+}
+void TEditorColors::SetLeftbarColor(TColor color)
+{
+    leftbarColor_ = color;
+    Changed();
+}
+void TEditorColors::SetLeftbarBkColor(TColor color)
+{
+    leftbarBkColor_ = color;
+    Changed();
+}
 
 const std::string& TEditorWordList::Strings(int index) const
 {
-    if (index < 0 || index >= Count())
-        throw std::out_of_range("word list index out of range");
+    if (index < 0 || index >= Count()) throw std::out_of_range("word list index out of range");
     return words_[std::size_t(index)];
 }
 
@@ -123,8 +160,7 @@ void TEditorWordList::Add(std::string word)
 
 void TEditorWordList::Delete(int index)
 {
-    if (index < 0 || index >= Count())
-        throw std::out_of_range("word list index out of range");
+    if (index < 0 || index >= Count()) throw std::out_of_range("word list index out of range");
     words_.erase(words_.begin() + index);
     owner_.Invalidate();
 }
@@ -138,8 +174,7 @@ void TEditorWordList::Clear()
 bool TEditorWordList::Matches(std::string_view token) const
 {
     for (const std::string& word : words_)
-        if (!word.empty() && editor::EqualIgnoringCase(token, word))
-            return true;
+        if (!word.empty() && editor::EqualIgnoringCase(token, word)) return true;
     return false;
 }
 
@@ -147,10 +182,8 @@ bool TEditorWordList::Matches(std::string_view token) const
 // Construction and settings
 
 TEditor::TEditor(QWidget* parent)
-    : QAbstractScrollArea(parent),
-      doc_(std::make_unique<editor::TextDocument>()),
-      glyphs_(std::make_unique<editor::GlyphPainter>()),
-      fontName_(QStringLiteral("ＭＳ ゴシック"))
+    : QAbstractScrollArea(parent), doc_(std::make_unique<editor::TextDocument>()),
+      glyphs_(std::make_unique<editor::GlyphPainter>()), fontName_(QStringLiteral("ＭＳ ゴシック"))
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -162,20 +195,11 @@ TEditor::TEditor(QWidget* parent)
 
 TEditor::~TEditor() = default;
 
-bool TEditor::Modified() const
-{
-    return doc_->Modified();
-}
+bool TEditor::Modified() const { return doc_->Modified(); }
 
-void TEditor::SetModified(bool modified)
-{
-    doc_->SetModified(modified);
-}
+void TEditor::SetModified(bool modified) { doc_->SetModified(modified); }
 
-bool TEditor::ReadOnly() const
-{
-    return doc_->ReadOnly();
-}
+bool TEditor::ReadOnly() const { return doc_->ReadOnly(); }
 
 void TEditor::SetReadOnly(bool on)
 {
@@ -196,10 +220,7 @@ void TEditor::SetFontSize(int points)
     ApplyFont();
 }
 
-int TEditor::FontPixelHeight() const
-{
-    return QFontInfo(glyphs_->Font()).pixelSize();
-}
+int TEditor::FontPixelHeight() const { return QFontInfo(glyphs_->Font()).pixelSize(); }
 
 void TEditor::SetFontPixelHeight(int pixels)
 {
@@ -264,62 +285,35 @@ void TEditor::SettingsChanged()
 
 void TEditor::Invalidate()
 {
-    if (updateDepth_ == 0)
-        viewport()->update();
+    if (updateDepth_ == 0) viewport()->update();
 }
 
 // ---------------------------------------------------------------------------
 // Geometry
 
-int TEditor::CellWidth() const
-{
-    return glyphs_->CellWidth();
-}
+int TEditor::CellWidth() const { return glyphs_->CellWidth(); }
 
-int TEditor::RowHeight() const
-{
-    return glyphs_->TextHeight() + margin_.Line();
-}
+int TEditor::RowHeight() const { return glyphs_->TextHeight() + margin_.Line(); }
 
-int TEditor::RulerHeight() const
-{
-    return rulerVisible_ ? std::max(10, glyphs_->TextHeight() * 2 / 3) + 3 : 0;
-}
+int TEditor::RulerHeight() const { return rulerVisible_ ? std::max(10, glyphs_->TextHeight() * 2 / 3) + 3 : 0; }
 
-int TEditor::TextTop() const
-{
-    return RulerHeight() + margin_.Top();
-}
+int TEditor::TextTop() const { return RulerHeight() + margin_.Top(); }
 
 int TEditor::LeftbarWidth() const
 {
-    if (!leftbarVisible_)
-        return 0;
+    if (!leftbarVisible_) return 0;
     int digits = 1;
-    for (int n = std::max(1, lines_.Count()); n >= 10; n /= 10)
-        ++digits;
+    for (int n = std::max(1, lines_.Count()); n >= 10; n /= 10) ++digits;
     return (std::max(4, digits) + 1) * CellWidth() + 4;
 }
 
-int TEditor::TextLeft() const
-{
-    return LeftbarWidth() + margin_.Left();
-}
+int TEditor::TextLeft() const { return LeftbarWidth() + margin_.Left(); }
 
-int TEditor::RowCount() const
-{
-    return std::max(1, (viewport()->height() - TextTop()) / std::max(1, RowHeight()));
-}
+int TEditor::RowCount() const { return std::max(1, (viewport()->height() - TextTop()) / std::max(1, RowHeight())); }
 
-int TEditor::VisibleCols() const
-{
-    return std::max(1, (viewport()->width() - TextLeft()) / CellWidth());
-}
+int TEditor::VisibleCols() const { return std::max(1, (viewport()->width() - TextLeft()) / CellWidth()); }
 
-int TEditor::RowTop(int row) const
-{
-    return TextTop() + (row - topRow_) * RowHeight();
-}
+int TEditor::RowTop(int row) const { return TextTop() + (row - topRow_) * RowHeight(); }
 
 QRect TEditor::CaretRect() const
 {
@@ -337,8 +331,7 @@ void TEditor::PointToRowCol(QPoint point, int& row, int& col) const
 
 void TEditor::NoteWidth(std::string_view line)
 {
-    if (!widthDirty_)
-        widestCells_ = std::max(widestCells_, editor::LineCells(line, caret_.TabSpaceCount()));
+    if (!widthDirty_) widestCells_ = std::max(widestCells_, editor::LineCells(line, caret_.TabSpaceCount()));
 }
 
 // Measuring every row of a large text would cost more than reading it, and
@@ -359,8 +352,7 @@ int TEditor::WidestCells() const
         const editor::LineStore& store = doc_->Buffer().Store();
         for (std::size_t i = 0; i < store.Count(); ++i) {
             std::string_view line = store.Line(i);
-            if (line.size() <= widest || editor::LineCellsBound(line, tab) <= widest)
-                continue;
+            if (line.size() <= widest || editor::LineCellsBound(line, tab) <= widest) continue;
             widest = std::max(widest, std::size_t(editor::LineCells(line, tab)));
         }
         widestCells_ = static_cast<int>(std::min<std::size_t>(widest, kMaxLineCells));
@@ -388,8 +380,7 @@ void TEditor::UpdateScrollBars()
 
 void TEditor::scrollContentsBy(int, int)
 {
-    if (syncingScrollBars_)
-        return;
+    if (syncingScrollBars_) return;
     SetTopRow(verticalScrollBar()->value());
     SetLeftCol(horizontalScrollBar()->value());
 }
@@ -406,20 +397,17 @@ void TEditor::resizeEvent(QResizeEvent* event)
 void TEditor::SetTopRow(int row)
 {
     row = std::clamp(row, 0, lines_.Count());
-    if (row == topRow_)
-        return;
+    if (row == topRow_) return;
     topRow_ = row;
     UpdateScrollBars();
     Invalidate();
-    if (OnTopRowChange)
-        OnTopRowChange(this);
+    if (OnTopRowChange) OnTopRowChange(this);
 }
 
 void TEditor::SetLeftCol(int col)
 {
     col = std::clamp(col, 0, (widthDirty_ ? kMaxLineCells : widestCells_) + editor::kFreeCaretReach);
-    if (col == leftCol_)
-        return;
+    if (col == leftCol_) return;
     leftCol_ = col;
     UpdateScrollBars();
     Invalidate();
@@ -441,53 +429,26 @@ void TEditor::ScrollCaret()
         SetLeftCol(cursor_.col - cols + 1 + lead);
 }
 
-int TEditor::RowParseState(int) const
-{
-    return 0;
-}
+int TEditor::RowParseState(int) const { return 0; }
 
 // ---------------------------------------------------------------------------
 // Caret
 
-int TEditor::Row() const
-{
-    return cursor_.row;
-}
+int TEditor::Row() const { return cursor_.row; }
 
-int TEditor::Col() const
-{
-    return cursor_.col;
-}
+int TEditor::Col() const { return cursor_.col; }
 
-void TEditor::SetRow(int row)
-{
-    PlaceCaret(row, cursor_.col, false);
-}
+void TEditor::SetRow(int row) { PlaceCaret(row, cursor_.col, false); }
 
-void TEditor::SetCol(int col)
-{
-    PlaceCaret(cursor_.row, col, false);
-}
+void TEditor::SetCol(int col) { PlaceCaret(cursor_.row, col, false); }
 
-void TEditor::SetRowCol(int row, int col)
-{
-    PlaceCaret(row, col, false);
-}
+void TEditor::SetRowCol(int row, int col) { PlaceCaret(row, col, false); }
 
-int TEditor::LastRow() const
-{
-    return doc_->LastRow();
-}
+int TEditor::LastRow() const { return doc_->LastRow(); }
 
-int TEditor::NormalizeCol(int row, int col) const
-{
-    return doc_->NormalizeCol(row, col);
-}
+int TEditor::NormalizeCol(int row, int col) const { return doc_->NormalizeCol(row, col); }
 
-editor::CaretState TEditor::CaretStateNow() const
-{
-    return cursor_;
-}
+editor::CaretState TEditor::CaretStateNow() const { return cursor_; }
 
 void TEditor::RestoreCaretState(const editor::CaretState& state)
 {
@@ -506,29 +467,20 @@ void TEditor::PlaceCaret(int row, int col, bool extend, bool box)
     bool hadSelection = HasSelection();
     cursor_ = doc_->Placed(cursor_, row, col, extend, box);
     doc_->BreakMerge();
-    if (hadSelection || HasSelection() || oldRow != cursor_.row || oldCol != cursor_.col)
-        Invalidate();
+    if (hadSelection || HasSelection() || oldRow != cursor_.row || oldCol != cursor_.col) Invalidate();
     RaiseCaretMoved(oldRow, oldCol);
     ScrollCaret();
 }
 
 void TEditor::RaiseCaretMoved(int oldRow, int oldCol)
 {
-    if (oldRow == cursor_.row && oldCol == cursor_.col)
-        return;
+    if (oldRow == cursor_.row && oldCol == cursor_.col) return;
     Invalidate();
-    if (OnCaretMoved)
-        OnCaretMoved(this);
+    if (OnCaretMoved) OnCaretMoved(this);
 }
 
-editor::TextPos TEditor::PosOfCell(int row, int col) const
-{
-    return doc_->PosOfCell(row, col);
-}
+editor::TextPos TEditor::PosOfCell(int row, int col) const { return doc_->PosOfCell(row, col); }
 
-int TEditor::CellOfPos(editor::TextPos pos) const
-{
-    return doc_->CellOfPos(pos);
-}
+int TEditor::CellOfPos(editor::TextPos pos) const { return doc_->CellOfPos(pos); }
 
 }  // namespace tovali

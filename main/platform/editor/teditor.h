@@ -59,7 +59,12 @@ struct RowColors;
 using CellSpans = std::vector<std::pair<int, int>>;
 }  // namespace editor
 
-enum class TScrollStyle { ssNone = 0, ssHorizontal = 1, ssVertical = 2, ssBoth = 3 };
+enum class TScrollStyle {
+    ssNone = 0,
+    ssHorizontal = 1,
+    ssVertical = 2,
+    ssBoth = 3
+};
 
 using TEditorNotifyEvent = std::function<void(QObject* Sender)>;
 // Key is the virtual key code; the pane's own handling of the key follows the
@@ -71,8 +76,8 @@ using TEditorWheelEvent = std::function<void(QObject* Sender, TShiftState Shift,
 // LineStr: the row's text with its tabs expanded to blanks; X, Y: origin of
 // the row's text (X less the horizontal scroll offset); Index: the row;
 // ARect: the part of the row just drawn; Selected: that part is selected.
-using TDrawLineEvent = std::function<void(QObject* Sender, const std::string& LineStr, int X, int Y,
-                                          int Index, QRect ARect, bool Selected)>;
+using TDrawLineEvent = std::function<void(QObject* Sender, const std::string& LineStr, int X, int Y, int Index,
+                                          QRect ARect, bool Selected)>;
 
 // Search options: sfrDown searches forward from the caret, without it backward.
 inline constexpr unsigned sfrDown = 1;
@@ -111,21 +116,21 @@ public:
     void SetCol(int col);
     void SetRowCol(int row, int col);
     int TopRow() const { return topRow_; }
-    void SetTopRow(int row);  // clamped to 0 .. line count; raises OnTopRowChange
-    int RowCount() const;     // rows that fit wholly in the window, at least 1
+    void SetTopRow(int row);                  // clamped to 0 .. line count; raises OnTopRowChange
+    int RowCount() const;                     // rows that fit wholly in the window, at least 1
     int LeftCol() const { return leftCol_; }  // first cell shown (horizontal scroll)
     void SetLeftCol(int col);
-    void ScrollCaret();  // brings the caret into view
+    void ScrollCaret();                // brings the caret into view
     int RowParseState(int row) const;  // the parse state in which a row begins
 
     // --- selection -----------------------------------------------------------
     // Offsets are bytes in the whole text in which every line break counts 2.
     std::int64_t SelStart() const;
-    void SetSelStart(std::int64_t offset);    // caret there, nothing selected
-    std::int64_t SelLength() const;           // bytes of SelText
-    void SetSelLength(std::int64_t length);   // selects that many bytes from SelStart
-    std::string SelText() const;              // Shift_JIS, rows of a block joined by CR LF
-    void SetSelText(std::string_view text);   // replaces the selection, as one undoable edit
+    void SetSelStart(std::int64_t offset);   // caret there, nothing selected
+    std::int64_t SelLength() const;          // bytes of SelText
+    void SetSelLength(std::int64_t length);  // selects that many bytes from SelStart
+    std::string SelText() const;             // Shift_JIS, rows of a block joined by CR LF
+    void SetSelText(std::string_view text);  // replaces the selection, as one undoable edit
     bool SelectionIsBox() const;
     void SelectAll();
     void SelectWordFromCaret();
@@ -135,7 +140,7 @@ public:
     // --- clipboard and undo ------------------------------------------------------
     void CopyToClipboard() const;  // nothing without a selection
     void CutToClipboard();
-    void PasteFromClipboard();     // nothing when the clipboard holds no text
+    void PasteFromClipboard();  // nothing when the clipboard holds no text
     void Undo();
     void Redo();
     bool CanUndo() const;
@@ -181,14 +186,14 @@ public:
     QMenu* PopupMenu() const { return popupMenu_; }
 
     // --- measures (pixels) ---------------------------------------------------------
-    int CellWidth() const;       // advance of one byte, Margin.Character included
-    int RowHeight() const;       // Margin.Line included
-    int TextLeft() const;        // left edge of the text area: Margin.Left plus the line-number bar
-    int TextTop() const;         // top of the first row: ruler and Margin.Top
-    int LeftbarWidth() const;    // 0 when hidden
+    int CellWidth() const;     // advance of one byte, Margin.Character included
+    int RowHeight() const;     // Margin.Line included
+    int TextLeft() const;      // left edge of the text area: Margin.Left plus the line-number bar
+    int TextTop() const;       // top of the first row: ruler and Margin.Top
+    int LeftbarWidth() const;  // 0 when hidden
     int ScrollOffsetX() const { return leftCol_ * CellWidth(); }
-    int RowTop(int row) const;   // text top of a row, also of rows out of view
-    QRect CaretRect() const;     // the caret's cell in client coordinates
+    int RowTop(int row) const;  // text top of a row, also of rows out of view
+    QRect CaretRect() const;    // the caret's cell in client coordinates
     // The row and cell column under a client point (row may be past the text).
     void PointToRowCol(QPoint point, int& row, int& col) const;
 
@@ -207,7 +212,7 @@ public:
     TEditorNotifyEvent OnDblClick;
     TEditorWheelEvent OnMouseWheelDown;
     TEditorWheelEvent OnMouseWheelUp;
-    TDrawLineEvent OnDrawLine;          // see TDrawLineEvent; not for rows past the text
+    TDrawLineEvent OnDrawLine;  // see TDrawLineEvent; not for rows past the text
 
     // Answers the input method: the caret rectangle places its candidate window.
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -336,7 +341,7 @@ private:
     bool syncingScrollBars_ = false;
 
     editor::CaretState cursor_;  // the caret and the selection's anchor
-    int goalCol_ = -1;  // column kept over vertical moves
+    int goalCol_ = -1;           // column kept over vertical moves
     bool dragging_ = false;
     bool dragBox_ = false;
     int dragAnchorRow_ = 0;

@@ -19,8 +19,18 @@ class GlyphPainter;
 
 // The canvas a pane paints its rows on, handed to OnDrawLine handlers through
 // TEditor::Canvas(). Outside a paint its drawing operations do nothing.
-enum class TBrushStyle { bsSolid, bsClear };
-enum class TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear };
+enum class TBrushStyle {
+    bsSolid,
+    bsClear
+};
+enum class TPenStyle {
+    psSolid,
+    psDash,
+    psDot,
+    psDashDot,
+    psDashDotDot,
+    psClear
+};
 
 // Options of ExtTextOut (the Windows values).
 inline constexpr unsigned ETO_OPAQUE = 0x0002;

@@ -1,8 +1,8 @@
 // Keys, mouse, wheel and the input method.
 #include "platform/editor/celllayout.h"
-#include "platform/editor/textdocument.h"
 #include "platform/editor/glyphpainter.h"
 #include "platform/editor/teditor.h"
+#include "platform/editor/textdocument.h"
 #include "platform/editor/textsearch.h"
 #include "platform/text/codepage.h"
 
@@ -29,18 +29,13 @@ constexpr int kDragScrollInterval = 50;
 
 bool IsTypedText(const QString& text)
 {
-    if (text.isEmpty())
-        return false;
+    if (text.isEmpty()) return false;
     for (QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return false;
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
     return true;
 }
 
-QString Decode(std::string_view sjis)
-{
-    return QString::fromStdU16String(codepage::SjisToUtf16(sjis));
-}
+QString Decode(std::string_view sjis) { return QString::fromStdU16String(codepage::SjisToUtf16(sjis)); }
 
 }  // namespace
 
@@ -84,8 +79,7 @@ bool TEditor::HandleMovementKey(QKeyEvent* event)
     Qt::KeyboardModifiers mods = event->modifiers();
     bool extend = mods & Qt::ShiftModifier;
     bool ctrl = mods & Qt::ControlModifier;
-    if (mods & Qt::AltModifier)
-        return false;
+    if (mods & Qt::AltModifier) return false;
     std::string_view line = doc_->Line(cursor_.row);
     const int tab = caret_.TabSpaceCount();
     const int cells = editor::LineCells(line, tab);
@@ -105,8 +99,9 @@ bool TEditor::HandleMovementKey(QKeyEvent* event)
         else if (cursor_.col > cells)
             moveTo(cursor_.row, cursor_.col - 1);
         else if (cursor_.col > 0)
-            moveTo(cursor_.row, CellOfPos({cursor_.row, static_cast<int>(editor::CharStartAtOrBefore(
-                                                         line, std::size_t(PosOfCell(cursor_.row, cursor_.col).byte - 1)))}));
+            moveTo(cursor_.row,
+                   CellOfPos({cursor_.row, static_cast<int>(editor::CharStartAtOrBefore(
+                                               line, std::size_t(PosOfCell(cursor_.row, cursor_.col).byte - 1)))}));
         else if (cursor_.row > 0)
             moveTo(cursor_.row - 1, editor::LineCells(doc_->Line(cursor_.row - 1), tab));
         return true;
@@ -115,7 +110,8 @@ bool TEditor::HandleMovementKey(QKeyEvent* event)
             MoveWord(true, extend);
         } else if (cursor_.col < cells) {
             editor::TextPos at = PosOfCell(cursor_.row, cursor_.col);
-            moveTo(cursor_.row, CellOfPos({at.row, at.byte + static_cast<int>(editor::CharBytes(line, std::size_t(at.byte)))}));
+            moveTo(cursor_.row,
+                   CellOfPos({at.row, at.byte + static_cast<int>(editor::CharBytes(line, std::size_t(at.byte)))}));
         } else if (caret_.FreeCaret()) {
             moveTo(cursor_.row, cursor_.col + 1);
         } else if (cursor_.row < LastRow()) {
@@ -124,8 +120,7 @@ bool TEditor::HandleMovementKey(QKeyEvent* event)
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        if (!ctrl)
-            moveVertically(event->key() == Qt::Key_Up ? -1 : 1);
+        if (!ctrl) moveVertically(event->key() == Qt::Key_Up ? -1 : 1);
         return true;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
@@ -134,17 +129,14 @@ bool TEditor::HandleMovementKey(QKeyEvent* event)
         moveVertically(rows);
         return true;
     }
-    case Qt::Key_Home:
-        moveTo(ctrl ? 0 : cursor_.row, 0);
-        return true;
+    case Qt::Key_Home: moveTo(ctrl ? 0 : cursor_.row, 0); return true;
     case Qt::Key_End:
         if (ctrl)
             moveTo(LastRow(), editor::LineCells(doc_->Line(LastRow()), tab));
         else
             moveTo(cursor_.row, cells);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -157,8 +149,7 @@ bool TEditor::HandleEditingKey(QKeyEvent* event)
     if (ctrl || alt) {
         // Ctrl with H, I and M types Backspace, Tab and Return; the control
         // characters of the other letters are ignored.
-        if (!ctrl || alt)
-            return false;
+        if (!ctrl || alt) return false;
         if (key == Qt::Key_H)
             key = Qt::Key_Backspace;
         else if (key == Qt::Key_I)
@@ -169,24 +160,14 @@ bool TEditor::HandleEditingKey(QKeyEvent* event)
             return false;
     }
     switch (key) {
-    case Qt::Key_Backspace:
-        Backspace();
-        return true;
-    case Qt::Key_Delete:
-        DeleteForward();
-        return true;
+    case Qt::Key_Backspace: Backspace(); return true;
+    case Qt::Key_Delete: DeleteForward(); return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        NewLine();
-        return true;
-    case Qt::Key_Tab:
-        TypeBytes("\t");
-        return true;
-    default:
-        break;
+    case Qt::Key_Enter: NewLine(); return true;
+    case Qt::Key_Tab: TypeBytes("\t"); return true;
+    default: break;
     }
-    if (ctrl || !IsTypedText(event->text()))
-        return false;
+    if (ctrl || !IsTypedText(event->text())) return false;
     TypeBytes(codepage::Utf16ToSjis(event->text().toStdU16String()));
     return true;
 }
@@ -197,8 +178,7 @@ void TEditor::MoveWord(bool forward, bool extend)
     editor::TextPos at = PosOfCell(cursor_.row, cursor_.col);
     std::string_view line = doc_->Line(at.row);
     if (forward && at.byte >= static_cast<int>(line.size())) {
-        if (at.row < LastRow())
-            PlaceCaret(at.row + 1, 0, extend);
+        if (at.row < LastRow()) PlaceCaret(at.row + 1, 0, extend);
         return;
     }
     if (!forward && at.byte == 0) {
@@ -211,14 +191,12 @@ void TEditor::MoveWord(bool forward, bool extend)
     parser.Start(line, RowParseState(at.row));
     int target = forward ? static_cast<int>(line.size()) : 0;
     for (TEditorToken token = parser.Next(); token.Kind != TokenKind::End; token = parser.Next()) {
-        if (token.Kind == TokenKind::Blank || token.Kind == TokenKind::Tab)
-            continue;
+        if (token.Kind == TokenKind::Blank || token.Kind == TokenKind::Tab) continue;
         if (forward && token.Offset > at.byte) {
             target = token.Offset;
             break;
         }
-        if (!forward && token.Offset < at.byte)
-            target = token.Offset;
+        if (!forward && token.Offset < at.byte) target = token.Offset;
     }
     PlaceCaret(at.row, CellOfPos({at.row, target}), extend);
 }
@@ -266,8 +244,7 @@ void TEditor::mousePressEvent(QMouseEvent* event)
 
 void TEditor::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!dragging_ || !(event->buttons() & Qt::LeftButton))
-        return;
+    if (!dragging_ || !(event->buttons() & Qt::LeftButton)) return;
     DragTo(event->position().toPoint());
 }
 
@@ -309,8 +286,7 @@ void TEditor::mouseReleaseEvent(QMouseEvent* event)
 
 void TEditor::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
+    if (event->button() != Qt::LeftButton) return;
     // The caret goes to the start of the character under the pointer, not to
     // its nearer edge, so that the word at the caret is the one clicked.
     int row = 0;
@@ -319,8 +295,7 @@ void TEditor::mouseDoubleClickEvent(QMouseEvent* event)
     double cells = double(event->position().x() - TextLeft()) / CellWidth() + leftCol_;
     goalCol_ = -1;
     PlaceCaret(row, std::max(0, static_cast<int>(std::floor(cells))), false);
-    if (OnDblClick)
-        OnDblClick(this);
+    if (OnDblClick) OnDblClick(this);
 }
 
 void TEditor::wheelEvent(QWheelEvent* event)
@@ -334,8 +309,7 @@ void TEditor::wheelEvent(QWheelEvent* event)
         wheelAngle_ += up ? -kWheelStep : kWheelStep;
         bool handled = false;
         const TEditorWheelEvent& handler = up ? OnMouseWheelUp : OnMouseWheelDown;
-        if (handler)
-            handler(this, shift, at, handled);
+        if (handler) handler(this, shift, at, handled);
     }
 }
 
@@ -386,8 +360,7 @@ QVariant TEditor::inputMethodQuery(Qt::InputMethodQuery query) const
     std::string_view line = doc_->Line(cursor_.row);
     editor::TextPos at = PosOfCell(cursor_.row, cursor_.col);
     switch (query) {
-    case Qt::ImEnabled:
-        return !doc_->ReadOnly();
+    case Qt::ImEnabled: return !doc_->ReadOnly();
     case Qt::ImCursorRectangle: {
         // The candidate window stands beside the caret, behind the preedit.
         QRect caret = CaretRect();
@@ -396,19 +369,13 @@ QVariant TEditor::inputMethodQuery(Qt::InputMethodQuery query) const
         caret.setWidth(1);
         return QRect(caret.topLeft() + viewport()->pos(), caret.size());
     }
-    case Qt::ImFont:
-        return glyphs_->Font();
-    case Qt::ImSurroundingText:
-        return Decode(line);
+    case Qt::ImFont: return glyphs_->Font();
+    case Qt::ImSurroundingText: return Decode(line);
     case Qt::ImCursorPosition:
-    case Qt::ImAnchorPosition:
-        return static_cast<int>(Decode(line.substr(0, std::size_t(at.byte))).size());
-    case Qt::ImCurrentSelection:
-        return Decode(SelText());
-    case Qt::ImHints:
-        return int(Qt::ImhMultiLine);
-    default:
-        return QAbstractScrollArea::inputMethodQuery(query);
+    case Qt::ImAnchorPosition: return static_cast<int>(Decode(line.substr(0, std::size_t(at.byte))).size());
+    case Qt::ImCurrentSelection: return Decode(SelText());
+    case Qt::ImHints: return int(Qt::ImhMultiLine);
+    default: return QAbstractScrollArea::inputMethodQuery(query);
     }
 }
 

@@ -1,7 +1,7 @@
 // The pane's line list as the program sees it, and its file reader and writer.
-#include "platform/editor/textdocument.h"
 #include "platform/editor/glyphpainter.h"
 #include "platform/editor/teditor.h"
+#include "platform/editor/textdocument.h"
 #include "platform/text/filereplace.h"
 #include "platform/text/wholefile.h"
 
@@ -23,21 +23,14 @@ constexpr std::size_t kReadChunk = 1 << 20;
 
 void CheckIndex(int index, int count)
 {
-    if (index < 0 || index >= count)
-        throw std::out_of_range("line index out of range");
+    if (index < 0 || index >= count) throw std::out_of_range("line index out of range");
 }
 
 }  // namespace
 
-std::size_t TEditorLines::LineCount() const
-{
-    return std::size_t(owner_.doc_->Count());
-}
+std::size_t TEditorLines::LineCount() const { return std::size_t(owner_.doc_->Count()); }
 
-std::string_view TEditorLines::Line(std::size_t index) const
-{
-    return owner_.doc_->Buffer().Store().Line(index);
-}
+std::string_view TEditorLines::Line(std::size_t index) const { return owner_.doc_->Buffer().Store().Line(index); }
 
 std::string TEditorLines::Strings(int index) const
 {
@@ -86,8 +79,7 @@ void TEditorLines::Clear()
 
 void TEditorLines::Assign(const LineSource& lines)
 {
-    if (&lines == this)
-        return;
+    if (&lines == this) return;
     owner_.doc_->ReplaceAll(lines);
     owner_.RecomputeWidth();
     owner_.LinesChanged(true, true);
@@ -123,25 +115,20 @@ void TEditorLines::BeginUpdate()
 
 void TEditorLines::EndUpdate()
 {
-    if (owner_.updateDepth_ == 0 || --owner_.updateDepth_ > 0)
-        return;
+    if (owner_.updateDepth_ == 0 || --owner_.updateDepth_ > 0) return;
     owner_.UpdateScrollBars();
     owner_.Invalidate();
-    if (!owner_.changedInUpdate_)
-        return;
+    if (!owner_.changedInUpdate_) return;
     owner_.changedInUpdate_ = false;
-    if (owner_.OnChange)
-        owner_.OnChange(&owner_);
+    if (owner_.OnChange) owner_.OnChange(&owner_);
     owner_.RaiseCaretMoved(owner_.updateStartRow_, owner_.updateStartCol_);
-    if (owner_.topRow_ != owner_.updateStartTop_ && owner_.OnTopRowChange)
-        owner_.OnTopRowChange(&owner_);
+    if (owner_.topRow_ != owner_.updateStartTop_ && owner_.OnTopRowChange) owner_.OnTopRowChange(&owner_);
 }
 
 std::string TEditorLines::Text() const
 {
     std::string text = JoinedText(*this);
-    if (owner_.doc_->LastLineWithoutBreak() && !text.empty())
-        text.resize(text.size() - 2);
+    if (owner_.doc_->LastLineWithoutBreak() && !text.empty()) text.resize(text.size() - 2);
     return text;
 }
 
@@ -149,8 +136,7 @@ void TEditorLines::SetText(std::string_view text)
 {
     detail::ByteBlock block;
     block.Resize(text.size());
-    if (!text.empty())
-        std::memcpy(block.data(), text.data(), text.size());
+    if (!text.empty()) std::memcpy(block.data(), text.data(), text.size());
     owner_.doc_->ReplaceAllText(std::move(block));
     owner_.RecomputeWidth();
     owner_.LinesChanged(true, true);
@@ -175,8 +161,7 @@ void TEditorLines::LoadFromStream(std::istream& in)
         in.read(block.data() + filled, std::streamsize(kReadChunk));
         filled += std::size_t(in.gcount());
     }
-    if (in.bad())
-        throw FileError(std::string("read error: ") + std::strerror(errno));
+    if (in.bad()) throw FileError(std::string("read error: ") + std::strerror(errno));
     block.Resize(filled);
     if (const void* eof = std::memchr(block.data(), kEndOfFile, block.size()))
         block.Resize(std::size_t(static_cast<const char*>(eof) - block.data()));
@@ -196,8 +181,7 @@ void TEditorLines::TakeText(detail::ByteBlock bytes)
 void TEditorLines::SaveToFile(const std::string& path) const
 {
     const FileReplaceResult result = ReplaceFileContents(path, Text(), UserFileReplace());
-    if (!result.ok())
-        throw FileError(path + ": " + result.reason);
+    if (!result.ok()) throw FileError(path + ": " + result.reason);
 }
 
 void TEditorLines::SaveToStream(std::ostream& out) const
@@ -206,18 +190,13 @@ void TEditorLines::SaveToStream(std::ostream& out) const
     for (std::size_t i = 0; i < count && out; ++i) {
         std::string_view line = Line(i);
         out.write(line.data(), std::streamsize(line.size()));
-        if (i + 1 < count || !owner_.doc_->LastLineWithoutBreak())
-            out.write("\r\n", 2);
+        if (i + 1 < count || !owner_.doc_->LastLineWithoutBreak()) out.write("\r\n", 2);
     }
     out.flush();
-    if (!out)
-        throw FileError(std::string("write error: ") + std::strerror(errno));
+    if (!out) throw FileError(std::string("write error: ") + std::strerror(errno));
 }
 
-bool TEditorLines::LastLineWithoutBreak() const
-{
-    return owner_.doc_->LastLineWithoutBreak();
-}
+bool TEditorLines::LastLineWithoutBreak() const { return owner_.doc_->LastLineWithoutBreak(); }
 
 void TEditorLines::SetLastLineWithoutBreak(bool on)
 {
@@ -229,13 +208,11 @@ void TEditorLines::SetLastLineWithoutBreak(bool on)
 
 void TEditor::LinesChanged(bool markModified, bool wholeText)
 {
-    if (markModified)
-        doc_->SetModified(true);
+    if (markModified) doc_->SetModified(true);
     int oldRow = cursor_.row;
     int oldCol = cursor_.col;
     int oldTop = topRow_;
-    if (wholeText)
-        StartAtFirstColumn();
+    if (wholeText) StartAtFirstColumn();
     cursor_ = doc_->Clamped(cursor_);
     topRow_ = std::clamp(topRow_, 0, lines_.Count());
     if (updateDepth_ > 0) {
@@ -245,8 +222,7 @@ void TEditor::LinesChanged(bool markModified, bool wholeText)
     UpdateScrollBars();
     NotifyChange();
     RaiseCaretMoved(oldRow, oldCol);
-    if (topRow_ != oldTop && OnTopRowChange)
-        OnTopRowChange(this);
+    if (topRow_ != oldTop && OnTopRowChange) OnTopRowChange(this);
 }
 
 // A text that replaced another is seen from its start: a view left scrolled
@@ -273,8 +249,7 @@ void TEditor::NotifyChange()
         return;
     }
     Invalidate();
-    if (OnChange)
-        OnChange(this);
+    if (OnChange) OnChange(this);
 }
 
 }  // namespace tovali

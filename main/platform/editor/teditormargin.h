@@ -8,13 +8,13 @@ class TEditor;
 // A property group: it belongs to one pane and repaints it when changed.
 class TEditorMargin {
 public:
-    int Left() const { return left_; }            // pixels between the line-number bar and the text
+    int Left() const { return left_; }  // pixels between the line-number bar and the text
     void SetLeft(int pixels);
-    int Top() const { return top_; }              // pixels between the ruler and the first row
+    int Top() const { return top_; }  // pixels between the ruler and the first row
     void SetTop(int pixels);
     int Character() const { return character_; }  // pixels added to every cell (character spacing)
     void SetCharacter(int pixels);
-    int Line() const { return line_; }            // pixels added below every row (line spacing)
+    int Line() const { return line_; }  // pixels added below every row (line spacing)
     void SetLine(int pixels);
 
 private:

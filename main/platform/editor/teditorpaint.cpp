@@ -2,10 +2,10 @@
 // event), the line-number bar, the ruler, the caret and the input method's
 // preedit.
 #include "platform/editor/celllayout.h"
-#include "platform/editor/textdocument.h"
 #include "platform/editor/glyphpainter.h"
 #include "platform/editor/rowpainter.h"
 #include "platform/editor/teditor.h"
+#include "platform/editor/textdocument.h"
 #include "platform/text/codepage.h"
 
 #include <QPaintEvent>
@@ -71,16 +71,14 @@ void TEditor::PaintText(QPainter& painter, const QRect& dirty)
     const int count = lines_.Count();
     for (int row = topRow_; RowTop(row) < height; ++row) {
         int y = RowTop(row);
-        if (y + RowHeight() <= dirty.top() || y > dirty.bottom())
-            continue;
+        if (y + RowHeight() <= dirty.top() || y > dirty.bottom()) continue;
         if (row < count) {
             PaintRow(painter, row, colors);
         } else {
             bool eofHere = row == count && (count == 0 || !doc_->LastLineWithoutBreak());
             if (eofHere && marks_.EofMarkVisible())
                 editor::RowPainter::DrawEofMark(painter, *glyphs_, left - ScrollOffsetX(), y, colors.eofMark, area);
-            if (row > count)
-                break;
+            if (row > count) break;
         }
     }
     painter.restore();
@@ -102,8 +100,7 @@ void TEditor::PaintRow(QPainter& painter, int row, const editor::RowColors& colo
     layout.eofMark = marks_.EofMarkVisible() && lastWithoutBreak;
     editor::CellSpans highlights = reserveWords_.Count() > 0 ? HighlightSpans(stored) : editor::CellSpans{};
     editor::RowPainter::Paint(painter, *glyphs_, layout, colors, highlights, [&](const QRect& part, bool selected) {
-        if (!OnDrawLine)
-            return;
+        if (!OnDrawLine) return;
         // The handler starts from the colours the part was drawn in.
         canvas_.SetBrushColor(selected ? colors_.SelectBkColor() : color_);
         canvas_.SetPenColor(fontColor_);
@@ -119,12 +116,10 @@ void TEditor::PaintRow(QPainter& painter, int row, const editor::RowColors& colo
 
 std::pair<int, int> TEditor::SelectedCells(int row, int lineCells) const
 {
-    if (!HasSelection())
-        return {0, 0};
+    if (!HasSelection()) return {0, 0};
     if (cursor_.box) {
         editor::BoxRange box = Box();
-        if (row < box.top || row > box.bottom)
-            return {0, 0};
+        if (row < box.top || row > box.bottom) return {0, 0};
         // The block shows the characters it holds whole: those whose first
         // cell lies within it; past the end of the line, its own cells.
         std::string_view line = doc_->Line(row);
@@ -136,10 +131,8 @@ std::pair<int, int> TEditor::SelectedCells(int row, int lineCells) const
     }
     std::pair<int, int> first(cursor_.anchorRow, cursor_.anchorCol);
     std::pair<int, int> last(cursor_.row, cursor_.col);
-    if (last < first)
-        std::swap(first, last);
-    if (row < first.first || row > last.first)
-        return {0, 0};
+    if (last < first) std::swap(first, last);
+    if (row < first.first || row > last.first) return {0, 0};
     int from = row == first.first ? first.second : 0;
     // A selected line break shows as the cell after the text.
     int to = row == last.first ? last.second : std::max(lineCells, from) + 1;
@@ -155,8 +148,7 @@ editor::CellSpans TEditor::HighlightSpans(std::string_view stored) const
     int col = 0;
     for (TEditorToken token = parser.Next(); token.Kind != TokenKind::End; token = parser.Next()) {
         int cells = token.Kind == TokenKind::Tab ? tab - col % tab : static_cast<int>(token.Text.size());
-        if (MayBeHighlighted(token.Kind) && reserveWords_.Matches(token.Text))
-            spans.emplace_back(col, col + cells);
+        if (MayBeHighlighted(token.Kind) && reserveWords_.Matches(token.Text)) spans.emplace_back(col, col + cells);
         col += cells;
     }
     return spans;
@@ -165,8 +157,7 @@ editor::CellSpans TEditor::HighlightSpans(std::string_view stored) const
 void TEditor::PaintLeftbar(QPainter& painter)
 {
     const int width = LeftbarWidth();
-    if (width == 0)
-        return;
+    if (width == 0) return;
     const int height = viewport()->height();
     painter.fillRect(QRect(0, 0, width, height), TColorToQColor(colors_.LeftbarBkColor()));
     const QColor color = TColorToQColor(colors_.LeftbarColor());
@@ -184,8 +175,7 @@ void TEditor::PaintLeftbar(QPainter& painter)
 void TEditor::PaintRuler(QPainter& painter)
 {
     const int height = RulerHeight();
-    if (height == 0)
-        return;
+    if (height == 0) return;
     const int width = viewport()->width();
     const QColor color = TColorToQColor(colors_.RulerColor());
     painter.fillRect(QRect(0, 0, width, height), TColorToQColor(colors_.RulerBkColor()));
@@ -200,16 +190,14 @@ void TEditor::PaintRuler(QPainter& painter)
         int x = left + (cell - leftCol_) * w;
         int tick = cell % 10 == 0 ? height : cell % 5 == 0 ? height / 2 : height / 4;
         painter.drawLine(x, height - tick, x, height - 1);
-        if (cell % 10 == 0 && cell > 0)
-            painter.drawText(QPointF(x + 2, height - 3), QString::number(cell));
+        if (cell % 10 == 0 && cell > 0) painter.drawText(QPointF(x + 2, height - 3), QString::number(cell));
     }
     painter.drawLine(0, height - 1, width, height - 1);
 }
 
 void TEditor::PaintPreedit(QPainter& painter)
 {
-    if (preedit_.isEmpty())
-        return;
+    if (preedit_.isEmpty()) return;
     std::string bytes = codepage::Utf16ToSjis(preedit_.toStdU16String());
     QRect caret = CaretRect();
     QRect box(caret.left(), caret.top(), static_cast<int>(bytes.size()) * CellWidth(), glyphs_->TextHeight());
@@ -222,12 +210,10 @@ void TEditor::PaintPreedit(QPainter& painter)
 
 void TEditor::PaintCaret(QPainter& painter)
 {
-    if (!hasFocus())
-        return;
+    if (!hasFocus()) return;
     QRect caret = CaretRect();
     caret.translate(PreeditCells(preedit_.left(preeditCursor_)) * CellWidth(), 0);
-    if (caret.left() < TextLeft() || caret.top() < TextTop())
-        return;
+    if (caret.left() < TextLeft() || caret.top() < TextTop()) return;
     painter.fillRect(QRect(caret.left(), caret.top(), 2, caret.height()), TColorToQColor(fontColor_));
 }
 

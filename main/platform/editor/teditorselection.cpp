@@ -1,7 +1,7 @@
 // The selection as byte offsets and text, the clipboard, and search.
 #include "platform/editor/celllayout.h"
-#include "platform/editor/textdocument.h"
 #include "platform/editor/teditor.h"
+#include "platform/editor/textdocument.h"
 #include "platform/editor/textsearch.h"
 #include "platform/text/codepage.h"
 
@@ -24,65 +24,38 @@ QString ToQString(std::string_view sjis)
 
 }  // namespace
 
-bool TEditor::HasSelection() const
-{
-    return doc_->HasSelection(cursor_);
-}
+bool TEditor::HasSelection() const { return doc_->HasSelection(cursor_); }
 
-bool TEditor::SelectionIsBox() const
-{
-    return cursor_.box && HasSelection();
-}
+bool TEditor::SelectionIsBox() const { return cursor_.box && HasSelection(); }
 
 void TEditor::StreamRange(editor::TextPos& from, editor::TextPos& to) const
 {
     std::tie(from, to) = doc_->StreamRange(cursor_);
 }
 
-editor::BoxRange TEditor::Box() const
-{
-    return doc_->Box(cursor_);
-}
+editor::BoxRange TEditor::Box() const { return doc_->Box(cursor_); }
 
-std::size_t TEditor::FirstCharFrom(std::string_view line, int col) const
-{
-    return doc_->FirstCharFrom(line, col);
-}
+std::size_t TEditor::FirstCharFrom(std::string_view line, int col) const { return doc_->FirstCharFrom(line, col); }
 
 std::pair<std::size_t, std::size_t> TEditor::BoxBytes(int row, const editor::BoxRange& box) const
 {
     return doc_->BoxBytes(row, box);
 }
 
-std::int64_t TEditor::OffsetOf(editor::TextPos pos) const
-{
-    return doc_->OffsetOf(pos);
-}
+std::int64_t TEditor::OffsetOf(editor::TextPos pos) const { return doc_->OffsetOf(pos); }
 
 editor::TextPos TEditor::PosAtOffset(std::int64_t offset, bool roundUp) const
 {
     return doc_->PosAtOffset(offset, roundUp);
 }
 
-std::int64_t TEditor::CaretOffset() const
-{
-    return OffsetOf(PosOfCell(cursor_.row, cursor_.col));
-}
+std::int64_t TEditor::CaretOffset() const { return OffsetOf(PosOfCell(cursor_.row, cursor_.col)); }
 
-std::int64_t TEditor::SelStart() const
-{
-    return doc_->SelStart(cursor_);
-}
+std::int64_t TEditor::SelStart() const { return doc_->SelStart(cursor_); }
 
-std::int64_t TEditor::SelLength() const
-{
-    return doc_->SelLength(cursor_);
-}
+std::int64_t TEditor::SelLength() const { return doc_->SelLength(cursor_); }
 
-std::string TEditor::SelText() const
-{
-    return doc_->SelText(cursor_);
-}
+std::string TEditor::SelText() const { return doc_->SelText(cursor_); }
 
 void TEditor::SetSelStart(std::int64_t offset)
 {
@@ -122,11 +95,9 @@ void TEditor::SelectWordFromCaret()
     TEditorToken found;
     for (TEditorToken token = parser.Next(); token.Kind != TokenKind::End; token = parser.Next()) {
         found = token;
-        if (pos.byte < token.Offset + static_cast<int>(token.Text.size()))
-            break;
+        if (pos.byte < token.Offset + static_cast<int>(token.Text.size())) break;
     }
-    if (found.Kind == TokenKind::End)
-        return;
+    if (found.Kind == TokenKind::End) return;
     int from = CellOfPos({pos.row, found.Offset});
     int to = CellOfPos({pos.row, found.Offset + static_cast<int>(found.Text.size())});
     Select(pos.row, from, pos.row, to);
@@ -134,8 +105,7 @@ void TEditor::SelectWordFromCaret()
 
 void TEditor::ClearSelection()
 {
-    if (!HasSelection())
-        return;
+    if (!HasSelection()) return;
     cursor_.anchorRow = cursor_.row;
     cursor_.anchorCol = cursor_.col;
     cursor_.box = false;
@@ -145,40 +115,32 @@ void TEditor::ClearSelection()
 // ---------------------------------------------------------------------------
 // Clipboard
 
-void TEditor::CopyToClipboard() const
-{
-    PutOnClipboard(SelText());
-}
+void TEditor::CopyToClipboard() const { PutOnClipboard(SelText()); }
 
 void TEditor::PutOnClipboard(const std::string& bytes) const
 {
-    if (bytes.empty())
-        return;
+    if (bytes.empty()) return;
     auto* mime = new QMimeData;
     mime->setText(ToQString(bytes));
     QByteArray raw(bytes.data(), qsizetype(bytes.size()));
     mime->setData(QString::fromLatin1(kEditorBytesMime), raw);
-    if (cursor_.box)
-        mime->setData(QString::fromLatin1(kEditorBoxMime), raw);
+    if (cursor_.box) mime->setData(QString::fromLatin1(kEditorBoxMime), raw);
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
 void TEditor::CutToClipboard()
 {
     std::string bytes = SelText();
-    if (bytes.empty())
-        return;
+    if (bytes.empty()) return;
     PutOnClipboard(bytes);
     DeleteSelection();
 }
 
 void TEditor::PasteFromClipboard()
 {
-    if (doc_->ReadOnly())
-        return;
+    if (doc_->ReadOnly()) return;
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    if (mime == nullptr)
-        return;
+    if (mime == nullptr) return;
     std::string bytes;
     QString bytesType = QString::fromLatin1(kEditorBytesMime);
     if (mime->hasFormat(bytesType)) {
@@ -190,8 +152,7 @@ void TEditor::PasteFromClipboard()
     } else {
         return;
     }
-    if (bytes.empty())
-        return;
+    if (bytes.empty()) return;
     if (mime->hasFormat(QString::fromLatin1(kEditorBoxMime)))
         PasteBox(editor::SplitLines(bytes));
     else
@@ -206,12 +167,10 @@ bool TEditor::Search(std::string_view text, unsigned options)
     editor::TextLines needle = editor::SplitLines(text);
     editor::TextPos caret = PosOfCell(cursor_.row, cursor_.col);
     editor::TextPos from = caret, to = caret;
-    if (HasSelection() && !cursor_.box)
-        StreamRange(from, to);
+    if (HasSelection() && !cursor_.box) StreamRange(from, to);
     std::optional<editor::SearchHit> hit = (options & sfrDown) ? editor::FindForward(doc_->Buffer(), to, needle)
                                                                : editor::FindBackward(doc_->Buffer(), from, needle);
-    if (!hit)
-        return false;
+    if (!hit) return false;
     Select(hit->from.row, CellOfPos(hit->from), hit->to.row, CellOfPos(hit->to));
     return true;
 }

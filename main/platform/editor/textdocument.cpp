@@ -12,17 +12,11 @@ namespace {
 // A line break counts two bytes in offsets, as CR LF.
 constexpr std::int64_t kBreakBytes = 2;
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-int TextDocument::LastRow() const
-{
-    return std::max(0, Count() - 1);
-}
+int TextDocument::LastRow() const { return std::max(0, Count() - 1); }
 
 // ---------------------------------------------------------------------------
 // Program changes
@@ -50,25 +44,13 @@ void TextDocument::ReplaceAllText(detail::ByteBlock text)
     lastLineWithoutBreak_ = buffer_.ReplaceAllText(std::move(text));
 }
 
-void TextDocument::SetLine(int row, std::string_view line)
-{
-    buffer_.SetLine(row, line);
-}
+void TextDocument::SetLine(int row, std::string_view line) { buffer_.SetLine(row, line); }
 
-void TextDocument::InsertLine(int row, std::string_view line)
-{
-    buffer_.InsertLine(row, line);
-}
+void TextDocument::InsertLine(int row, std::string_view line) { buffer_.InsertLine(row, line); }
 
-void TextDocument::DeleteLine(int row)
-{
-    buffer_.DeleteLine(row);
-}
+void TextDocument::DeleteLine(int row) { buffer_.DeleteLine(row); }
 
-void TextDocument::AppendLine(std::string_view line)
-{
-    buffer_.AppendLine(line);
-}
+void TextDocument::AppendLine(std::string_view line) { buffer_.AppendLine(line); }
 
 void TextDocument::Clear()
 {
@@ -90,8 +72,7 @@ int TextDocument::NormalizeCol(int row, int col) const
     col = std::max(0, col);
     std::string_view line = Line(row);
     ColumnHit hit = BoundaryAtColumn(line, col, tabWidth_, false);
-    if (hit.byte < line.size())
-        return hit.col;
+    if (hit.byte < line.size()) return hit.col;
     int end = LineCells(line, tabWidth_);
     return freeCaret_ ? std::min(col, end + kFreeCaretReach) : end;
 }
@@ -110,8 +91,7 @@ int TextDocument::CellOfPos(TextPos pos) const
 std::size_t TextDocument::FirstCharFrom(std::string_view line, int col) const
 {
     ColumnHit hit = BoundaryAtColumn(line, col, tabWidth_, false);
-    if (hit.byte < line.size() && hit.col < col)
-        return hit.byte + CharBytes(line, hit.byte);
+    if (hit.byte < line.size() && hit.col < col) return hit.byte + CharBytes(line, hit.byte);
     return hit.byte;
 }
 
@@ -120,8 +100,7 @@ std::size_t TextDocument::FirstCharFrom(std::string_view line, int col) const
 
 bool TextDocument::HasSelection(const CaretState& caret) const
 {
-    if (caret.box)
-        return caret.anchorCol != caret.col;
+    if (caret.box) return caret.anchorCol != caret.col;
     return caret.anchorRow != caret.row || caret.anchorCol != caret.col;
 }
 
@@ -166,8 +145,7 @@ CaretState TextDocument::Clamped(const CaretState& caret) const
     clamped.row = std::clamp(caret.row, 0, LastRow());
     clamped.col = NormalizeCol(clamped.row, caret.col);
     clamped.anchorRow = std::clamp(caret.anchorRow, 0, LastRow());
-    clamped.anchorCol =
-        caret.box ? std::max(0, caret.anchorCol) : NormalizeCol(clamped.anchorRow, caret.anchorCol);
+    clamped.anchorCol = caret.box ? std::max(0, caret.anchorCol) : NormalizeCol(clamped.anchorRow, caret.anchorCol);
     return clamped;
 }
 
@@ -176,8 +154,7 @@ std::int64_t TextDocument::OffsetOf(TextPos pos) const
     std::int64_t offset = 0;
     const LineStore& store = buffer_.Store();
     int rows = std::min(pos.row, static_cast<int>(store.Count()));
-    for (int row = 0; row < rows; ++row)
-        offset += std::int64_t(store.Line(std::size_t(row)).size()) + kBreakBytes;
+    for (int row = 0; row < rows; ++row) offset += std::int64_t(store.Line(std::size_t(row)).size()) + kBreakBytes;
     return offset + pos.byte;
 }
 
@@ -190,8 +167,7 @@ TextPos TextDocument::PosAtOffset(std::int64_t offset, bool roundUp) const
         auto length = std::int64_t(line.size());
         if (offset <= length) {
             std::size_t byte = CharStartAtOrBefore(line, std::size_t(offset));
-            if (roundUp && byte < std::size_t(offset))
-                byte += CharBytes(line, byte);
+            if (roundUp && byte < std::size_t(offset)) byte += CharBytes(line, byte);
             return {static_cast<int>(row), static_cast<int>(byte)};
         }
         offset -= length + kBreakBytes;
@@ -205,8 +181,7 @@ std::string TextDocument::JoinedRows(const TextLines& lines)
 {
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            text.append("\r\n");
+        if (i > 0) text.append("\r\n");
         text.append(lines[i]);
     }
     return text;
@@ -214,8 +189,7 @@ std::string TextDocument::JoinedRows(const TextLines& lines)
 
 std::string TextDocument::SelText(const CaretState& caret) const
 {
-    if (!HasSelection(caret))
-        return {};
+    if (!HasSelection(caret)) return {};
     if (caret.box) {
         BoxRange box = Box(caret);
         TextLines rows;
@@ -231,8 +205,7 @@ std::string TextDocument::SelText(const CaretState& caret) const
 
 std::int64_t TextDocument::SelStart(const CaretState& caret) const
 {
-    if (!HasSelection(caret))
-        return OffsetOf(PosOfCell(caret.row, caret.col));
+    if (!HasSelection(caret)) return OffsetOf(PosOfCell(caret.row, caret.col));
     if (caret.box) {
         BoxRange box = Box(caret);
         return OffsetOf({box.top, static_cast<int>(BoxBytes(box.top, box).first)});
@@ -242,10 +215,8 @@ std::int64_t TextDocument::SelStart(const CaretState& caret) const
 
 std::int64_t TextDocument::SelLength(const CaretState& caret) const
 {
-    if (!HasSelection(caret))
-        return 0;
-    if (caret.box)
-        return std::int64_t(SelText(caret).size());
+    if (!HasSelection(caret)) return 0;
+    if (caret.box) return std::int64_t(SelText(caret).size());
     auto [from, to] = StreamRange(caret);
     return OffsetOf(to) - OffsetOf(from);
 }
@@ -255,8 +226,7 @@ std::int64_t TextDocument::SelLength(const CaretState& caret) const
 
 bool TextDocument::BeginUserEdit(EditKind kind, const CaretState& caret)
 {
-    if (readOnly_)
-        return false;
+    if (readOnly_) return false;
     buffer_.BeginEdit(kind, caret);
     return true;
 }
@@ -282,14 +252,12 @@ EditResult TextDocument::EndUserEdit(TextPos caret, int firstRow, int lastRow)
 
 TextPos TextDocument::DeleteSelectionInEdit(const CaretState& caret)
 {
-    if (!HasSelection(caret))
-        return PosOfCell(caret.row, caret.col);
+    if (!HasSelection(caret)) return PosOfCell(caret.row, caret.col);
     if (caret.box) {
         BoxRange box = Box(caret);
         for (int row = box.top; row <= box.bottom && row < Count(); ++row) {
             auto [from, to] = BoxBytes(row, box);
-            if (to > from)
-                buffer_.Replace({row, int(from)}, {row, int(to)}, {""});
+            if (to > from) buffer_.Replace({row, int(from)}, {row, int(to)}, {""});
         }
         return {box.top, static_cast<int>(BoxBytes(box.top, box).first)};
     }
@@ -300,16 +268,14 @@ TextPos TextDocument::DeleteSelectionInEdit(const CaretState& caret)
 
 EditResult TextDocument::DeleteSelection(const CaretState& caret)
 {
-    if (!BeginUserEdit(EditKind::Other, caret))
-        return {};
+    if (!BeginUserEdit(EditKind::Other, caret)) return {};
     TextPos at = DeleteSelectionInEdit(caret);
     return EndUserEdit(at, at.row, at.row);
 }
 
 EditResult TextDocument::InsertText(const CaretState& caret, const TextLines& text, EditKind kind, bool pad)
 {
-    if (!BeginUserEdit(kind, caret))
-        return {};
+    if (!BeginUserEdit(kind, caret)) return {};
     TextLines inserted = text.empty() ? TextLines{""} : text;
     TextPos at;
     if (HasSelection(caret)) {
@@ -328,11 +294,9 @@ EditResult TextDocument::InsertText(const CaretState& caret, const TextLines& te
 
 EditResult TextDocument::TypeBytes(const CaretState& caret, const std::string& bytes)
 {
-    if (bytes.empty())
-        return {};
+    if (bytes.empty()) return {};
     // Typing a word is one undo step: a step ends where a new word begins.
-    if (HasSelection(caret) || (lastTypedBlank_ && !IsBlank(bytes.front())))
-        buffer_.BreakMerge();
+    if (HasSelection(caret) || (lastTypedBlank_ && !IsBlank(bytes.front()))) buffer_.BreakMerge();
     lastTypedBlank_ = IsBlank(bytes.back());
     return InsertText(caret, {bytes}, EditKind::Typing);
 }
@@ -350,8 +314,7 @@ EditResult TextDocument::NewLine(const CaretState& caret)
 
 EditResult TextDocument::Backspace(const CaretState& caret)
 {
-    if (HasSelection(caret))
-        return DeleteSelection(caret);
+    if (HasSelection(caret)) return DeleteSelection(caret);
     std::string_view line = Line(caret.row);
     if (caret.col > LineCells(line, tabWidth_)) {
         // Past the end there is nothing to delete: the caret steps back.
@@ -368,40 +331,34 @@ EditResult TextDocument::Backspace(const CaretState& caret)
         from = {at.row - 1, static_cast<int>(Line(at.row - 1).size())};
     else
         return {};
-    if (!BeginUserEdit(EditKind::DeleteBack, caret))
-        return {};
+    if (!BeginUserEdit(EditKind::DeleteBack, caret)) return {};
     buffer_.Replace(from, at, {""});
     return EndUserEdit(from, from.row, from.row);
 }
 
 EditResult TextDocument::DeleteForward(const CaretState& caret)
 {
-    if (HasSelection(caret))
-        return DeleteSelection(caret);
+    if (HasSelection(caret)) return DeleteSelection(caret);
     TextPos at = PosOfCell(caret.row, caret.col);
     std::string_view line = Line(at.row);
     if (at.byte < static_cast<int>(line.size())) {
-        if (!BeginUserEdit(EditKind::DeleteForward, caret))
-            return {};
+        if (!BeginUserEdit(EditKind::DeleteForward, caret)) return {};
         int end = at.byte + static_cast<int>(CharBytes(line, std::size_t(at.byte)));
         buffer_.Replace(at, {at.row, end}, {""});
         return EndUserEdit(at, at.row, at.row);
     }
-    if (at.row + 1 >= Count())
-        return {};
+    if (at.row + 1 >= Count()) return {};
     // Joining the next line onto a caret past the end keeps the caret's column.
     int gap = caret.col - LineCells(line, tabWidth_);
     std::string padding(std::size_t(std::max(0, gap)), ' ');
-    if (!BeginUserEdit(EditKind::DeleteForward, caret))
-        return {};
+    if (!BeginUserEdit(EditKind::DeleteForward, caret)) return {};
     buffer_.Replace(at, {at.row + 1, 0}, {padding});
     return EndUserEdit({at.row, at.byte + static_cast<int>(padding.size())}, at.row, at.row);
 }
 
 EditResult TextDocument::PasteBox(const CaretState& caret, const TextLines& rows)
 {
-    if (!BeginUserEdit(EditKind::Other, caret))
-        return {};
+    if (!BeginUserEdit(EditKind::Other, caret)) return {};
     int row0 = caret.row;
     int col0 = caret.col;
     if (HasSelection(caret)) {
@@ -424,22 +381,15 @@ EditResult TextDocument::PasteBox(const CaretState& caret, const TextLines& rows
         int cells = LineCells(line, tabWidth_);
         std::string text = rows[i];
         TextPos at{row, static_cast<int>(FirstCharFrom(line, col0))};
-        if (cells < col0 && !text.empty())
-            text.insert(0, std::size_t(col0 - cells), ' ');
+        if (cells < col0 && !text.empty()) text.insert(0, std::size_t(col0 - cells), ' ');
         end = text.empty() ? at : buffer_.Replace(at, at, {text});
     }
     return EndUserEdit(end, row0, row0 + static_cast<int>(rows.size()) - 1);
 }
 
-std::optional<CaretState> TextDocument::Undo()
-{
-    return readOnly_ ? std::nullopt : Stepped(buffer_.Undo());
-}
+std::optional<CaretState> TextDocument::Undo() { return readOnly_ ? std::nullopt : Stepped(buffer_.Undo()); }
 
-std::optional<CaretState> TextDocument::Redo()
-{
-    return readOnly_ ? std::nullopt : Stepped(buffer_.Redo());
-}
+std::optional<CaretState> TextDocument::Redo() { return readOnly_ ? std::nullopt : Stepped(buffer_.Redo()); }
 
 std::optional<CaretState> TextDocument::Stepped(std::optional<CaretState> state)
 {

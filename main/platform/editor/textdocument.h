@@ -33,7 +33,11 @@ struct BoxRange {
 // placed as a caret move. Edited: the caret stands at caret, and when changed
 // the rows first .. last hold new text.
 struct EditResult {
-    enum class Kind { Nothing, Moved, Edited };
+    enum class Kind {
+        Nothing,
+        Moved,
+        Edited
+    };
     Kind kind = Kind::Nothing;
     bool changed = false;
     CaretState caret;

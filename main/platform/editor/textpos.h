@@ -28,6 +28,11 @@ struct CaretState {
     bool box = false;
 };
 
-enum class EditKind { Other, Typing, DeleteBack, DeleteForward };
+enum class EditKind {
+    Other,
+    Typing,
+    DeleteBack,
+    DeleteForward
+};
 
 }  // namespace tovali::editor

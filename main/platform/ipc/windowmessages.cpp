@@ -103,7 +103,7 @@ bool PeerCredentials(int fd, ucred& credentials)
 
 bool SameUser(int fd)
 {
-    ucred credentials {};
+    ucred credentials{};
     return PeerCredentials(fd, credentials) && credentials.uid == ::geteuid();
 }
 
@@ -370,7 +370,7 @@ bool WindowConnection::OpenAt(const std::string& socketPath)
     const int fd = ConnectTo(socketPath);
     if (fd < 0) return false;
     // A socket another user could have put there is no window of ours.
-    ucred credentials {};
+    ucred credentials{};
     if (!PeerCredentials(fd, credentials) || credentials.uid != ::geteuid()) {
         ::close(fd);
         return false;

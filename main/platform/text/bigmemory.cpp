@@ -15,19 +15,17 @@ std::size_t MappedSize(std::size_t bytes) { return (bytes + kUnit - 1) / kUnit *
 
 // A block of whole units that starts on a unit boundary, so that a shared
 // chunk is found from the address of any of its blocks.
-void* MapUnits(std::size_t bytes) {
+void* MapUnits(std::size_t bytes)
+{
     const std::size_t size = MappedSize(bytes);
     // Mapped with a unit of slack, so that the block can start on a boundary.
     void* raw = ::mmap(nullptr, size + kUnit, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        throw std::bad_alloc();
+    if (raw == MAP_FAILED) throw std::bad_alloc();
     const auto start = reinterpret_cast<std::uintptr_t>(raw);
     const std::uintptr_t aligned = (start + kUnit - 1) / kUnit * kUnit;
-    if (aligned > start)
-        ::munmap(raw, aligned - start);
+    if (aligned > start) ::munmap(raw, aligned - start);
     const std::size_t tail = start + size + kUnit - (aligned + size);
-    if (tail > 0)
-        ::munmap(reinterpret_cast<void*>(aligned + size), tail);
+    if (tail > 0) ::munmap(reinterpret_cast<void*>(aligned + size), tail);
     // Where the system gives huge pages unasked, this block declines them.
     ::madvise(reinterpret_cast<void*>(aligned), size, MADV_NOHUGEPAGE);
     return reinterpret_cast<void*>(aligned);
@@ -38,12 +36,12 @@ void* MapUnits(std::size_t bytes) {
 // empties, so that the next tables find its pages faulted in already.
 class SharedPages {
 public:
-    void* Allocate(std::size_t bytes) {
+    void* Allocate(std::size_t bytes)
+    {
         const std::lock_guard<std::mutex> lock(mutex_);
         bytes = (bytes + kAlign - 1) / kAlign * kAlign;
         if (!current_ || kUnit - current_->used < bytes) {
-            if (current_ && current_->live == 0)
-                ::munmap(current_, kUnit);
+            if (current_ && current_->live == 0) ::munmap(current_, kUnit);
             current_ = static_cast<Header*>(MapUnits(kUnit));
             current_->used = kAlign;
             current_->live = 0;
@@ -54,11 +52,11 @@ public:
         return block;
     }
 
-    void Free(void* p) {
+    void Free(void* p)
+    {
         const std::lock_guard<std::mutex> lock(mutex_);
         auto* page = reinterpret_cast<Header*>(reinterpret_cast<std::uintptr_t>(p) & ~(kUnit - 1));
-        if (--page->live > 0)
-            return;
+        if (--page->live > 0) return;
         if (page == current_)
             page->used = kAlign;
         else
@@ -77,78 +75,72 @@ private:
     Header* current_ = nullptr;
 };
 
-SharedPages& Shared() {
+SharedPages& Shared()
+{
     static SharedPages* pages = new SharedPages;  // lives as long as blocks may be freed
     return *pages;
 }
 
-enum class Source { Heap, Shared, Mapped };
+enum class Source {
+    Heap,
+    Shared,
+    Mapped
+};
 
 // A memory checker guards heap blocks only, so under one every block that
 // can come from the heap does.
-Source SourceOf(std::size_t bytes) {
+Source SourceOf(std::size_t bytes)
+{
 #if defined(__SANITIZE_ADDRESS__)
     return bytes < kUnit ? Source::Heap : Source::Mapped;
 #else
-    if (bytes < kSharedFrom)
-        return Source::Heap;
+    if (bytes < kSharedFrom) return Source::Heap;
     return bytes <= kSharedUpTo ? Source::Shared : Source::Mapped;
 #endif
 }
 
-void* HeapBlock(void* p, std::size_t bytes) {
+void* HeapBlock(void* p, std::size_t bytes)
+{
     void* block = std::realloc(p, bytes ? bytes : 1);
-    if (!block)
-        throw std::bad_alloc();
+    if (!block) throw std::bad_alloc();
     return block;
 }
 
 }  // namespace
 
-void* Allocate(std::size_t bytes) {
+void* Allocate(std::size_t bytes)
+{
     switch (SourceOf(bytes)) {
-    case Source::Heap:
-        return HeapBlock(nullptr, bytes);
-    case Source::Shared:
-        return Shared().Allocate(bytes);
-    default:
-        return MapUnits(bytes);
+    case Source::Heap: return HeapBlock(nullptr, bytes);
+    case Source::Shared: return Shared().Allocate(bytes);
+    default: return MapUnits(bytes);
     }
 }
 
-void Free(void* p, std::size_t bytes) {
-    if (!p)
-        return;
+void Free(void* p, std::size_t bytes)
+{
+    if (!p) return;
     switch (SourceOf(bytes)) {
-    case Source::Heap:
-        std::free(p);
-        break;
-    case Source::Shared:
-        Shared().Free(p);
-        break;
-    default:
-        ::munmap(p, MappedSize(bytes));
-        break;
+    case Source::Heap: std::free(p); break;
+    case Source::Shared: Shared().Free(p); break;
+    default: ::munmap(p, MappedSize(bytes)); break;
     }
 }
 
-void* Resize(void* p, std::size_t bytes, std::size_t newBytes, std::size_t kept) {
+void* Resize(void* p, std::size_t bytes, std::size_t newBytes, std::size_t kept)
+{
     const Source to = SourceOf(newBytes);
     if (p && SourceOf(bytes) == to) {
-        if (to == Source::Heap)
-            return HeapBlock(p, newBytes);
+        if (to == Source::Heap) return HeapBlock(p, newBytes);
         if (to == Source::Mapped) {
-            if (MappedSize(bytes) == MappedSize(newBytes))
-                return p;
+            if (MappedSize(bytes) == MappedSize(newBytes)) return p;
             void* block = ::mremap(p, MappedSize(bytes), MappedSize(newBytes), MREMAP_MAYMOVE);
-            if (block == MAP_FAILED)
-                throw std::bad_alloc();
+            if (block == MAP_FAILED) throw std::bad_alloc();
             return block;
         }
     }
     void* block = Allocate(newBytes);
-    if (kept)
-        std::memcpy(block, p, kept);
+    if (kept) std::memcpy(block, p, kept);
     Free(p, bytes);
     return block;
 }

@@ -23,25 +23,26 @@ constexpr std::size_t kBigBlocksFrom = 64u << 10;
 
 namespace detail {
 
-ByteBlock::ByteBlock(const ByteBlock& other) {
+ByteBlock::ByteBlock(const ByteBlock& other)
+{
     Resize(other.size_);
     if (size_) std::memcpy(data_, other.data_, size_);
 }
 
-ByteBlock& ByteBlock::operator=(const ByteBlock& other) {
+ByteBlock& ByteBlock::operator=(const ByteBlock& other)
+{
     if (this != &other) *this = ByteBlock(other);
     return *this;
 }
 
 ByteBlock::ByteBlock(ByteBlock&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)),
-      mapped_(std::exchange(other.mapped_, false)),
-      file_(std::move(other.file_)),
-      fd_(std::exchange(other.fd_, -1)) {}
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)), mapped_(std::exchange(other.mapped_, false)),
+      file_(std::move(other.file_)), fd_(std::exchange(other.fd_, -1))
+{}
 
-ByteBlock& ByteBlock::operator=(ByteBlock&& other) noexcept {
+ByteBlock& ByteBlock::operator=(ByteBlock&& other) noexcept
+{
     if (this != &other) {
         Release();
         data_ = std::exchange(other.data_, nullptr);
@@ -56,7 +57,8 @@ ByteBlock& ByteBlock::operator=(ByteBlock&& other) noexcept {
 
 ByteBlock::~ByteBlock() { Release(); }
 
-ByteBlock ByteBlock::OfMapping(FileMapping mapping, int fd) {
+ByteBlock ByteBlock::OfMapping(FileMapping mapping, int fd)
+{
     ByteBlock block;
     block.data_ = mapping.data();
     block.size_ = block.capacity_ = mapping.size();
@@ -65,13 +67,15 @@ ByteBlock ByteBlock::OfMapping(FileMapping mapping, int fd) {
     return block;
 }
 
-void ByteBlock::ReleaseFile() {
+void ByteBlock::ReleaseFile()
+{
     file_ = FileMapping();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
 }
 
-void ByteBlock::Release() {
+void ByteBlock::Release()
+{
     if (file_) {
         ReleaseFile();
     } else if (capacity_ + kSlack >= kBigBlocksFrom) {
@@ -84,16 +88,19 @@ void ByteBlock::Release() {
     mapped_ = false;
 }
 
-void ByteBlock::Reserve(std::size_t n) {
+void ByteBlock::Reserve(std::size_t n)
+{
     if (n > capacity_) Grow(n);
 }
 
-void ByteBlock::Resize(std::size_t n) {
+void ByteBlock::Resize(std::size_t n)
+{
     if (n > capacity_) Grow(std::max(n, capacity_ + capacity_ / 2));
     size_ = n;
 }
 
-void ByteBlock::Grow(std::size_t capacity) {
+void ByteBlock::Grow(std::size_t capacity)
+{
     if (file_) {
         // The mapping cannot grow: its bytes move into a block of our own.
         ByteBlock own;

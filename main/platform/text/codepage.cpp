@@ -32,7 +32,8 @@ constexpr SingleByteExtra kSingleByteExtras[] = {
 
 // Simple upper-case mapping of the scripts code page 932 holds as double-byte
 // letters: full-width Latin, Greek and Cyrillic.
-char16_t UpperOfDoubleByteLetter(char16_t u) {
+char16_t UpperOfDoubleByteLetter(char16_t u)
+{
     if (u >= 0xFF41 && u <= 0xFF5A) return u - 0x20;
     if (u >= 0x03B1 && u <= 0x03C9 && u != 0x03C2) return u - 0x20;
     if (u >= 0x0430 && u <= 0x044F) return u - 0x20;
@@ -42,7 +43,8 @@ char16_t UpperOfDoubleByteLetter(char16_t u) {
 
 class Iconv {
 public:
-    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from))
+    {
         if (cd_ == reinterpret_cast<iconv_t>(-1)) {
             throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
         }
@@ -53,7 +55,8 @@ public:
 
     // Converts one whole character; the output's length, or 0 when iconv
     // rejects the input or leaves part of it.
-    std::size_t Convert(const char* in, std::size_t inLength, char* out, std::size_t outSize) {
+    std::size_t Convert(const char* in, std::size_t inLength, char* out, std::size_t outSize)
+    {
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         char* ip = const_cast<char*>(in);
         char* op = out;
@@ -80,20 +83,22 @@ struct EncodedChar {
 constexpr EncodedChar kDefaultEncoded{{kDefaultChar, 0}, 1, 1};
 
 struct Tables {
-    std::array<char16_t, 256> single{};          // bytes that are no lead byte
-    std::array<char16_t, 65536> pair{};          // lead << 8 | trail
+    std::array<char16_t, 256> single{};            // bytes that are no lead byte
+    std::array<char16_t, 65536> pair{};            // lead << 8 | trail
     std::array<std::uint16_t, 65536> upperPair{};  // pair -> its upper-case pair, or 0
-    std::array<EncodedChar, 65536> encoded{};    // UTF-16 unit -> its bytes
+    std::array<EncodedChar, 65536> encoded{};      // UTF-16 unit -> its bytes
 };
 
-void BuildDecodeTables(Tables& t) {
+void BuildDecodeTables(Tables& t)
+{
     Iconv toUtf16("UTF-16LE", "CP932");
     char out[8];
     for (unsigned b = 0; b < 256; ++b) {
         if (IsLeadByte(static_cast<unsigned char>(b))) continue;
         const char in = static_cast<char>(b);
         if (toUtf16.Convert(&in, 1, out, sizeof out) == 2) {
-            t.single[b] = static_cast<char16_t>(static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8);
+            t.single[b] =
+                static_cast<char16_t>(static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8);
         } else {
             t.single[b] = kReplacement;
         }
@@ -110,7 +115,8 @@ void BuildDecodeTables(Tables& t) {
             }
             const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
             if (toUtf16.Convert(in, 2, out, sizeof out) == 2) {
-                slot = static_cast<char16_t>(static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8);
+                slot =
+                    static_cast<char16_t>(static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8);
             } else {
                 slot = kUndefinedPair;
             }
@@ -122,7 +128,8 @@ void BuildDecodeTables(Tables& t) {
 // X 0208 before both, the IBM rows before the NEC-selected ones) is the one
 // Windows makes, and its compatibility mappings (U+00A5 to 0x5C, U+301C to
 // 0x8160...) stand in for Windows' best-fit conversion under flags 0.
-void BuildEncodeTable(Tables& t) {
+void BuildEncodeTable(Tables& t)
+{
     t.encoded.fill(kDefaultEncoded);
     Iconv fromUtf16("CP932", "UTF-16LE");
     char out[8];
@@ -141,7 +148,8 @@ void BuildEncodeTable(Tables& t) {
     }
 }
 
-void BuildUpperTable(Tables& t) {
+void BuildUpperTable(Tables& t)
+{
     for (unsigned index = 0x8100; index < 0x10000; ++index) {
         const char16_t u = t.pair[index];
         if (!IsLeadByte(static_cast<unsigned char>(index >> 8)) || u == kLeadAlone) continue;
@@ -155,7 +163,8 @@ void BuildUpperTable(Tables& t) {
     }
 }
 
-std::unique_ptr<Tables> BuildTables() {
+std::unique_ptr<Tables> BuildTables()
+{
     auto t = std::make_unique<Tables>();
     BuildDecodeTables(*t);
     BuildEncodeTable(*t);
@@ -163,17 +172,20 @@ std::unique_ptr<Tables> BuildTables() {
     return t;
 }
 
-const Tables& GetTables() {
+const Tables& GetTables()
+{
     static const std::unique_ptr<Tables> tables = BuildTables();
     return *tables;
 }
 
-std::size_t AsciiRunLength(const unsigned char* p, std::size_t n) {
+std::size_t AsciiRunLength(const unsigned char* p, std::size_t n)
+{
     return codepage::AsciiRunLength(reinterpret_cast<const char*>(p), n);
 }
 
 // Decodes the Shift_JIS character at p[i] and advances i past it.
-char16_t DecodeSjisChar(const Tables& t, const unsigned char* p, std::size_t n, std::size_t& i) {
+char16_t DecodeSjisChar(const Tables& t, const unsigned char* p, std::size_t n, std::size_t& i)
+{
     const unsigned c = p[i];
     if (c < 0x80) {
         ++i;
@@ -205,7 +217,8 @@ bool IsPlainThreeByteLead(unsigned c) { return c >= 0xE1 && c <= 0xEF && c != 0x
 // Decodes the UTF-8 sequence at p[i] and advances i past it. An ill-formed
 // sequence gives U+FFFD for each maximal part that could have begun a
 // well-formed one, as the Windows conversion does.
-char32_t DecodeUtf8Char(const unsigned char* p, std::size_t n, std::size_t& i) {
+char32_t DecodeUtf8Char(const unsigned char* p, std::size_t n, std::size_t& i)
+{
     const unsigned char c = p[i++];
     if (c < 0x80) return c;
     std::size_t more;
@@ -237,7 +250,8 @@ char32_t DecodeUtf8Char(const unsigned char* p, std::size_t n, std::size_t& i) {
     return cp;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+void AppendUtf8(std::string& out, char32_t cp)
+{
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
     } else if (cp < 0x800) {
@@ -254,7 +268,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-void AppendUtf16(std::u16string& out, char32_t cp) {
+void AppendUtf16(std::u16string& out, char32_t cp)
+{
     if (cp < 0x10000) {
         out.push_back(static_cast<char16_t>(cp));
     } else {
@@ -266,21 +281,24 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
 
 // Writes the code page's bytes for one character, or the default character
 // when it has none; the position after them.
-char* PutSjisChar(const Tables& t, char* out, char32_t cp, bool& usedDefault) {
+char* PutSjisChar(const Tables& t, char* out, char32_t cp, bool& usedDefault)
+{
     const EncodedChar& e = cp < 0x10000 ? t.encoded[cp] : kDefaultEncoded;
     std::memcpy(out, e.bytes, e.length);
     usedDefault = usedDefault || e.defaulted;
     return out + e.length;
 }
 
-void AppendSjisChar(const Tables& t, std::string& out, char32_t cp, bool& usedDefault) {
+void AppendSjisChar(const Tables& t, std::string& out, char32_t cp, bool& usedDefault)
+{
     char bytes[2];
     out.append(bytes, PutSjisChar(t, bytes, cp, usedDefault) - bytes);
 }
 
 // One character the slow way, at in[i] of n bytes; the new output position.
 char* Utf8CharToSjis(const Tables& t, const unsigned char* in, std::size_t n, std::size_t& i, char* out,
-                     bool& usedDefault) {
+                     bool& usedDefault)
+{
     if (in[i] < 0x80) {
         *out = static_cast<char>(in[i++]);
         return out + 1;
@@ -289,7 +307,8 @@ char* Utf8CharToSjis(const Tables& t, const unsigned char* in, std::size_t n, st
 }
 
 // A character's first bytes, four of them read as one word, first byte lowest.
-std::uint32_t LoadWord(const unsigned char* p) {
+std::uint32_t LoadWord(const unsigned char* p)
+{
     std::uint32_t w;
     std::memcpy(&w, p, 4);
     if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap32(w);
@@ -299,7 +318,8 @@ std::uint32_t LoadWord(const unsigned char* p) {
 // A plain three-byte character (IsPlainThreeByteLead and two continuation
 // bytes) at the start of the word: one mask for the three bytes' top bits,
 // one bit per low half of the lead for the leads 0xE1..0xEF but 0xED.
-bool IsPlainThreeByteWord(std::uint32_t w) {
+bool IsPlainThreeByteWord(std::uint32_t w)
+{
     constexpr unsigned kPlainLowHalves = 0xDFFE;
     return (w & 0xC0C0F0) == 0x8080E0 && (kPlainLowHalves >> (w & 0x0F) & 1);
 }
@@ -307,8 +327,8 @@ bool IsPlainThreeByteWord(std::uint32_t w) {
 // Writes a plain three-byte character's bytes: both of them, whatever the
 // length, since the second one lands inside the character just read, or in
 // the byte of room.
-template <bool kTrackDefault>
-char* PutPlainThreeByte(const Tables& t, unsigned u, char* out, unsigned& defaulted) {
+template <bool kTrackDefault> char* PutPlainThreeByte(const Tables& t, unsigned u, char* out, unsigned& defaulted)
+{
     const EncodedChar& e = t.encoded[u];
     out[0] = e.bytes[0];
     out[1] = e.bytes[1];
@@ -326,7 +346,8 @@ char* PutPlainThreeByte(const Tables& t, unsigned u, char* out, unsigned& defaul
 // decoded in full.
 template <bool kTrackDefault>
 char* Utf8ToSjisRaw(const Tables& t, const unsigned char* in, std::size_t n, std::size_t readable, char* out,
-                    bool& usedDefault) {
+                    bool& usedDefault)
+{
     std::size_t i = 0;
     if (out == reinterpret_cast<const char*>(in)) {
         // Converting in place, leading ASCII stays where it is.
@@ -369,7 +390,8 @@ bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 // The code point at text[i], advancing i; a lone surrogate gives U+FFFD.
-char32_t DecodeUtf16Char(std::u16string_view text, std::size_t& i) {
+char32_t DecodeUtf16Char(std::u16string_view text, std::size_t& i)
+{
     const char16_t u = text[i++];
     if (IsHighSurrogate(u) && i < text.size() && IsLowSurrogate(text[i])) {
         return 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (text[i++] - 0xDC00);
@@ -380,7 +402,8 @@ char32_t DecodeUtf16Char(std::u16string_view text, std::size_t& i) {
 
 const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
-std::uint16_t UpperOfPair(const Tables& t, unsigned char lead, unsigned char trail) {
+std::uint16_t UpperOfPair(const Tables& t, unsigned char lead, unsigned char trail)
+{
     const unsigned pair = static_cast<unsigned>(lead) << 8 | trail;
     const std::uint16_t upper = t.upperPair[pair];
     return upper ? upper : static_cast<std::uint16_t>(pair);
@@ -388,7 +411,8 @@ std::uint16_t UpperOfPair(const Tables& t, unsigned char lead, unsigned char tra
 
 }  // namespace
 
-std::size_t AsciiRunLength(const char* text, std::size_t n) {
+std::size_t AsciiRunLength(const char* text, std::size_t n)
+{
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         std::uint64_t word;
@@ -399,7 +423,8 @@ std::size_t AsciiRunLength(const char* text, std::size_t n) {
     return i;
 }
 
-std::u16string SjisToUtf16(std::string_view sjis) {
+std::u16string SjisToUtf16(std::string_view sjis)
+{
     const Tables& t = GetTables();
     const unsigned char* p = Bytes(sjis);
     const std::size_t n = sjis.size();
@@ -409,7 +434,8 @@ std::u16string SjisToUtf16(std::string_view sjis) {
     return out;
 }
 
-std::string Utf16ToSjis(std::u16string_view text, bool* usedDefault) {
+std::string Utf16ToSjis(std::u16string_view text, bool* usedDefault)
+{
     const Tables& t = GetTables();
     std::string out;
     out.reserve(text.size() * 2);
@@ -419,7 +445,8 @@ std::string Utf16ToSjis(std::u16string_view text, bool* usedDefault) {
     return out;
 }
 
-std::u16string Utf8ToUtf16(std::string_view utf8) {
+std::u16string Utf8ToUtf16(std::string_view utf8)
+{
     const unsigned char* p = Bytes(utf8);
     const std::size_t n = utf8.size();
     std::u16string out;
@@ -428,7 +455,8 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
     return out;
 }
 
-std::string Utf16ToUtf8(std::u16string_view text) {
+std::string Utf16ToUtf8(std::u16string_view text)
+{
     std::string out;
     out.reserve(text.size() * 3);
     for (std::size_t i = 0; i < text.size();) AppendUtf8(out, DecodeUtf16Char(text, i));
@@ -437,13 +465,15 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 
 // The two direct conversions skip the UTF-16 step: the tables give the same
 // characters, and the loaders convert whole files through them.
-std::string Utf8ToSjis(std::string_view utf8, bool* usedDefault) {
+std::string Utf8ToSjis(std::string_view utf8, bool* usedDefault)
+{
     std::string out;
     Utf8ToSjisAppend(utf8, out, usedDefault);
     return out;
 }
 
-void Utf8ToSjisAppend(std::string_view utf8, std::string& out, bool* usedDefault) {
+void Utf8ToSjisAppend(std::string_view utf8, std::string& out, bool* usedDefault)
+{
     const std::size_t old = out.size();
     // A byte more for the conversion's two-byte stores.
     out.resize(old + utf8.size() + 1);
@@ -454,7 +484,8 @@ void Utf8ToSjisAppend(std::string_view utf8, std::string& out, bool* usedDefault
     if (usedDefault) *usedDefault = defaulted;
 }
 
-std::size_t Utf8ToSjisInPlace(char* text, std::size_t length, std::size_t readable, bool* usedDefault) {
+std::size_t Utf8ToSjisInPlace(char* text, std::size_t length, std::size_t readable, bool* usedDefault)
+{
     bool defaulted = false;
     const auto convert = usedDefault ? Utf8ToSjisRaw<true> : Utf8ToSjisRaw<false>;
     const char* const end =
@@ -463,13 +494,15 @@ std::size_t Utf8ToSjisInPlace(char* text, std::size_t length, std::size_t readab
     return static_cast<std::size_t>(end - text);
 }
 
-std::string SjisToUtf8(std::string_view sjis) {
+std::string SjisToUtf8(std::string_view sjis)
+{
     std::string out;
     SjisToUtf8Append(sjis, out);
     return out;
 }
 
-void SjisToUtf8Append(std::string_view sjis, std::string& out) {
+void SjisToUtf8Append(std::string_view sjis, std::string& out)
+{
     const Tables& t = GetTables();
     const unsigned char* p = Bytes(sjis);
     const std::size_t n = sjis.size();
@@ -482,7 +515,8 @@ void SjisToUtf8Append(std::string_view sjis, std::string& out) {
     }
 }
 
-void UpperCaseInPlace(std::string& sjis) {
+void UpperCaseInPlace(std::string& sjis)
+{
     const Tables& t = GetTables();
     unsigned char* p = reinterpret_cast<unsigned char*>(sjis.data());
     const std::size_t n = sjis.size();
@@ -505,17 +539,17 @@ void UpperCaseInPlace(std::string& sjis) {
 
 namespace tovali::sjis {
 
-char16_t DecodeSingle(unsigned char c) {
-    return IsLeadByte(c) ? kUndefinedPair : codepage::GetTables().single[c];
-}
+char16_t DecodeSingle(unsigned char c) { return IsLeadByte(c) ? kUndefinedPair : codepage::GetTables().single[c]; }
 
-char16_t DecodePair(unsigned char lead, unsigned char trail) {
+char16_t DecodePair(unsigned char lead, unsigned char trail)
+{
     if (!IsLeadByte(lead)) return kUndefinedPair;
     const char16_t u = codepage::GetTables().pair[static_cast<unsigned>(lead) << 8 | trail];
     return u == codepage::kLeadAlone ? kUndefinedPair : u;
 }
 
-std::uint16_t UpperPair(unsigned char lead, unsigned char trail) {
+std::uint16_t UpperPair(unsigned char lead, unsigned char trail)
+{
     if (!IsLeadByte(lead) || !IsTrailByte(trail)) return static_cast<std::uint16_t>(lead << 8 | trail);
     return codepage::UpperOfPair(codepage::GetTables(), lead, trail);
 }

@@ -34,14 +34,15 @@ std::size_t g_page = 0;
 // A page of the file past its new end: a page of zeros goes in its place and
 // the read goes on. A fault anywhere else is handed on as if this handler
 // were not there.
-void OnBusError(int signal, siginfo_t* info, void* context) {
+void OnBusError(int signal, siginfo_t* info, void* context)
+{
     const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
     for (Slot& slot : g_slots) {
         const std::uintptr_t begin = slot.begin.load(std::memory_order_acquire);
-        if (begin == 0 || address < begin || address >= slot.end.load(std::memory_order_acquire))
-            continue;
+        if (begin == 0 || address < begin || address >= slot.end.load(std::memory_order_acquire)) continue;
         void* page = reinterpret_cast<void*>(address & ~(g_page - 1));
-        if (::mmap(page, g_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+        if (::mmap(page, g_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
+            MAP_FAILED) {
             slot.truncated.store(true, std::memory_order_release);
             return;
         }
@@ -57,7 +58,8 @@ void OnBusError(int signal, siginfo_t* info, void* context) {
     }
 }
 
-void InstallHandlerOnce() {
+void InstallHandlerOnce()
+{
     static std::once_flag once;
     std::call_once(once, [] {
         g_page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
@@ -69,16 +71,17 @@ void InstallHandlerOnce() {
     });
 }
 
-int TakeSlot() {
+int TakeSlot()
+{
     for (int i = 0; i < kSlots; ++i) {
         bool expected = false;
-        if (g_slots[i].taken.compare_exchange_strong(expected, true))
-            return i;
+        if (g_slots[i].taken.compare_exchange_strong(expected, true)) return i;
     }
     return -1;
 }
 
-void FreeSlot(int i) {
+void FreeSlot(int i)
+{
     g_slots[i].begin.store(0, std::memory_order_release);
     g_slots[i].end.store(0, std::memory_order_release);
     g_slots[i].truncated.store(false, std::memory_order_release);
@@ -87,7 +90,8 @@ void FreeSlot(int i) {
 
 }  // namespace
 
-FileMapping FileMapping::Map(int fd, std::size_t size) {
+FileMapping FileMapping::Map(int fd, std::size_t size)
+{
     InstallHandlerOnce();
     FileMapping mapping;
     const std::size_t fileLength = (size + g_page - 1) / g_page * g_page;
@@ -122,12 +126,12 @@ FileMapping FileMapping::Map(int fd, std::size_t size) {
 }
 
 FileMapping::FileMapping(FileMapping&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      length_(std::exchange(other.length_, 0)),
-      slot_(std::exchange(other.slot_, -1)) {}
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+      length_(std::exchange(other.length_, 0)), slot_(std::exchange(other.slot_, -1))
+{}
 
-FileMapping& FileMapping::operator=(FileMapping&& other) noexcept {
+FileMapping& FileMapping::operator=(FileMapping&& other) noexcept
+{
     if (this != &other) {
         Release();
         data_ = std::exchange(other.data_, nullptr);
@@ -140,13 +144,11 @@ FileMapping& FileMapping::operator=(FileMapping&& other) noexcept {
 
 FileMapping::~FileMapping() { Release(); }
 
-bool FileMapping::Truncated() const {
-    return slot_ >= 0 && g_slots[slot_].truncated.load(std::memory_order_acquire);
-}
+bool FileMapping::Truncated() const { return slot_ >= 0 && g_slots[slot_].truncated.load(std::memory_order_acquire); }
 
-void FileMapping::Release() {
-    if (!data_)
-        return;
+void FileMapping::Release()
+{
+    if (!data_) return;
     // The handler forgets the range before it goes, so that a later mapping
     // at the same address is not taken for this one.
     g_slots[slot_].begin.store(0, std::memory_order_release);

@@ -152,8 +152,7 @@ FileReplaceResult ReplaceFileContents(const std::string& path, std::string_view 
         if (options.rewriteInPlace) return RewriteInPlace(target, bytes);
         return Failed(Step::Prepare, 0, "not a regular file");
     }
-    if (exists && options.refuseUnwritable && ::access(target.c_str(), W_OK) != 0)
-        return Failed(Step::Prepare, errno);
+    if (exists && options.refuseUnwritable && ::access(target.c_str(), W_OK) != 0) return Failed(Step::Prepare, errno);
 
     std::string temp;
     const int fd = CreateTemporary(target, options.visibleTemporary, temp);

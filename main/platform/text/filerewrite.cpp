@@ -43,8 +43,10 @@ bool FileRewriter::Open(const std::string& path)
     // open waiting for one, for ever when nobody comes.
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd_ < 0) {
-        if (errno == ENXIO) Fail("nothing reads the pipe");
-        else Fail(errno);
+        if (errno == ENXIO)
+            Fail("nothing reads the pipe");
+        else
+            Fail(errno);
         return false;
     }
     if (!PrepareOpened()) {

@@ -179,8 +179,7 @@ void InsertLine(ProfileLines& lines, std::size_t at, std::string text)
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), MakeLine(std::move(text), end));
 }
 
-void SetValue(ProfileLines& lines, std::string_view section, std::string_view key,
-              std::string_view value)
+void SetValue(ProfileLines& lines, std::string_view section, std::string_view key, std::string_view value)
 {
     std::string entry = std::string(key) + "=" + std::string(value);
     const auto span = FindSection(lines, section);
@@ -234,10 +233,14 @@ void ReplaceProfile(const std::string& path, const std::string& bytes)
 
 bool HexDigit(char c, unsigned& digit)
 {
-    if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
-    else if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
-    else return false;
+    if (c >= '0' && c <= '9')
+        digit = static_cast<unsigned>(c - '0');
+    else if (c >= 'a' && c <= 'f')
+        digit = static_cast<unsigned>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F')
+        digit = static_cast<unsigned>(c - 'A' + 10);
+    else
+        return false;
     return true;
 }
 
@@ -274,8 +277,7 @@ bool ParseDecimal(std::string_view digits, bool negative, std::int64_t& magnitud
 
 ProfileWriteError::ProfileWriteError(const std::string& path, std::string reason)
     : std::runtime_error(path + " に書き込めません"), reason_(std::move(reason))
-{
-}
+{}
 
 bool ParseProfileInteger(std::string_view text, int& value)
 {
@@ -329,8 +331,7 @@ void ProfileFile::ReadOnce()
     readOnce_ = true;
 }
 
-std::string ProfileFile::ReadString(std::string_view section, std::string_view key,
-                                    std::string_view defaultValue) const
+std::string ProfileFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const
 {
     auto value = LookUp(section, key);
     return value ? std::move(*value) : std::string(defaultValue);

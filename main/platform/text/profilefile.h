@@ -16,7 +16,11 @@ namespace detail {
 // so that looking a key up costs a comparison per line however long the
 // lines are.
 struct ProfileLine {
-    enum class Kind : unsigned char { Other, Section, Key };
+    enum class Kind : unsigned char {
+        Other,
+        Section,
+        Key
+    };
 
     std::string text;
     std::string end;  // "\r\n", "\n" or empty for a last line without one

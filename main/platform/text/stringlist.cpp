@@ -24,14 +24,16 @@ constexpr std::size_t kTypicalLine = 48;
 constexpr std::size_t kMinWasteToCompact = 1u << 16;
 
 // The first CR, LF or NUL in [p, end), or end.
-const char* FindLineEnd(const char* p, const char* end) {
+const char* FindLineEnd(const char* p, const char* end)
+{
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i nul = _mm_setzero_si128();
     for (; end - p >= 16; p += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, nul));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, nul));
         const int mask = _mm_movemask_epi8(hit);
         if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
     }
@@ -40,7 +42,8 @@ const char* FindLineEnd(const char* p, const char* end) {
     return p;
 }
 
-std::uint32_t CheckedLength(std::size_t length) {
+std::uint32_t CheckedLength(std::size_t length)
+{
     if (length > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("line longer than 4 GiB");
     return static_cast<std::uint32_t>(length);
 }
@@ -49,7 +52,8 @@ std::uint32_t CheckedLength(std::size_t length) {
 
 void StringList::ResizeSpans(std::size_t count) { spans_.Resize(count * SpanSize()); }
 
-void StringList::PutSpan(std::size_t index, std::uint64_t offset, std::uint32_t length) {
+void StringList::PutSpan(std::size_t index, std::uint64_t offset, std::uint32_t length)
+{
     if (!wide_ && offset > detail::g_narrowOffsetLimit) Widen();
     if (wide_) {
         Wide()[index] = WideSpan{offset, length};
@@ -58,7 +62,8 @@ void StringList::PutSpan(std::size_t index, std::uint64_t offset, std::uint32_t 
     }
 }
 
-void StringList::Widen() {
+void StringList::Widen()
+{
     const std::size_t lines = spans_.size() / sizeof(NarrowSpan);
     detail::ByteBlock wide;
     wide.Resize(lines * sizeof(WideSpan));
@@ -68,7 +73,8 @@ void StringList::Widen() {
     wide_ = true;
 }
 
-std::uint64_t StringList::AppendBytes(std::string_view line) {
+std::uint64_t StringList::AppendBytes(std::string_view line)
+{
     const std::size_t old = bytes_.size();
     const auto base = reinterpret_cast<std::uintptr_t>(bytes_.data());
     const auto at = reinterpret_cast<std::uintptr_t>(line.data());
@@ -82,14 +88,16 @@ std::uint64_t StringList::AppendBytes(std::string_view line) {
     return old;
 }
 
-void StringList::Append(std::string_view line) {
+void StringList::Append(std::string_view line)
+{
     const std::uint32_t length = CheckedLength(line.size());
     const std::uint64_t offset = AppendBytes(line);
     ResizeSpans(count_ + 1);
     PutSpan(count_++, offset, length);
 }
 
-void StringList::Set(std::size_t index, std::string_view line) {
+void StringList::Set(std::size_t index, std::string_view line)
+{
     if (index >= count_) throw std::out_of_range("StringList::Set: no such line");
     const std::uint32_t length = CheckedLength(line.size());
     const std::uint64_t at = OffsetOf(index);
@@ -106,7 +114,8 @@ void StringList::Set(std::size_t index, std::string_view line) {
     if (wasted_ > kMinWasteToCompact && wasted_ > bytes_.size() / 2) Compact();
 }
 
-void StringList::RewriteLines(LineRewriter rewrite) {
+void StringList::RewriteLines(LineRewriter rewrite)
+{
     static_assert(kReadSlack <= detail::ByteBlock::kSlack);
     if (!bytes_.data()) bytes_.Reserve(1);  // only empty lines: still readable slack
     char* const bytes = bytes_.data();
@@ -121,7 +130,8 @@ void StringList::RewriteLines(LineRewriter rewrite) {
     }
 }
 
-void StringList::Compact() {
+void StringList::Compact()
+{
     detail::ByteBlock packed;
     packed.Resize(bytes_.size() - wasted_);
     std::uint64_t offset = 0;
@@ -136,7 +146,8 @@ void StringList::Compact() {
     wasted_ = 0;
 }
 
-void StringList::Clear() {
+void StringList::Clear()
+{
     bytes_.Release();
     spans_.Release();
     count_ = 0;
@@ -144,24 +155,28 @@ void StringList::Clear() {
     wide_ = false;
 }
 
-void StringList::Reserve(std::size_t lines, std::size_t bytes) {
+void StringList::Reserve(std::size_t lines, std::size_t bytes)
+{
     spans_.Reserve(lines * SpanSize());
     bytes_.Reserve(bytes);
 }
 
-void StringList::AssignText(std::string text) {
+void StringList::AssignText(std::string text)
+{
     detail::ByteBlock bytes;
     bytes.Resize(text.size());
     if (!text.empty()) std::memcpy(bytes.data(), text.data(), text.size());
     AssignBytes(std::move(bytes));
 }
 
-void StringList::AssignBytes(detail::ByteBlock bytes) {
+void StringList::AssignBytes(detail::ByteBlock bytes)
+{
     bytes_ = std::move(bytes);
     SplitLines();
 }
 
-void StringList::SplitLines() {
+void StringList::SplitLines()
+{
     const char* const begin = bytes_.data();
     const char* const stop = begin + bytes_.size();
     std::size_t count = 0;
@@ -201,21 +216,24 @@ void StringList::SplitLines() {
     wasted_ = bytes_.size() - used;
 }
 
-std::vector<std::string> StringList::ToVector() const {
+std::vector<std::string> StringList::ToVector() const
+{
     std::vector<std::string> lines;
     lines.reserve(count_);
     for (std::size_t i = 0; i < count_; ++i) lines.emplace_back(Line(i));
     return lines;
 }
 
-void LoadStringListFromFile(const std::string& path, StringList& list, LoadBy how, Pipes pipes) {
+void LoadStringListFromFile(const std::string& path, StringList& list, LoadBy how, Pipes pipes)
+{
     WholeFileOptions options;
     options.pipes = pipes;
     options.mapped = how == LoadBy::Mapping;
     list.AssignBytes(ReadWholeFile(path, options));
 }
 
-std::string JoinedText(const LineSource& lines) {
+std::string JoinedText(const LineSource& lines)
+{
     const std::size_t count = lines.LineCount();
     std::size_t total = 0;
     for (std::size_t i = 0; i < count; ++i) total += lines.Line(i).size() + 2;
@@ -234,7 +252,8 @@ bool IsBlank(char c) { return c != '\0' && static_cast<unsigned char>(c) <= 0x20
 
 // A field in double quotes, p at the opening quote: "" stands for one quote;
 // the field ends at the closing quote (p is left after it) or at the end.
-std::string QuotedField(std::string_view text, std::size_t& p) {
+std::string QuotedField(std::string_view text, std::size_t& p)
+{
     std::string field;
     ++p;
     while (p < text.size()) {
@@ -256,13 +275,15 @@ std::string QuotedField(std::string_view text, std::size_t& p) {
     return field;
 }
 
-std::string PlainField(std::string_view text, std::size_t& p) {
+std::string PlainField(std::string_view text, std::size_t& p)
+{
     const std::size_t start = p;
     while (p < text.size() && static_cast<unsigned char>(text[p]) > 0x20 && text[p] != ',') ++p;
     return std::string(text.substr(start, p - start));
 }
 
-void SkipBlanks(std::string_view text, std::size_t& p) {
+void SkipBlanks(std::string_view text, std::size_t& p)
+{
     while (p < text.size() && IsBlank(text[p])) ++p;
 }
 
@@ -272,7 +293,8 @@ void SkipBlanks(std::string_view text, std::size_t& p) {
 // belongs to the same separation, so "1, 2" and "1 2" both give two fields,
 // and only a comma that follows another comma makes an empty field. A comma
 // that ends the text gives a last, empty field.
-std::vector<std::string> SplitCommaText(std::string_view text) {
+std::vector<std::string> SplitCommaText(std::string_view text)
+{
     text = text.substr(0, text.find('\0'));
     std::vector<std::string> fields;
     std::size_t p = 0;

@@ -33,7 +33,10 @@ inline std::uint64_t g_narrowOffsetLimit = 0xFFFFFFFFu;
 
 // How a file's bytes come into a list: read into memory of its own, or
 // mapped, for a list that is compared and dropped (see WholeFileOptions).
-enum class LoadBy { Reading, Mapping };
+enum class LoadBy {
+    Reading,
+    Mapping
+};
 
 // A compact line list: every line's bytes in one buffer, so a text of millions
 // of lines costs little more than its size.
@@ -105,7 +108,8 @@ private:
     bool wide_ = false;       // the table holds WideSpans
 };
 
-inline std::string_view StringList::Line(std::size_t index) const {
+inline std::string_view StringList::Line(std::size_t index) const
+{
     if (!wide_) {
         const NarrowSpan& s = Narrow()[index];
         return std::string_view(bytes_.data() + s.offset, s.length);

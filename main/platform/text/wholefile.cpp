@@ -21,14 +21,16 @@ constexpr std::size_t kProbe = 4096;
 
 const char* const kNotRegular = "通常のファイルではありません";
 
-FileError ErrorOf(const std::string& path, const std::string& reason) {
+FileError ErrorOf(const std::string& path, const std::string& reason)
+{
     return FileError(ReadFailureText(path, reason));
 }
 
 FileError ErrorOf(const std::string& path, int error) { return ErrorOf(path, std::strerror(error)); }
 
 // Reads up to n bytes; fewer only at the end of the file.
-std::size_t ReadFully(int fd, char* buffer, std::size_t n, const std::string& path) {
+std::size_t ReadFully(int fd, char* buffer, std::size_t n, const std::string& path)
+{
     std::size_t filled = 0;
     while (filled < n) {
         const ssize_t got = ::read(fd, buffer + filled, n - filled);
@@ -46,7 +48,8 @@ std::size_t ReadFully(int fd, char* buffer, std::size_t n, const std::string& pa
 // denies, and that keeps writers who lock from starting meanwhile. Locks are
 // advisory, and a file system without them is read unlocked. The locks end
 // with the descriptor.
-void LockAgainstWriters(int fd, const std::string& path) {
+void LockAgainstWriters(int fd, const std::string& path)
+{
     if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) throw ErrorOf(path, kLockedByWriter);
     struct flock range {};
     range.l_type = F_RDLCK;
@@ -60,7 +63,8 @@ void LockAgainstWriters(int fd, const std::string& path) {
 // read is refused. A pipe that is to be read to its end is opened waiting
 // for its writer instead: one opened without waiting would read as empty
 // until a writer came.
-FileDescriptor OpenForReading(const std::string& path, const WholeFileOptions& options, struct stat& st) {
+FileDescriptor OpenForReading(const std::string& path, const WholeFileOptions& options, struct stat& st)
+{
     const bool waitForWriter = options.pipes == Pipes::ReadToEnd && IsPipe(path);
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (waitForWriter ? 0 : O_NONBLOCK)));
     if (!fd) throw ErrorOf(path, errno);
@@ -76,7 +80,8 @@ FileDescriptor OpenForReading(const std::string& path, const WholeFileOptions& o
 
 // A regular file in one read of its size, then whatever follows (a file that
 // reports no size, or one that grew) in pieces.
-detail::ByteBlock ReadAll(int fd, std::size_t expected, const std::string& path) {
+detail::ByteBlock ReadAll(int fd, std::size_t expected, const std::string& path)
+{
     detail::ByteBlock text;
     text.Resize(expected);
     std::size_t filled = ReadFully(fd, text.data(), expected, path);
@@ -100,7 +105,8 @@ detail::ByteBlock ReadAll(int fd, std::size_t expected, const std::string& path)
 // The file's mapping, or an empty block when it is not to be had (an empty
 // file or one that reports no size, no address room, too many mappings): the
 // file is then read instead.
-detail::ByteBlock MapAll(FileDescriptor& fd, std::size_t size) {
+detail::ByteBlock MapAll(FileDescriptor& fd, std::size_t size)
+{
     if (size == 0) return {};
     FileMapping mapping = FileMapping::Map(fd.get(), size);
     if (!mapping) return {};
@@ -109,13 +115,15 @@ detail::ByteBlock MapAll(FileDescriptor& fd, std::size_t size) {
 
 }  // namespace
 
-FileDescriptor::~FileDescriptor() {
+FileDescriptor::~FileDescriptor()
+{
     if (fd_ >= 0) ::close(fd_);
 }
 
 FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 
-FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
+{
     if (this != &other) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = std::exchange(other.fd_, -1);
@@ -123,16 +131,19 @@ FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
     return *this;
 }
 
-bool IsPipe(const std::string& path) {
+bool IsPipe(const std::string& path)
+{
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
-std::string ReadFailureText(const std::string& path, const std::string& reason) {
+std::string ReadFailureText(const std::string& path, const std::string& reason)
+{
     return "ファイル \"" + path + "\" を読み込めません: " + reason;
 }
 
-detail::ByteBlock ReadWholeFile(const std::string& path, const WholeFileOptions& options) {
+detail::ByteBlock ReadWholeFile(const std::string& path, const WholeFileOptions& options)
+{
     struct stat st {};
     FileDescriptor fd = OpenForReading(path, options, st);
     const std::size_t expected = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
@@ -145,7 +156,8 @@ detail::ByteBlock ReadWholeFile(const std::string& path, const WholeFileOptions&
     return text;
 }
 
-std::string ReadWholeFileText(const std::string& path, const WholeFileOptions& options) {
+std::string ReadWholeFileText(const std::string& path, const WholeFileOptions& options)
+{
     const detail::ByteBlock text = ReadWholeFile(path, options);
     return std::string(text.data() ? text.data() : "", text.size());
 }

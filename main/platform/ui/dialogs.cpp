@@ -38,21 +38,16 @@ DialogButton RunMessageBox(const DialogRequest& request)
         box.setIcon(QMessageBox::Critical);
         first = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         break;
-    default:
-        first = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        break;
+    default: first = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole); break;
     }
     box.setDefaultButton(first);
     if (second) box.setEscapeButton(second);
     box.exec();
     const bool firstChosen = box.clickedButton() == first;
     switch (request.kind) {
-    case DialogKind::Warning:
-        return firstChosen ? DialogButton::Yes : DialogButton::No;
-    case DialogKind::Information:
-        return firstChosen ? DialogButton::Ok : DialogButton::Cancel;
-    default:
-        return DialogButton::Ok;
+    case DialogKind::Warning: return firstChosen ? DialogButton::Yes : DialogButton::No;
+    case DialogKind::Information: return firstChosen ? DialogButton::Ok : DialogButton::Cancel;
+    default: return DialogButton::Ok;
     }
 }
 
@@ -105,14 +100,10 @@ DialogReply Report(const DialogRequest& request)
 QString Dialogs::CaptionFor(DialogKind kind)
 {
     switch (kind) {
-    case DialogKind::Warning:
-        return QStringLiteral("警告");
-    case DialogKind::Information:
-        return QStringLiteral("情報");
-    case DialogKind::Error:
-        return QStringLiteral("エラー");
-    default:
-        return Application::Title();
+    case DialogKind::Warning: return QStringLiteral("警告");
+    case DialogKind::Information: return QStringLiteral("情報");
+    case DialogKind::Error: return QStringLiteral("エラー");
+    default: return Application::Title();
     }
 }
 

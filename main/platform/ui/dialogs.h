@@ -16,7 +16,12 @@ enum class DialogKind {
     Input,             // one-line input dialog, OK and Cancel
 };
 
-enum class DialogButton { Ok, Cancel, Yes, No };
+enum class DialogButton {
+    Ok,
+    Cancel,
+    Yes,
+    No
+};
 
 struct DialogRequest {
     DialogKind kind = DialogKind::Message;

@@ -19,7 +19,10 @@ class QWidget;
 
 namespace tovali {
 
-enum class FileDialogKind { Open, Save };
+enum class FileDialogKind {
+    Open,
+    Save
+};
 
 struct FileDialogRequest {
     FileDialogKind kind = FileDialogKind::Open;
@@ -27,16 +30,16 @@ struct FileDialogRequest {
     // Descriptions and patterns alternate, separated by "|"; the patterns of
     // one filter are separated by ";".
     QString filter;
-    int filterIndex = 1;  // 1-based: the filter selected when the dialog opens
-    QString defaultExt;   // added to a chosen name that has no extension
-    QString fileName;     // the file the dialog starts at; may be empty
+    int filterIndex = 1;       // 1-based: the filter selected when the dialog opens
+    QString defaultExt;        // added to a chosen name that has no extension
+    QString fileName;          // the file the dialog starts at; may be empty
     bool multiSelect = false;  // an open dialog that takes several existing files
     QWidget* bottomControl = nullptr;
 };
 
 struct FileDialogReply {
     bool accepted = false;
-    QString fileName;     // full path
+    QString fileName;  // full path
     // Every chosen file, full paths in the dialog's order, when several
     // could be chosen; empty means fileName alone.
     QStringList fileNames;

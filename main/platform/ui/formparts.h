@@ -37,8 +37,7 @@ inline QFrame* NewPanel(QWidget* parent, const char* name, QFrame::Shape shape =
 }
 
 // A layout without margins or spacing.
-template <typename Layout>
-Layout* NewTightLayout(QWidget* parent)
+template <typename Layout> Layout* NewTightLayout(QWidget* parent)
 {
     auto* layout = new Layout(parent);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -17,8 +17,7 @@ struct WindowMessageHost::Peer {
 };
 
 WindowMessageHost::WindowMessageHost(Handler handler, QObject* parent) : QObject(parent), handler_(std::move(handler))
-{
-}
+{}
 
 WindowMessageHost::~WindowMessageHost()
 {
@@ -43,8 +42,7 @@ bool WindowMessageHost::ListenAt(const std::string& socketPath, QString* reason)
     return StartAccepting(claim, why, reason);
 }
 
-bool WindowMessageHost::StartAccepting(ipc::WindowListener::Claim claim, const std::string& reason,
-                                       QString* reasonOut)
+bool WindowMessageHost::StartAccepting(ipc::WindowListener::Claim claim, const std::string& reason, QString* reasonOut)
 {
     if (claim != ipc::WindowListener::Claim::Listening) {
         if (reasonOut) *reasonOut = QString::fromStdString(reason);

@@ -29,7 +29,11 @@
 
 namespace tovali {
 
-enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+enum class TMouseButton {
+    mbLeft,
+    mbRight,
+    mbMiddle
+};
 
 class TSelShape : public QWidget {
     Q_OBJECT

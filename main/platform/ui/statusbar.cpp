@@ -50,10 +50,7 @@ QRect StatusBar::PanelRect(int index) const { return panels_.at(index).label->ge
 
 QLabel* StatusBar::PanelLabel(int index) const { return panels_.at(index).label; }
 
-QSize StatusBar::sizeHint() const
-{
-    return QSize(200, fontMetrics().height() + kVerticalPadding);
-}
+QSize StatusBar::sizeHint() const { return QSize(200, fontMetrics().height() + kVerticalPadding); }
 
 void StatusBar::resizeEvent(QResizeEvent* event)
 {

@@ -19,7 +19,10 @@ class StatusBar : public QFrame {
     Q_OBJECT
 
 public:
-    enum class Bevel { None, Lowered };
+    enum class Bevel {
+        None,
+        Lowered
+    };
 
     explicit StatusBar(QWidget* parent = nullptr);
 
