@@ -142,7 +142,9 @@ QWidget* TForm1::DropTargetAt(QPoint GlobalPos) const
     return nullptr;
 }
 
-// Only the first item counts; a folder is no file to show.
+// Only the first item counts; a folder is no file to show. The question asks
+// about edits never saved, also those whose modified flag a clearing reset,
+// as the open button's does.
 void TForm1::DropOnPane(const DropPane& pane, const QStringList& paths)
 {
     const QString& path = paths.front();
@@ -150,7 +152,7 @@ void TForm1::DropOnPane(const DropPane& pane, const QStringList& paths)
         Dialogs::Message(QString::fromUtf8(kNotAFile));
         return;
     }
-    if (UpdateDlg && pane.Memo->Modified() && !Dialogs::WarningYesNo(pane.Question)) return;
+    if (UpdateDlg && HasUnsavedEdits(pane.Memo) && !Dialogs::WarningYesNo(pane.Question)) return;
     LoadEditorFile(CodeType, pane.Memo, path, pane.Label);
     PnlErrResize(nullptr);
 }

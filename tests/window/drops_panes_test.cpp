@@ -142,6 +142,8 @@ TEST_F(PaneDropTest, AModifiedPaneAsksOnlyWhenUpdateDlgIsOn)
         TEditor* pane = c.onA ? w.MemoA : w.MemoB;
         pane->Lines().Assign(Lines{"edited"});
         pane->SetModified(c.modified);
+        // Each case starts without the unsaved edits the earlier ones leave.
+        w.UnsavedA = w.UnsavedB = false;
         w.UpdateDlg = c.updateDlg;
         dialogs.Clear();
         if (c.question) dialogs.Answer(c.answer);
@@ -155,6 +157,31 @@ TEST_F(PaneDropTest, AModifiedPaneAsksOnlyWhenUpdateDlgIsOn)
         EXPECT_EQ(LinesOf(pane), c.loads ? Lines{"second"} : Lines{"edited"});
         EXPECT_EQ(pane->Modified(), c.loads ? false : c.modified);
     }
+}
+
+// A clearing resets the modified flags; an edit it hid is still one that was
+// never saved, and the drop asks about it as the open button does.
+TEST_F(PaneDropTest, AnEditAClearingHidIsStillAskedAbout)
+{
+    TForm1& w = StartShown();
+    w.CodeType = 1;
+    w.UpdateDlg = true;
+    for (const DialogButton answer : {DialogButton::No, DialogButton::Yes}) {
+        SCOPED_TRACE(answer == DialogButton::Yes ? "yes" : "no");
+        w.MemoB->Lines().Assign(Lines{"edited"});
+        w.MemoB->SetModified(true);
+        w.ClearResults();
+        ASSERT_FALSE(w.MemoB->Modified());
+        dialogs.Clear();
+        dialogs.Answer(answer);
+        EXPECT_TRUE(DropFiles(w.MemoB, {File("two.txt")}).dropAccepted);
+        EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"TextB変更されています。ファイルを開きますか？"});
+        EXPECT_EQ(LinesOf(w.MemoB), answer == DialogButton::Yes ? Lines{"second"} : Lines{"edited"});
+    }
+    // Loaded, the pane holds no edit any more: the next drop asks nothing.
+    dialogs.Clear();
+    EXPECT_TRUE(DropFiles(w.MemoB, {File("two.txt")}).dropAccepted);
+    EXPECT_TRUE(dialogs.Texts().empty());
 }
 
 TEST_F(PaneDropTest, ADropElsewhereLoadsNothingButIsTaken)
