@@ -87,19 +87,6 @@ bool ParseResultText(std::string_view text, DiffList& diffsA, DiffList& diffsB)
     return true;
 }
 
-// The file's text; none when it cannot be read. It is the system's own file:
-// no lock is asked for. A pipe is refused, as the window that reads it must
-// never wait for a writer.
-std::optional<std::string> ReadResultText(const std::string& path)
-{
-    WholeFileOptions options;
-    options.lockAgainstWriters = false;
-    try {
-        return ReadWholeFileText(path, options);
-    } catch (const FileError&) {
-        return std::nullopt;
-    }
-}
 
 }  // namespace
 
@@ -141,7 +128,7 @@ void DiffEngine::ReadResultFile(const std::string& FileName, std::string& Msg)
         Msg = texts::kResultMissing;
         return;
     }
-    const std::optional<std::string> text = ReadResultText(path);
+    const std::optional<std::string> text = ReadOwnFileText(path);
     if (!text || !ParseResultText(*text, DiffsA, DiffsB)) Msg = texts::kResultDamaged;
     Window.SetStatusText(kPanelCountA, texts::LineCount(DiffsA.size()));
     Window.SetStatusText(kPanelCountB, texts::LineCount(DiffsB.size()));

@@ -66,18 +66,6 @@ std::string_view ValueOf(std::string_view line)
     return v;
 }
 
-// None when the file is missing, not a regular file or unreadable. The
-// settings file is the program's own: no lock is asked for.
-std::optional<std::string> ReadProfileBytes(const std::string& path)
-{
-    WholeFileOptions options;
-    options.lockAgainstWriters = false;
-    try {
-        return ReadWholeFileText(path, options);
-    } catch (const FileError&) {
-        return std::nullopt;
-    }
-}
 
 // The line's kind and name: a "[name]" line opens a section (also when it
 // holds an "="), a line with "=" is a key, anything else is kept as it is.
@@ -207,7 +195,7 @@ ProfileLines LinesToRewrite(const std::string& path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return {};
-    const auto bytes = ReadProfileBytes(path);
+    const auto bytes = ReadOwnFileText(path);
     if (!bytes) throw ProfileWriteError(path, S_ISREG(st.st_mode) ? "the file cannot be read" : "not a regular file");
     return SplitLines(*bytes);
 }
@@ -226,7 +214,7 @@ void ReplaceProfile(const std::string& path, const std::string& bytes)
     // user whom the system would let write it.
     if (exists && (::access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0))
         throw ProfileWriteError(path, "the file is read-only");
-    if (exists && ReadProfileBytes(path) == bytes) return;
+    if (exists && ReadOwnFileText(path) == bytes) return;
     const FileReplaceResult result = ReplaceFileContents(path, bytes);
     if (!result.ok()) throw ProfileWriteError(path, result.reason);
 }
@@ -305,7 +293,7 @@ const ProfileLines* ProfileFile::Contents(std::optional<ProfileLines>& scratch) 
 {
     if (held_) return &*held_;
     if (readOnce_) return onceRead_ ? &*onceRead_ : nullptr;
-    const auto bytes = ReadProfileBytes(path_);
+    const auto bytes = ReadOwnFileText(path_);
     if (!bytes) return nullptr;
     scratch = SplitLines(*bytes);
     return &*scratch;
@@ -325,7 +313,7 @@ std::optional<std::string> ProfileFile::LookUp(std::string_view section, std::st
 
 void ProfileFile::ReadOnce()
 {
-    const auto bytes = ReadProfileBytes(path_);
+    const auto bytes = ReadOwnFileText(path_);
     onceRead_.reset();
     if (bytes) onceRead_ = SplitLines(*bytes);
     readOnce_ = true;

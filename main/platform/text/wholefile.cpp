@@ -162,4 +162,15 @@ std::string ReadWholeFileText(const std::string& path, const WholeFileOptions& o
     return std::string(text.data() ? text.data() : "", text.size());
 }
 
+std::optional<std::string> ReadOwnFileText(const std::string& path)
+{
+    WholeFileOptions options;
+    options.lockAgainstWriters = false;
+    try {
+        return ReadWholeFileText(path, options);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace tovali

@@ -83,4 +83,10 @@ detail::ByteBlock ReadWholeFile(const std::string& path, const WholeFileOptions&
 // The same, as a string.
 std::string ReadWholeFileText(const std::string& path, const WholeFileOptions& options = {});
 
+// A file of the program's own (its settings file, its result files), as a
+// string: no lock is asked for, and a pipe is refused, as the window that
+// reads it must never wait for a writer. None when the file is missing, not
+// a regular file or cannot be read.
+std::optional<std::string> ReadOwnFileText(const std::string& path);
+
 }  // namespace tovali
