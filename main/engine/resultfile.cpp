@@ -87,7 +87,6 @@ bool ParseResultText(std::string_view text, DiffList& diffsA, DiffList& diffsB)
     return true;
 }
 
-
 }  // namespace
 
 void DiffEngine::CompareFiles(const std::string& PathA, const std::string& PathB, std::string& Msg)
