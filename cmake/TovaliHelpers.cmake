@@ -82,8 +82,12 @@ endfunction()
 # A probe that a layer cannot include what it may not use: the source, built
 # against the given libraries only, must fail to compile because the header it
 # names is not found. Each probe is a test that compiles its one file.
+#
+# ALLOWED names a library that may include the header: the same source built
+# against it is the probe's control, a second test that must compile. Without
+# it a probe would also pass when the header had been renamed or removed.
 function(tovali_layer_probe name source header)
-  cmake_parse_arguments(ARG "" "BUILD" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "BUILD" "LINK;ALLOWED" ${ARGN})
   tovali_claim_test_sources(${source})
   if(DEFINED ARG_BUILD AND NOT ARG_BUILD)
     return()
@@ -98,4 +102,20 @@ function(tovali_layer_probe name source header)
   set_tests_properties(layers.${name} PROPERTIES
     PASS_REGULAR_EXPRESSION "${header}: No such file or directory"
     RESOURCE_LOCK build_tree)
+  if(NOT ARG_ALLOWED)
+    message(FATAL_ERROR "layer probe ${name} needs ALLOWED: the library whose build of it must compile")
+  endif()
+  # The core-only build has no Qt and no windows: the controls that need them
+  # run in the full build.
+  foreach(allowed IN LISTS ARG_ALLOWED)
+    if(NOT TARGET ${allowed})
+      return()
+    endif()
+  endforeach()
+  add_library(${name}_control OBJECT EXCLUDE_FROM_ALL ${source})
+  target_link_libraries(${name}_control PRIVATE ${ARG_ALLOWED})
+  set_target_properties(${name}_control PROPERTIES AUTOMOC OFF)
+  add_test(NAME layers.${name}.control
+    COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target ${name}_control)
+  set_tests_properties(layers.${name}.control PROPERTIES RESOURCE_LOCK build_tree)
 endfunction()
