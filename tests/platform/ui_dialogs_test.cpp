@@ -1,6 +1,7 @@
 // The message boxes every window calls: captions and answers, through the
 // scripted backend and through the real Qt boxes.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -133,6 +134,24 @@ TEST_F(DialogsTest, RealBoxesAnswerWithTheirJapaneseButtons)
                                         : Dialogs::InformationOkCancel(QStringLiteral("q"));
         EXPECT_EQ(answer, c.expected) << c.click;
         EXPECT_EQ(caption.toStdString(), c.isWarning ? "警告" : "情報");
+    }
+}
+
+TEST_F(DialogsTest, RealBoxesAreAtLeastAsWideAsTheirCaption)
+{
+    const char* texts[] = {"終了しました", "違いはありませんでした", "x"};
+    for (const char* text : texts) {
+        int width = 0;
+        QString caption;
+        WhenModalShows([&width, &caption](QWidget* box) {
+            width = box->width();
+            caption = box->windowTitle();
+            ButtonWithText(box, QStringLiteral("OK"))->click();
+        });
+        Dialogs::Message(QString::fromUtf8(text));
+        const int captionWidth = QFontMetrics(QApplication::font()).horizontalAdvance(caption);
+        // Room for the caption and at least three title-bar buttons beside it.
+        EXPECT_GE(width, captionWidth + 3 * 24) << text;
     }
 }
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,6 +16,22 @@ namespace tovali {
 namespace {
 
 QWidget* DialogParent() { return QApplication::activeWindow(); }
+
+// What a title bar needs beside its caption: the window's icon and the
+// window manager's close, minimise and maximise buttons, with their margins.
+constexpr int kTitleBarExtras = 132;
+
+// A box sized to a short text ("終了しました") would be narrower than its
+// caption, and the window manager cuts the caption to nothing or "To…Diff":
+// a spacer across the box's grid keeps it at least as wide as the title bar.
+void KeepCaptionWhole(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    const int width = QFontMetrics(QApplication::font()).horizontalAdvance(box.windowTitle()) + kTitleBarExtras;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
 
 DialogButton RunMessageBox(const DialogRequest& request)
 {
@@ -42,6 +60,7 @@ DialogButton RunMessageBox(const DialogRequest& request)
     }
     box.setDefaultButton(first);
     if (second) box.setEscapeButton(second);
+    KeepCaptionWhole(box);
     box.exec();
     const bool firstChosen = box.clickedButton() == first;
     switch (request.kind) {
