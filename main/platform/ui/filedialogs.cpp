@@ -1,11 +1,13 @@
 #include "platform/ui/filedialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListView>
 #include <QPointer>
 #include <QScreen>
@@ -47,7 +49,6 @@ void Configure(QFileDialog& dialog, const FileDialogRequest& request, const QStr
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
         dialog.selectNameFilter(filters[request.filterIndex - 1]);
-    dialog.setDefaultSuffix(request.defaultExt);
     if (!request.fileName.isEmpty()) {
         const QFileInfo start(request.fileName);
         dialog.setDirectory(start.absolutePath());
@@ -122,13 +123,73 @@ void FitColumnsWhenLoaded(QFileDialog& dialog)
     QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, [&dialog] { FitColumns(dialog); });
 }
 
+// Qt adds its default suffix to every typed name without one, so an open
+// dialog showing all files turned "readme" into "readme.txt" and refused it.
+// The extension belongs to the filter that names it: it is added only while
+// that filter is chosen, and in an open dialog only to a name that does not
+// exist as typed.
+class ExtensionDialog : public QFileDialog {
+public:
+    ExtensionDialog(QWidget* parent, const QString& extension, const QStringList& filters)
+        : QFileDialog(parent), extension_(extension), filters_(filters)
+    {
+        connect(this, &QFileDialog::filterSelected, this, [this] { setDefaultSuffix(SuffixForFilter()); });
+    }
+
+    void StartSuffix() { setDefaultSuffix(SuffixForFilter()); }
+
+    // The filter chosen, as an index into the filters given. The dialog
+    // names its filters without their patterns, which is not how they were
+    // given, so its type box tells.
+    int SelectedFilter() const
+    {
+        if (const auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) return types->currentIndex();
+        return static_cast<int>(filters_.indexOf(selectedNameFilter()));
+    }
+
+    void accept() override
+    {
+        QString suffix = SuffixForFilter();
+        if (!suffix.isEmpty() && acceptMode() == QFileDialog::AcceptOpen && TypedNameExists()) suffix.clear();
+        setDefaultSuffix(suffix);
+        QFileDialog::accept();
+    }
+
+private:
+    QString SuffixForFilter() const
+    {
+        const int chosen = SelectedFilter();
+        if (extension_.isEmpty() || chosen < 0 || chosen >= filters_.size()) return QString();
+        // A filter reads "description (patterns)"; the description may have
+        // parentheses of its own.
+        const QString& filter = filters_[chosen];
+        const qsizetype open = filter.lastIndexOf(QStringLiteral(" ("));
+        if (open < 0 || !filter.endsWith(QLatin1Char(')'))) return QString();
+        const QString pattern = QStringLiteral("*.") + extension_;
+        for (const QString& shown : filter.mid(open + 2).chopped(1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (shown.compare(pattern, Qt::CaseInsensitive) == 0) return extension_;
+        return QString();
+    }
+
+    bool TypedNameExists() const
+    {
+        const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = edit ? edit->text().trimmed() : QString();
+        return !typed.isEmpty() && QFileInfo(directory(), typed).exists();
+    }
+
+    QString extension_;
+    QStringList filters_;
+};
+
 class QtFileDialogBackend : public FileDialogBackend {
 public:
     FileDialogReply Run(const FileDialogRequest& request, const std::function<void()>& closed) override
     {
-        QFileDialog dialog(QApplication::activeWindow());
         const QStringList filters = FileDialog::NameFilters(request.filter);
+        ExtensionDialog dialog(QApplication::activeWindow(), request.defaultExt, filters);
         Configure(dialog, request, filters);
+        dialog.StartSuffix();
 
         QPointer<QWidget> control = request.bottomControl;
         QPointer<QWidget> home = control ? control->parentWidget() : nullptr;
@@ -149,7 +210,7 @@ public:
             reply.fileNames = dialog.selectedFiles();
             reply.fileName = reply.fileNames.value(0);
         }
-        reply.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+        reply.filterIndex = dialog.SelectedFilter() + 1;
         return reply;
     }
 };
