@@ -73,6 +73,8 @@ void PlaceBottomControl(QFileDialog& dialog, QWidget* control)
 // its longest names, so that one long name does not push the dialog off the
 // screen.
 constexpr int kNameColumnChars = 64;
+// ... and never narrower than this, however narrow the screen.
+constexpr int kLeastNameChars = 16;
 
 // Widens the sidebar to its longest entry and the detail view's columns to
 // their contents (size, type and date in full, the name up to its limit),
@@ -112,7 +114,15 @@ void FitColumns(QFileDialog& dialog)
     if (grow <= 0) return;
     const QScreen* screen = dialog.screen();
     const int most = screen ? screen->availableGeometry().width() : dialog.width() + grow;
-    dialog.resize(std::min(dialog.width() + grow, std::max(most, dialog.width())), dialog.height());
+    const int widened = std::min(dialog.width() + grow, std::max(most, dialog.width()));
+    // On a screen too narrow for every column the name column gives up what
+    // is missing and elides its longest names: size, type and date stay whole.
+    const int missing = grow - (widened - dialog.width());
+    if (missing > 0) {
+        const int least = kLeastNameChars * view->fontMetrics().averageCharWidth();
+        header->resizeSection(0, std::max(least, header->sectionSize(0) - missing));
+    }
+    dialog.resize(widened, dialog.height());
 }
 
 // Every folder the dialog shows is fitted once its entries are read.
