@@ -1,7 +1,8 @@
 #include "platform/ui/colordialog.h"
 
-#include <QApplication>
 #include <QColorDialog>
+
+#include "platform/ui/dialogowner.h"
 
 namespace tovali {
 
@@ -15,6 +16,7 @@ public:
         // same on every desktop.
         QColorDialog dialog(start, parent);
         dialog.setOption(QColorDialog::DontUseNativeDialog);
+        StandAboveOwner(dialog);
         if (dialog.exec() != QDialog::Accepted) return false;
         chosen = dialog.selectedColor();
         return chosen.isValid();
@@ -29,7 +31,7 @@ ColorDialogBackend* g_backend = &g_qtBackend;
 bool ColorDialog::Execute()
 {
     QColor chosen;
-    if (!g_backend->Run(Color, QApplication::activeWindow(), chosen)) return false;
+    if (!g_backend->Run(Color, DialogOwner(parent()), chosen)) return false;
     Color = chosen;
     return true;
 }

@@ -10,12 +10,13 @@
 #include <QPushButton>
 
 #include "platform/ui/application.h"
+#include "platform/ui/dialogowner.h"
 
 namespace tovali {
 
 namespace {
 
-QWidget* DialogParent() { return QApplication::activeWindow(); }
+QWidget* DialogParent() { return DialogOwner(); }
 
 // What a title bar needs beside its caption: the window's icon and the
 // window manager's close, minimise and maximise buttons, with their margins.
@@ -36,6 +37,7 @@ void KeepCaptionWhole(QMessageBox& box)
 DialogButton RunMessageBox(const DialogRequest& request)
 {
     QMessageBox box(DialogParent());
+    StandAboveOwner(box);
     box.setWindowTitle(request.caption);
     box.setText(request.text);
     QPushButton* first = nullptr;
@@ -73,6 +75,7 @@ DialogButton RunMessageBox(const DialogRequest& request)
 DialogReply RunInputDialog(const DialogRequest& request)
 {
     QInputDialog dialog(DialogParent());
+    StandAboveOwner(dialog);
     dialog.setWindowTitle(request.caption);
     dialog.setLabelText(request.text);
     dialog.setTextValue(request.value);

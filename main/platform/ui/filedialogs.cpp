@@ -15,6 +15,8 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include "platform/ui/dialogowner.h"
+
 namespace tovali {
 
 namespace {
@@ -197,7 +199,8 @@ public:
     FileDialogReply Run(const FileDialogRequest& request, const std::function<void()>& closed) override
     {
         const QStringList filters = FileDialog::NameFilters(request.filter);
-        ExtensionDialog dialog(QApplication::activeWindow(), request.defaultExt, filters);
+        ExtensionDialog dialog(request.owner ? request.owner : DialogOwner(), request.defaultExt, filters);
+        StandAboveOwner(dialog);
         Configure(dialog, request, filters);
         dialog.StartSuffix();
 
@@ -251,6 +254,7 @@ bool FileDialog::Execute()
     request.fileName = FileName;
     request.multiSelect = AllowMultiSelect && kind_ == FileDialogKind::Open;
     request.bottomControl = BottomControl;
+    request.owner = DialogOwner(parent());
 
     bool closedOnce = false;
     const std::function<void()> closed = [this, &closedOnce] {

@@ -35,6 +35,7 @@ struct FileDialogRequest {
     QString fileName;          // the file the dialog starts at; may be empty
     bool multiSelect = false;  // an open dialog that takes several existing files
     QWidget* bottomControl = nullptr;
+    QWidget* owner = nullptr;  // the window the dialog stands above; null: the active one
 };
 
 struct FileDialogReply {
