@@ -117,8 +117,12 @@ void TForm2::resizeEvent(QResizeEvent* event)
     FormResize(this);
 }
 
-// TextA's candidates take half the width, TextB's the rest.
-void TForm2::FormResize(QObject*) { PnlL->setFixedWidth(width() / 2); }
+// TextA's candidates take half the width (rounded down), TextB's the rest.
+// The lower panel's layout gives both sides equal stretch (tform2_form.cpp);
+// the bound only hands the odd pixel to TextB. A fixed width would also be
+// the least width of the window, which then could not shrink back after a
+// maximise.
+void TForm2::FormResize(QObject*) { PnlL->setMaximumWidth(width() / 2); }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event)
 {
@@ -126,6 +130,8 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         int code = key->key();
         ListViewKeyDown(ListView, code, key->modifiers());
+        // A handler that took the key sets it to 0, and the view never sees it.
+        if (code == 0) return true;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -134,6 +140,25 @@ void TForm2::ListViewKeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift)
 {
     const Qt::KeyboardModifiers modifiers = Shift & ~Qt::KeypadModifier;
     if (Key == Qt::Key_A && modifiers == Qt::ControlModifier) ListView->selectAll();
+    if (Key == Qt::Key_Space && modifiers == Qt::NoModifier) {
+        TogglePairChecks();
+        // The view's own Space ticks only when the focus is on the check
+        // box's column, and would undo the toggle there.
+        Key = 0;
+    }
+}
+
+// Space ticks or unticks the pair under the focus, as in every list with
+// check boxes; the other selected pairs follow it, so that a selection of
+// pairs is ticked or unticked together.
+void TForm2::TogglePairChecks()
+{
+    QTreeWidgetItem* focused = ListView->currentItem();
+    if (!focused) return;
+    const Qt::CheckState state = focused->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked;
+    QList<QTreeWidgetItem*> items = ListView->selectedItems();
+    if (!items.contains(focused)) items = {focused};
+    for (QTreeWidgetItem* item : items) item->setCheckState(0, state);
 }
 
 // ---------------------------------------------------------------------------
@@ -163,7 +188,7 @@ void TForm2::AddCandidate(const QString& Path, bool SideA)
             const bool sameFile = partner == name && DirA == DirB;
             if (!sameFile) {
                 AddPair(SideA ? name : partner, SideA ? partner : name, DirA, DirB);
-                delete other->takeItem(found);
+                RemoveCandidate(other, other->item(found));
                 return;
             }
         }
@@ -228,6 +253,8 @@ void TForm2::AddPair(const QString& FileA, const QString& FileB, const QString& 
                                             QString::fromUtf8(kNotCheckedMessage),
                                             UniqueResultFileName(FileA)};
     for (int f = 0; f < PairFieldCount; ++f) SetSubItem(item, f, fields[f]);
+    // The shown columns elide in the middle; the tooltip keeps the whole name.
+    for (int f : {FieldFileA, FieldFileB, FieldDirA, FieldDirB}) item->setToolTip(1 + f, fields[f]);
     ListView->addTopLevelItem(item);
 }
 
@@ -250,16 +277,30 @@ void TForm2::BtnInsClick(QObject*)
         return;
     }
     AddPair(fileA, fileB, DirA, DirB);
-    delete a;
-    delete b;
+    RemoveCandidate(ListBoxL, a);
+    RemoveCandidate(ListBoxR, b);
 }
 
-// Their result files stay in the result folder. A pair that goes is not
-// deselected first: the status bar keeps the message it showed.
+// A list moves its selection to the next entry when the selected one goes;
+// a second 挿入 would then pair files nobody chose. The list is left with
+// no selection instead.
+void TForm2::RemoveCandidate(QListWidget* List, QListWidgetItem* Item)
+{
+    const bool wasSelected = Item->isSelected();
+    delete List->takeItem(List->row(Item));
+    if (!wasSelected) return;
+    List->setCurrentItem(nullptr);
+    List->clearSelection();
+}
+
+// Their result files stay in the result folder. The status bar then says
+// nothing of the pairs that are gone.
 void TForm2::BtnDelClick(QObject*)
 {
     const QList<QTreeWidgetItem*> doomed = ListView->selectedItems();
+    if (doomed.isEmpty()) return;
     DeletingPairs = true;
     qDeleteAll(doomed);
     DeletingPairs = false;
+    Status->SetPanelText(2, QString());
 }

@@ -20,6 +20,7 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QProgressBar;
 class QSplitter;
 class QToolButton;
@@ -99,7 +100,9 @@ public:
     void BtnClrBClick(QObject* Sender);
     void BtnInsClick(QObject* Sender);
     void BtnDelClick(QObject* Sender);
-    // Ctrl+A with no other modifier selects every pair; the key goes on.
+    // Ctrl+A with no other modifier selects every pair, and the key goes on;
+    // Space ticks or unticks the focused pair and the selected ones with it,
+    // and sets Key to 0: the view does not see it.
     void ListViewKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
 
     // The sub-items of a pair, in their order.
@@ -149,6 +152,8 @@ private:
     QString UniqueResultFileName(const QString& FileA) const;
     bool DeletingPairs = false;
     void OpenCandidates(tovali::TOtOpenDialog* Dialog, QListWidget* List, QString& Dir, bool SideA);
+    void RemoveCandidate(QListWidget* List, QListWidgetItem* Item);
+    void TogglePairChecks();
 
     // The run.
     struct RunLock;

@@ -92,6 +92,8 @@ void TForm2::createPairPanel()
     ListView->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView->setAllColumnsShowFocus(true);
+    // Long names and folders keep their beginning and their end.
+    ListView->setTextElideMode(Qt::ElideMiddle);
     ListView->setColumnCount(1 + PairFieldCount);
     ListView->setHeaderLabels({QStringLiteral("結果"), QStringLiteral("TextA"), QStringLiteral("TextB"),
                                QStringLiteral("PathA"), QStringLiteral("PathB"), QStringLiteral("StatusCode"),
@@ -193,8 +195,14 @@ void TForm2::createCandidatePanel()
                              "BtnOpenB",       "BtnClrB",         "ListBoxR",        &TForm2::PnlR,
                              &TForm2::PnlBtnR, &TForm2::LblCandB, &TForm2::BtnOpenB, &TForm2::BtnClrB,
                              &TForm2::ListBoxR};
-    sides->addWidget(createCandidateSide(a));
-    sides->addWidget(createCandidateSide(b), 1);
+    // Equal stretch over sizes the layout ignores gives each side half the
+    // width, whatever the lists hold, and fixes no width the window could
+    // not shrink below again.
+    for (const CandidateSide* side : {&a, &b}) {
+        QFrame* half = createCandidateSide(*side);
+        half->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        sides->addWidget(half, 1);
+    }
     stack->addLayout(sides, 1);
     createStatusBar();
     stack->addWidget(Status);

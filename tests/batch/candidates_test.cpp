@@ -84,6 +84,80 @@ TEST_F(CandidateTest, TextAsCandidatesTakeHalfTheWidth)
         EXPECT_EQ(w.PnlL->width() + w.PnlR->width(), width) << width;
     }
     EXPECT_GE(w.PnlMain->height(), 100);
+    // Widened (as by a maximise) and back again: no half keeps the window wide.
+    w.resize(1882, 484);
+    QApplication::processEvents();
+    w.resize(500, 484);
+    QApplication::processEvents();
+    EXPECT_EQ(w.width(), 500);
+    EXPECT_EQ(w.PnlL->width(), 250);
+}
+
+TEST_F(CandidateTest, PairingLeavesNoCandidateSelected)
+{
+    TForm2& w = *batch;
+    w.DirA = DirA();
+    w.DirB = DirB();
+    ListCandidates(true, {"name.txt", "x.txt", "y.txt"});
+    ListCandidates(false, {"a.txt", "p.txt", "q.txt"});
+    Select(w.ListBoxL, QStringLiteral("name.txt"));
+    Select(w.ListBoxR, QStringLiteral("p.txt"));
+    w.BtnIns->click();
+    ASSERT_EQ(w.ListView->topLevelItemCount(), 1);
+    EXPECT_TRUE(w.ListBoxL->selectedItems().isEmpty());
+    EXPECT_TRUE(w.ListBoxR->selectedItems().isEmpty());
+    // A second press pairs nothing nobody chose.
+    dialogs.Clear();
+    w.BtnIns->click();
+    EXPECT_EQ(dialogs.Texts(), Names{"TextA候補を選択してください"});
+    EXPECT_EQ(w.ListView->topLevelItemCount(), 1);
+
+    // An automatic pairing takes the other list's entry; a selection there
+    // does not pass on to its neighbour either.
+    Select(w.ListBoxR, QStringLiteral("q.txt"));
+    w.AddCandidate(DirA() + QStringLiteral("Q.TXT"), true);
+    ASSERT_EQ(w.ListView->topLevelItemCount(), 2);
+    EXPECT_TRUE(w.ListBoxR->selectedItems().isEmpty());
+}
+
+TEST_F(CandidateTest, SpaceTicksAndUnticksThePairs)
+{
+    TForm2& w = *batch;
+    for (const char* name : {"1.txt", "2.txt", "3.txt"}) MakePair(QString::fromUtf8(name), QStringLiteral("b.txt"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.ListView->setFocus();
+    // The focus on any column of the row, as a click there leaves it.
+    w.ListView->setCurrentItem(Item(1), 3);
+    QTest::keyClick(w.ListView, Qt::Key_Space);
+    EXPECT_EQ(Item(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(Item(1)->checkState(0), Qt::Unchecked);
+    QTest::keyClick(w.ListView, Qt::Key_Space);
+    EXPECT_EQ(Item(1)->checkState(0), Qt::Checked);
+    // A selection of pairs follows the one under the focus.
+    w.ListView->selectAll();
+    QTest::keyClick(w.ListView, Qt::Key_Space);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Item(i)->checkState(0), Qt::Unchecked) << i;
+}
+
+TEST_F(CandidateTest, PairColumnsElideInTheMiddleAndTellTheWholePath)
+{
+    TForm2& w = *batch;
+    MakePair(QStringLiteral("a.txt"), QStringLiteral("b.txt"));
+    EXPECT_EQ(w.ListView->textElideMode(), Qt::ElideMiddle);
+    for (int column = 1; column <= 4; ++column) EXPECT_EQ(Item(0)->toolTip(column), Item(0)->text(column)) << column;
+    EXPECT_EQ(Item(0)->toolTip(3), DirA());
+}
+
+TEST_F(CandidateTest, DeletingPairsClearsTheirMessage)
+{
+    TForm2& w = *batch;
+    MakePair(QStringLiteral("a.txt"), QStringLiteral("b.txt"));
+    Item(0)->setSelected(true);
+    EXPECT_FALSE(w.Status->PanelText(2).isEmpty());
+    w.BtnDel->click();
+    EXPECT_EQ(w.ListView->topLevelItemCount(), 0);
+    EXPECT_TRUE(w.Status->PanelText(2).isEmpty());
 }
 
 TEST_F(CandidateTest, AddCandidatePairsByNameOrListsTheFile)
