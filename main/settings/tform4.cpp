@@ -3,10 +3,14 @@
 // pane first.
 #include "settings/tform4.h"
 
+#include <algorithm>
+
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QFontComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -150,13 +154,7 @@ void TForm4::FillControls()
     ChkVScr->setChecked(bars == TScrollStyle::ssVertical || bars == TScrollStyle::ssBoth);
     ChkRuler->setChecked(pane.RulerVisible());
     ChkRowNum->setChecked(pane.LeftbarVisible());
-    {
-        // The box lists installed faces only; a face the panes get through a
-        // substitute shows as that substitute, and must not replace the name
-        // the user chose just because the window was opened.
-        const QSignalBlocker quiet(ComboFont);
-        ComboFont->setCurrentFont(QFont(pane.FontName()));
-    }
+    ShowFontName(pane.FontName());
     SpinSize->setValue(pane.FontSize());
     SetButtonColor(BtnFind, pane.Colors().ReserveColor());
     AttachScrollBoxes();
@@ -248,12 +246,33 @@ void TForm4::ChkFreeCurClick(QObject*)
     ForBothPanes([on](TEditor& p) { p.Caret().SetFreeCaret(on); });
 }
 
+// The box lists the installed faces, and the face the panes hold when that
+// is not one of them ("ＭＳ ゴシック", drawn through its substitute): shown as
+// its substitute, the user could not choose it again. Opening the window
+// never changes the name the user chose. The list drops down as wide as its
+// longest name.
+void TForm4::ShowFontName(const QString& Face)
+{
+    const QSignalBlocker quiet(ComboFont);
+    int row = ComboFont->findText(Face, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (row < 0 && !Face.isEmpty()) {
+        ComboFont->insertItem(0, Face);
+        row = 0;
+    }
+    if (row >= 0) ComboFont->setCurrentIndex(row);
+    ComboFont->setToolTip(ComboFont->currentText());
+    QAbstractItemView* list = ComboFont->view();
+    const int widest = list->sizeHintForColumn(0) + list->verticalScrollBar()->sizeHint().width() + 8;
+    list->setMinimumWidth(std::max(widest, ComboFont->width()));
+}
+
 // The box takes its form value while the window is created, after the
 // settings file was read; that value must not reach the panes.
 void TForm4::ComboFontChange(QObject*)
 {
     if (!isVisible()) return;
-    const QString family = ComboFont->currentFont().family();
+    const QString family = ComboFont->currentText();
+    ComboFont->setToolTip(family);
     ForBothPanes([&family](TEditor& p) { p.SetFontName(family); });
 }
 

@@ -144,6 +144,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void ShowFontName(const QString& Face);
     // Form data.
     void createControls();
     void createEditorTab();

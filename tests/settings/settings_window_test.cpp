@@ -12,6 +12,9 @@
 #include <QToolButton>
 #include <functional>
 
+#include <QAbstractItemView>
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
 #include "settings/settings_fixture.h"
@@ -196,6 +199,34 @@ TEST_F(SettingsWindowTest, ShowingKeepsTheChosenFaceName)
     Show();
     ExpectBothPanes(
         *form, [](const TEditor& p) { return p.FontName(); }, face);
+}
+
+// The face the settings hold stands in the box, chosen, even when it is not
+// installed; the list drops down wide enough for every name.
+TEST_F(SettingsWindowTest, FontBoxListsTheHeldFaceAndShowsWholeNames)
+{
+    Show();
+    const QString face = QStringLiteral("ＭＳ ゴシック");
+    EXPECT_EQ(settings->ComboFont->currentText(), face);
+    EXPECT_GE(settings->ComboFont->findText(face), 0);
+    QAbstractItemView* list = settings->ComboFont->view();
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (int i = 0; i < settings->ComboFont->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(settings->ComboFont->itemText(i)));
+    EXPECT_GE(list->minimumWidth(), widest);
+    // Choosing another face and back reaches the panes by its name.
+    const int other = face == settings->ComboFont->itemText(0) ? 1 : 0;
+    settings->ComboFont->setCurrentIndex(other);
+    settings->ComboFont->setCurrentIndex(settings->ComboFont->findText(face));
+    ExpectBothPanes(
+        *form, [](const TEditor& p) { return p.FontName(); }, face);
+    // Shown again, the held face is listed once.
+    settings->hide();
+    Show();
+    int held = 0;
+    for (int i = 0; i < settings->ComboFont->count(); ++i) held += settings->ComboFont->itemText(i) == face;
+    EXPECT_EQ(held, 1);
 }
 
 TEST_F(SettingsWindowTest, FontBoxIgnoredWhileHidden)
