@@ -1,4 +1,5 @@
 // The status bar's panels and the paint box's drawing hook.
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -97,6 +98,13 @@ TEST(StatusBarTest, APanelWidensToShowItsWholeText)
         EXPECT_GE(inkRight - inkLeft + 1, needed * 8 / 10);
         EXPECT_GT(inkLeft, inside.left());
         EXPECT_LT(inkRight, inside.right());
+
+        // A larger font reaching the bar after the text widens the panel too.
+        QFont larger = bar.font();
+        larger.setPointSizeF(larger.pointSizeF() * 1.5);
+        bar.setFont(larger);
+        QApplication::processEvents();
+        EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(text));
 
         // Emptied, it goes back to its own width.
         bar.SetPanelText(panel, QString());

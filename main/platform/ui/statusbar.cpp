@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QLabel>
 #include <QSizeGrip>
 
@@ -56,6 +57,14 @@ void StatusBar::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
     LayOutPanels();
+}
+
+// A text set before the desktop's font or style reached the bar (its
+// counts are set while the window is made) must widen its panel again.
+void StatusBar::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) LayOutPanels();
 }
 
 // A count of many digits must never be cut: a half-shown first digit reads
