@@ -1,11 +1,13 @@
 // Benchmark of the batch window's run.
 //
-//   bench_batch [--pairs N] [--lines M] [--runs R] [--dir D] [--keep]
+//   bench_batch [--pairs N] [--lines M] [--runs R] [--dir D] [--keep] [--platform P]
 //
 // Writes N pairs of Shift_JIS files of M lines (B an edited copy of A: 1% of
 // its lines changed, inserted or deleted) into two folders, then R times in a
 // fresh child process: starts the main and the batch window (shown, on the
-// offscreen platform), makes the N pairs by dropping every file of both
+// desktop of DISPLAY as a user sees them, so that every repaint of the list
+// and the progress bar goes to a real display; on the offscreen platform
+// without a display, or with --platform offscreen), makes the N pairs by dropping every file of both
 // folders on the candidate lists, and runs "一括ﾁｪｯｸ" over them. Each child
 // reports the wall and processor time of making the pairs and of the run,
 // and its peak memory; a child that only starts the windows gives the
@@ -39,8 +41,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// The run of 1,000 pairs of 1,000 lines is to take a few seconds at most.
-constexpr double kTargetSecondsPer1000Pairs = 3.0;
+// The run of 1,000 pairs of 1,000 lines, as the user watches it.
+constexpr double kTargetSecondsPer1000Pairs = 1.5;
 constexpr double kEditShare = 0.01;
 
 double ProcessorSeconds()
@@ -180,11 +182,11 @@ int RunChild(const fs::path& dir, bool idle)
 
 // ---- the parent ----
 
-std::vector<double> RunChildProcess(const std::string& self, const fs::path& dir, bool idle)
+std::vector<double> RunChildProcess(const std::string& self, const fs::path& dir, bool idle, const QString& platform)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     p.setProcessEnvironment(env);
     QStringList args = {QStringLiteral("--child"), QString::fromStdString(dir.string())};
     if (idle) args << QStringLiteral("--idle");
@@ -216,6 +218,8 @@ int main(int argc, char** argv)
     int runs = 5;
     fs::path dir;
     bool keep = false;
+    const char* display = std::getenv("DISPLAY");
+    QString platform = display && *display ? QStringLiteral("xcb") : QStringLiteral("offscreen");
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
@@ -229,8 +233,11 @@ int main(int argc, char** argv)
             dir = argv[++i];
         else if (a == "--keep")
             keep = true;
+        else if (a == "--platform" && more)
+            platform = QString::fromLocal8Bit(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: bench_batch [--pairs N] [--lines M] [--runs R] [--dir D] [--keep]\n");
+            std::fprintf(stderr,
+                         "usage: bench_batch [--pairs N] [--lines M] [--runs R] [--dir D] [--keep] [--platform P]\n");
             return 2;
         }
     }
@@ -239,12 +246,12 @@ int main(int argc, char** argv)
     WritePairs(dir, pairs, lines);
     const std::string self = fs::canonical("/proc/self/exe").string();
 
-    const std::vector<double> idle = RunChildProcess(self, dir, true);
+    const std::vector<double> idle = RunChildProcess(self, dir, true, platform);
     std::vector<double> pairWall, pairCpu, runWall, runCpu, peak;
     bool allDone = true;
     for (int r = 0; r < runs; ++r) {
         fs::remove_all(dir / "program");
-        const std::vector<double> v = RunChildProcess(self, dir, false);
+        const std::vector<double> v = RunChildProcess(self, dir, false, platform);
         if (v.size() != 7) {
             std::printf("run %d failed\n", r + 1);
             return 1;
@@ -258,7 +265,8 @@ int main(int argc, char** argv)
         std::printf("run %d: pairing %.3f s, batch run %.3f s wall / %.3f s cpu, %d pairs, %d done, peak +%.0f kB\n",
                     r + 1, v[0], v[2], v[3], int(v[4]), int(v[5]), peak.back());
     }
-    std::printf("\n%d pairs of %d lines, %d runs (median / worst)\n", pairs, lines, runs);
+    std::printf("\n%d pairs of %d lines, %d runs on the %s platform (median / worst)\n", pairs, lines, runs,
+                qPrintable(platform));
     std::printf("  making the pairs  %.3f / %.3f s wall, %.3f / %.3f s cpu\n", Median(pairWall), Worst(pairWall),
                 Median(pairCpu), Worst(pairCpu));
     std::printf("  the batch run     %.3f / %.3f s wall, %.3f / %.3f s cpu\n", Median(runWall), Worst(runWall),
