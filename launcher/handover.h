@@ -6,10 +6,7 @@
 #include <vector>
 
 #include "launcher/argumentscan.h"
-
-namespace tovali::ipc {
-class WindowConnection;
-}
+#include "platform/ipc/windowmessages.h"
 
 namespace tovali::launcher {
 
@@ -27,14 +24,71 @@ bool SendPath(ipc::WindowConnection& window, int side, const std::string& path);
 std::vector<std::string> MainProgramArguments(const std::string& program, const LaunchFiles& files);
 
 // Starts the program and does not wait for it; nothing is reported when it
-// cannot start.
-void StartMainProgram(const std::vector<std::string>& argv);
+// cannot start. environmentEntry, when not empty, is added to the program's
+// environment.
+void StartMainProgram(const std::vector<std::string>& argv, const std::string& environmentEntry = {});
 
 // A relative path made absolute from the working folder, which the main
-// window does not share; an absolute one as it is.
-std::string AbsolutePath(const std::string& path);
+// window does not share; an absolute one as it is. Empty, with the reason,
+// when the working folder cannot be named (gone, or longer than any path
+// the system opens) or the absolute path would be too long to open: the
+// name as it stands would make the window open a file of that name in its
+// own folder.
+std::string AbsolutePath(const std::string& path, std::string* reason = nullptr);
 
 // The folder of the running program, with a trailing '/'.
 std::string OwnFolder(const char* argv0);
+
+// What the launcher does to reach the main program, apart from the choice
+// between them, so that a test can play a window that is still starting.
+class MainProgram {
+public:
+    virtual ~MainProgram() = default;
+    // Connects to the window listening under the name; false when none does.
+    virtual bool Connect() = 0;
+    // Sends a path over that connection; false when the window went away
+    // before it had handled the path.
+    virtual bool Send(int side, const std::string& path) = 0;
+    // Takes the name's lock, held while a window listens or starts.
+    virtual ipc::NameLock::State TakeLock() = 0;
+    // Starts the program with the files, handing it the lock when held.
+    virtual void Start(const LaunchFiles& files) = 0;
+    // Waits a little before looking for the window again; false when the
+    // window has been waited for long enough.
+    virtual bool Pause() = 0;
+};
+
+enum class HandedOver {
+    Sent,     // a window has handled every path
+    Started,  // the program was started with the paths not yet handled
+    Lost,     // windows went away again and again: the rest is given up
+};
+
+// A window that listens gets the paths. With none, the launcher that takes
+// the name's lock starts the program and hands the lock to it; a launcher
+// that finds the lock held (a window is starting) waits for its socket
+// instead of starting a second program, and starts one only when none came
+// in the time. A window that goes away before it has handled a path gets no
+// credit for it: the path goes again, to whichever window is there then.
+HandedOver HandOver(const LaunchFiles& files, MainProgram& program);
+
+// The real thing: the window under the main window's caption and the
+// program in the launcher's folder.
+class DesktopMainProgram : public MainProgram {
+public:
+    explicit DesktopMainProgram(const std::string& programPath);
+    bool Connect() override;
+    bool Send(int side, const std::string& path) override;
+    ipc::NameLock::State TakeLock() override;
+    void Start(const LaunchFiles& files) override;
+    bool Pause() override;
+
+private:
+    std::string program_;
+    std::string address_;
+    ipc::WindowConnection window_;
+    ipc::NameLock lock_;
+    int pauses_ = 0;
+};
 
 }  // namespace tovali::launcher

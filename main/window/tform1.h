@@ -512,9 +512,6 @@ public:
     // ------------------------------------------------------------------------
     // Drops and path messages (tform1_drops.cpp)
 
-    // The path being received from the launcher, in the file system's
-    // bytes; kept after an end message until the next begin.
-    std::string PathBuffer;
     static constexpr std::uint32_t PathCharMessage = tovali::ipc::kPathCharMessage;
     // Other programs of the user find the window by its caption and send it
     // path messages; null until the window listens.
@@ -529,8 +526,10 @@ public:
     bool ApplicationMessage(QObject* Receiver, QEvent* Msg);
     // wParam 0: begin (lParam 0) or one byte (lParam's low byte); 1 or 2:
     // load the path into TextA or TextB and compare when the other pane holds
-    // lines. Other messages are ignored.
-    void ReceivePathMessage(const tovali::ipc::Message& Msg);
+    // lines. Other messages are ignored. PathBuffer is the path being
+    // received from this one sender, in the file system's bytes; kept after
+    // an end message until the next begin.
+    void ReceivePathMessage(const tovali::ipc::Message& Msg, std::string& PathBuffer);
 
 private:
     struct DropPane;
@@ -539,7 +538,7 @@ private:
     void DropOnPane(const DropPane& pane, const QStringList& paths);
     // Fills the batch window's TextA (SideA) or TextB candidate list.
     void DropOnCandidates(bool SideA, const QStringList& paths);
-    void LoadReceivedPath(tovali::TEditor* Pane, QLabel* FileLabel, tovali::TEditor* Other);
+    void LoadReceivedPath(const std::string& Path, tovali::TEditor* Pane, QLabel* FileLabel, tovali::TEditor* Other);
 
 public:
     // ------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Files from outside: dropped on a pane or on a candidate list of the batch
 // window, and paths sent by the launcher as runs of window messages.
+#include <climits>
 #include <exception>
 
 #include <QApplication>
@@ -85,8 +86,8 @@ void TForm1::ListenForPathMessages()
 {
     if (PathMessages) return;
     auto* host = new tovali::WindowMessageHost(
-        [this](const tovali::ipc::Message& message) -> std::int64_t {
-            if (message.number == PathCharMessage) ReceivePathMessage(message);
+        [this](const tovali::ipc::Message& message, std::string& senderBytes) -> std::int64_t {
+            if (message.number == PathCharMessage) ReceivePathMessage(message, senderBytes);
             return 0;
         },
         this);
@@ -184,17 +185,19 @@ void TForm1::DropOnCandidates(bool SideA, const QStringList& paths)
         if (IsExistingFile(paths[i])) Form2->AddCandidate(paths[i], SideA);
 }
 
-void TForm1::ReceivePathMessage(const tovali::ipc::Message& Msg)
+// A path longer than any the system opens names no file, and is kept no
+// longer: a sender that never ends its path costs the window nothing more.
+void TForm1::ReceivePathMessage(const tovali::ipc::Message& Msg, std::string& PathBuffer)
 {
     switch (Msg.wParam) {
     case 0:
         if (Msg.lParam == 0)
             PathBuffer.clear();
-        else
+        else if (PathBuffer.size() < PATH_MAX)
             PathBuffer.push_back(static_cast<char>(Msg.lParam & 0xFF));
         break;
-    case 1: LoadReceivedPath(MemoA, LblAFile, MemoB); break;
-    case 2: LoadReceivedPath(MemoB, LblBFile, MemoA); break;
+    case 1: LoadReceivedPath(PathBuffer, MemoA, LblAFile, MemoB); break;
+    case 2: LoadReceivedPath(PathBuffer, MemoB, LblBFile, MemoA); break;
     default: break;
     }
 }
@@ -203,10 +206,10 @@ void TForm1::ReceivePathMessage(const tovali::ipc::Message& Msg)
 // meanwhile, or holding a byte 0, which no path can) is passed over silently.
 // A received text replaces the pane without asking, and its code is
 // detected.
-void TForm1::LoadReceivedPath(TEditor* Pane, QLabel* FileLabel, TEditor* Other)
+void TForm1::LoadReceivedPath(const std::string& Path, TEditor* Pane, QLabel* FileLabel, TEditor* Other)
 {
-    if (PathBuffer.find('\0') != std::string::npos || !tovali::fileio::IsExistingFile(PathBuffer)) return;
-    LoadEditorFile(0, Pane, QFile::decodeName(QByteArray::fromStdString(PathBuffer)), FileLabel);
+    if (Path.find('\0') != std::string::npos || !tovali::fileio::IsExistingFile(Path)) return;
+    LoadEditorFile(0, Pane, QFile::decodeName(QByteArray::fromStdString(Path)), FileLabel);
     PnlErrResize(nullptr);
     if (Other->Lines().Count() > 0) BtnChkClick(nullptr);
     if (windowState() & Qt::WindowMinimized) {

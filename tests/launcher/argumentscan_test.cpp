@@ -1,5 +1,5 @@
-// The launcher's choice of files, the main program's argument vector and the
-// messages of one path.
+// The launcher's choice of files, the main program's argument vector, the
+// messages of one path, and the choice between a window and a new program.
 #include <set>
 #include <string>
 #include <vector>
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "launcher/argumentscan.h"
+#include "launcher/deep_folder.h"
 #include "launcher/handover.h"
 #include "platform/ipc/pathmessages.h"
 #include "support/message_server.h"
@@ -95,6 +96,162 @@ TEST(LauncherArguments, ARelativePathIsTakenFromTheWorkingFolder)
     EXPECT_EQ(AbsolutePath("a b.txt"), std::string(folder) + "/a b.txt");
     EXPECT_EQ(AbsolutePath("/abs/x.txt"), "/abs/x.txt");
     EXPECT_EQ(AbsolutePath(""), "");
+}
+
+TEST(LauncherArguments, ANameInAWorkingFolderTooDeepToNameIsRefusedNotPassedOnAsItStands)
+{
+    testing::TempDir root;
+    test::InsideDeepFolder deep(root.Root());
+    ASSERT_TRUE(deep.Entered());
+    std::string reason;
+    EXPECT_EQ(AbsolutePath("a.txt", &reason), "");
+    EXPECT_NE(reason.find("working folder"), std::string::npos) << reason;
+    EXPECT_EQ(AbsolutePath("/abs/x.txt", &reason), "/abs/x.txt") << "an absolute name needs no folder";
+}
+
+// A window, a lock and a program, played by a script: what each Connect
+// finds, what each Send achieves, what the lock says, how long Pause waits.
+class ScriptedProgram : public MainProgram {
+public:
+    std::vector<bool> connects;  // a window answers on the n-th look
+    std::vector<bool> sends;     // the n-th path is handled (else the window goes)
+    std::vector<ipc::NameLock::State> locks;
+    int pausesAllowed = 1000;
+
+    std::vector<std::string> log;
+
+    bool Connect() override
+    {
+        const bool found = Next(connects, false);
+        log.push_back(found ? "connect" : "no window");
+        return found;
+    }
+    bool Send(int side, const std::string& path) override
+    {
+        const bool handled = Next(sends, true);
+        log.push_back("send " + std::to_string(side) + " " + path + (handled ? "" : " lost"));
+        return handled;
+    }
+    ipc::NameLock::State TakeLock() override
+    {
+        const ipc::NameLock::State state = Next(locks, ipc::NameLock::State::Ours);
+        log.push_back(state == ipc::NameLock::State::Held ? "lock held" : "lock");
+        return state;
+    }
+    void Start(const LaunchFiles& files) override { log.push_back("start " + files.A + "|" + files.B); }
+    bool Pause() override
+    {
+        log.push_back("pause");
+        return pausesAllowed-- > 0;
+    }
+
+private:
+    template <typename T> T Next(std::vector<T>& script, T otherwise)
+    {
+        if (script.empty()) return otherwise;
+        const T value = script.front();
+        script.erase(script.begin());
+        return value;
+    }
+};
+
+TEST(LauncherHandOver, AWindowThatIsStartingIsWaitedForInsteadOfStartingASecond)
+{
+    using State = ipc::NameLock::State;
+    const LaunchFiles both{"/x", "/y"};
+    struct Case {
+        const char* name;
+        LaunchFiles files;
+        std::vector<bool> connects;
+        std::vector<bool> sends;
+        std::vector<State> locks;
+        int pausesAllowed;
+        HandedOver outcome;
+        std::vector<std::string> log;
+    } const cases[] = {
+        {"a running window gets both paths",
+         both,
+         {true},
+         {},
+         {},
+         1000,
+         HandedOver::Sent,
+         {"connect", "send 1 /x", "send 2 /y"}},
+        {"only TextB's path goes", {"", "/y"}, {true}, {}, {}, 1000, HandedOver::Sent, {"connect", "send 2 /y"}},
+        {"no window and a free lock: the program starts",
+         both,
+         {false},
+         {},
+         {State::Ours},
+         1000,
+         HandedOver::Started,
+         {"no window", "lock", "start /x|/y"}},
+        {"no runtime folder: the program starts",
+         both,
+         {false},
+         {},
+         {State::Failed},
+         1000,
+         HandedOver::Started,
+         {"no window", "lock", "start /x|/y"}},
+        {"a window is starting: the launcher waits for its socket",
+         both,
+         {false, false, true},
+         {},
+         {State::Held, State::Held},
+         1000,
+         HandedOver::Sent,
+         {"no window", "lock held", "pause", "no window", "lock held", "pause", "connect", "send 1 /x", "send 2 /y"}},
+        {"the starting window ended: this launcher starts the program",
+         both,
+         {false, false},
+         {},
+         {State::Held, State::Ours},
+         1000,
+         HandedOver::Started,
+         {"no window", "lock held", "pause", "no window", "lock", "start /x|/y"}},
+        {"a window that never listens is waited for only so long",
+         both,
+         {false, false},
+         {},
+         {State::Held, State::Held},
+         1,
+         HandedOver::Started,
+         {"no window", "lock held", "pause", "no window", "lock held", "pause", "start /x|/y"}},
+        {"a window that went away before TextB's path: it goes to the next window",
+         both,
+         {true, true},
+         {true, false},
+         {},
+         1000,
+         HandedOver::Sent,
+         {"connect", "send 1 /x", "send 2 /y lost", "connect", "send 2 /y"}},
+        {"a window that went away for good: the program starts with what was not handled",
+         both,
+         {true, false},
+         {true, false},
+         {State::Ours},
+         1000,
+         HandedOver::Started,
+         {"connect", "send 1 /x", "send 2 /y lost", "no window", "lock", "start |/y"}},
+        {"windows that drop the launcher again and again",
+         {"/x", ""},
+         {true, true, true, true},
+         {false, false, false, false},
+         {},
+         1000,
+         HandedOver::Lost,
+         {"connect", "send 1 /x lost", "connect", "send 1 /x lost", "connect", "send 1 /x lost"}},
+    };
+    for (const Case& c : cases) {
+        ScriptedProgram program;
+        program.connects = c.connects;
+        program.sends = c.sends;
+        program.locks = c.locks;
+        program.pausesAllowed = c.pausesAllowed;
+        EXPECT_EQ(HandOver(c.files, program), c.outcome) << c.name;
+        EXPECT_EQ(program.log, c.log) << c.name;
+    }
 }
 
 class SendPathTest : public TempDirTest {};

@@ -1,6 +1,7 @@
 // The real launcher when no main window runs: it starts the main program of
 // its own folder with the files as separate arguments and does not wait for
 // it. A stand-in main program records the arguments it was given.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include "launcher/deep_folder.h"
+#include "platform/ipc/windowmessages.h"
+#include "support/message_server.h"
 #include "textcodes/temp_dir.h"
 
 extern char** environ;
@@ -77,9 +82,12 @@ protected:
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
+        const std::string errors = dir_ + "/stderr";
         const pid_t pid = ::fork();
         if (pid == 0) {
             if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(120);
+            const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (err < 0 || ::dup2(err, 2) < 0) ::_exit(122);
             ::execve(argv[0], argv.data(), envp.data());
             ::_exit(121);
         }
@@ -107,6 +115,8 @@ protected:
         in >> pid;
         return pid;
     }
+
+    std::string Errors() const { return Read(dir_ + "/stderr"); }
 
     std::string program_;
     std::string runtime_;
@@ -155,6 +165,53 @@ TEST_F(LauncherRun, NothingStartsWithoutAnExistingFileNorWithoutAMainProgram)
 
     std::filesystem::remove(program_ + "/TovaliDiff");
     EXPECT_EQ(RunTool({Data("a.txt")}), 0) << "a main program that cannot start is not reported";
+}
+
+// "テスト.txt" in Shift_JIS, as an archive made on another system names it:
+// no UTF-8 at all.
+const char* const kShiftJisName = "\x83\x65\x83\x58\x83\x67.txt";
+
+TEST_F(LauncherRun, ANameThatIsNotUtf8ReachesTheProgramAsItsBytes)
+{
+    InstallStandIn();
+    Data(kShiftJisName);
+    ASSERT_EQ(RunTool({"-b", kShiftJisName}, data_), 0);
+    EXPECT_EQ(StartedWith(),
+              (std::vector<std::string>{program_ + "/TovaliDiff", "textb=" + data_ + "/" + kShiftJisName}));
+}
+
+TEST_F(LauncherRun, ANameThatIsNotUtf8ReachesARunningWindowAsItsBytes)
+{
+    tovali::ipc::WindowListener listener;
+    ASSERT_EQ(listener.ListenAt(runtime_ + "/TovaliDiff.window"), tovali::ipc::WindowListener::Claim::Listening);
+    tovali::test::MessageServer window(listener);
+    Data(kShiftJisName);
+    ASSERT_EQ(RunTool({kShiftJisName}, data_), 0);
+    std::string received;
+    for (const tovali::ipc::Message& m : window.Received())
+        if (m.wParam == 0 && m.lParam != 0) received.push_back(static_cast<char>(m.lParam));
+    EXPECT_EQ(received, data_ + "/" + kShiftJisName);
+    ASSERT_FALSE(window.Received().empty());
+    EXPECT_EQ(window.Received().back().wParam, 1);
+}
+
+// A working folder whose name is longer than any path the system opens: the
+// name as given would have made the window open a file of that name in its
+// own folder.
+TEST_F(LauncherRun, ARelativeNameInAFolderTooDeepToNameFailsWithAMessage)
+{
+    InstallStandIn();
+    int status = -1;
+    {
+        tovali::test::InsideDeepFolder deep(data_);
+        ASSERT_TRUE(deep.Entered());
+        std::ofstream("a.txt") << "text\n";
+        status = RunTool({"-b", "a.txt"});
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(Errors().find("tovali_diff_tool: a.txt: "), std::string::npos) << Errors();
+    EXPECT_NE(Errors().find("working folder"), std::string::npos) << Errors();
+    EXPECT_TRUE(StartedWith(std::chrono::milliseconds(500)).empty()) << "nothing was started";
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Window messages over the real socket: frames, the folder and the socket's
 // modes, one holder per name, stale sockets, synchronous sends, and peers of
 // another user.
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -215,21 +218,21 @@ TEST_F(WindowMessagesTest, AFrameSentInPiecesIsServedWhenWhole)
     ASSERT_EQ(listener.Listen("Caption"), WindowListener::Claim::Listening);
     const int client = RawConnect(Address());
     ASSERT_GE(client, 0);
-    int fd = -1;
+    FileDescriptor fd;
     for (int i = 0; i < 100 && listener.Accept(fd) != WindowListener::Accepted::Peer; ++i) ::usleep(1000);
-    ASSERT_GE(fd, 0);
-    PeerConnection peer(fd);
+    ASSERT_TRUE(fd);
+    PeerConnection peer(std::move(fd));
 
     unsigned char frame[kFrameSize];
     EncodeFrame({1124, 2, 7}, frame);
     ASSERT_EQ(::write(client, frame, 5), 5);
     ::usleep(10000);
-    ASSERT_TRUE(peer.ReadAvailable());
+    ASSERT_EQ(peer.ReadAvailable(), PeerConnection::Input::Open);
     Message m;
     EXPECT_FALSE(peer.NextMessage(m)) << "five bytes are no frame";
     ASSERT_EQ(::write(client, frame + 5, kFrameSize - 5), static_cast<ssize_t>(kFrameSize - 5));
     ::usleep(10000);
-    ASSERT_TRUE(peer.ReadAvailable());
+    ASSERT_EQ(peer.ReadAvailable(), PeerConnection::Input::Open);
     ASSERT_TRUE(peer.NextMessage(m));
     EXPECT_EQ(m.wParam, 2);
     EXPECT_EQ(m.lParam, 7);
@@ -237,7 +240,186 @@ TEST_F(WindowMessagesTest, AFrameSentInPiecesIsServedWhenWhole)
 
     ::close(client);
     ::usleep(10000);
-    EXPECT_FALSE(peer.ReadAvailable()) << "the sender has gone";
+    EXPECT_EQ(peer.ReadAvailable(), PeerConnection::Input::Closed) << "the sender has gone";
+}
+
+// A connection the window has taken, and the sender's end of it.
+struct AcceptedPair {
+    int client = -1;
+    std::unique_ptr<PeerConnection> peer;
+    ~AcceptedPair()
+    {
+        if (client >= 0) ::close(client);
+    }
+};
+
+void Connect(WindowListener& listener, const std::string& path, AcceptedPair& pair)
+{
+    pair.client = RawConnect(path);
+    ASSERT_GE(pair.client, 0);
+    FileDescriptor fd;
+    for (int i = 0; i < 1000 && listener.Accept(fd) != WindowListener::Accepted::Peer; ++i) ::usleep(1000);
+    ASSERT_TRUE(fd);
+    pair.peer = std::make_unique<PeerConnection>(std::move(fd));
+}
+
+// Writes whole frames until count are sent or the socket takes no more;
+// how many went.
+std::size_t WriteFrames(int fd, std::size_t count, std::size_t extraBytes = 0)
+{
+    std::string bytes;
+    unsigned char frame[kFrameSize];
+    EncodeFrame({1124, 0, 'x'}, frame);
+    for (std::size_t i = 0; i < count; ++i) bytes.append(reinterpret_cast<const char*>(frame), kFrameSize);
+    bytes.append(reinterpret_cast<const char*>(frame), extraBytes);
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<std::size_t>(n);
+    }
+    return sent / kFrameSize;
+}
+
+int Unread(int fd)
+{
+    int n = 0;
+    return ::ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
+}
+
+TEST_F(WindowMessagesTest, ASenderThatRunsAheadOfItsRepliesIsCutOffAfterABoundedRead)
+{
+    constexpr std::size_t kMost = PeerConnection::kMaxPendingFrames;
+    const struct Case {
+        const char* name;
+        std::size_t frames;
+        std::size_t extraBytes;
+        PeerConnection::Input input;
+        std::size_t served;
+    } cases[] = {
+        {"one frame, as the launcher sends", 1, 0, PeerConnection::Input::Open, 1},
+        {"the most that may wait", kMost, 0, PeerConnection::Input::Open, kMost},
+        {"a frame in pieces after them", kMost - 1, 7, PeerConnection::Input::Open, kMost - 1},
+        {"one frame too many", kMost + 1, 0, PeerConnection::Input::Overrun, 0},
+        {"the start of one too many", kMost, 1, PeerConnection::Input::Overrun, 0},
+        {"a flood", 100000, 0, PeerConnection::Input::Overrun, 0},
+    };
+    WindowListener listener;
+    ASSERT_EQ(listener.Listen("Caption"), WindowListener::Claim::Listening);
+    for (const Case& c : cases) {
+        AcceptedPair pair;
+        Connect(listener, Address(), pair);
+        const std::size_t written = WriteFrames(pair.client, c.frames, c.extraBytes);
+        ASSERT_GT(written, 0u) << c.name;
+        ASSERT_EQ(pair.peer->ReadAvailable(), c.input) << c.name;
+        std::size_t served = 0;
+        Message m;
+        if (c.input == PeerConnection::Input::Open)
+            while (pair.peer->NextMessage(m)) ++served;
+        EXPECT_EQ(served, c.served) << c.name;
+        // What was not read waits in the socket, not in the window's memory.
+        const int unread = Unread(pair.peer->Fd());
+        EXPECT_GE(unread + static_cast<int>((kMost + 1) * kFrameSize),
+                  static_cast<int>(written * kFrameSize + c.extraBytes))
+            << c.name;
+    }
+
+    // Frames read and not yet served count as waiting too.
+    AcceptedPair pair;
+    Connect(listener, Address(), pair);
+    WriteFrames(pair.client, kMost - 1);
+    ASSERT_EQ(pair.peer->ReadAvailable(), PeerConnection::Input::Open);
+    WriteFrames(pair.client, 2);
+    EXPECT_EQ(pair.peer->ReadAvailable(), PeerConnection::Input::Overrun);
+}
+
+// The descriptor limit lowered to what is open: nothing more can be opened.
+class NoDescriptorLeft {
+public:
+    NoDescriptorLeft()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        rlimit tight = saved_;
+        tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+        ::setrlimit(RLIMIT_NOFILE, &tight);
+    }
+    ~NoDescriptorLeft() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+TEST_F(WindowMessagesTest, WithNoDescriptorLeftAWaitingConnectionIsTakenAndClosed)
+{
+    WindowListener listener;
+    ASSERT_EQ(listener.Listen("Caption"), WindowListener::Claim::Listening);
+    const int client = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(client, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, Address().c_str(), sizeof address.sun_path - 1);
+    WindowListener::Accepted first;
+    WindowListener::Accepted then;
+    {
+        NoDescriptorLeft full;
+        ASSERT_LT(::dup(0), 0);
+        ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        FileDescriptor fd;
+        first = listener.Accept(fd);
+        then = listener.Accept(fd);
+    }
+    EXPECT_EQ(first, WindowListener::Accepted::Dropped);
+    EXPECT_EQ(then, WindowListener::Accepted::None) << "the queue is empty: the socket no longer wakes the window";
+    char byte;
+    EXPECT_EQ(::read(client, &byte, 1), 0) << "the sender learns that it was closed";
+    ::close(client);
+
+    // Once descriptors are back, connections are taken as before.
+    AcceptedPair pair;
+    Connect(listener, Address(), pair);
+    EXPECT_TRUE(pair.peer);
+}
+
+TEST_F(WindowMessagesTest, ALaunchersLockPassesToTheProgramItStartsAndKeepsOthersWaiting)
+{
+    NameLock launcher;
+    ASSERT_EQ(launcher.Take(Address()), NameLock::State::Ours);
+    NameLock other;
+    EXPECT_EQ(other.Take(Address()), NameLock::State::Held) << "a second launcher finds the name being taken";
+    WindowListener early;
+    EXPECT_EQ(early.ListenAt(Address()), WindowListener::Claim::Taken) << "nor does a window started by hand get it";
+
+    const std::string entry = launcher.HandOverEntry();
+    const std::string prefix = std::string(kInheritedLockVariable) + "=";
+    ASSERT_EQ(entry.compare(0, prefix.size(), prefix), 0) << entry;
+    const int handed = std::atoi(entry.c_str() + prefix.size());
+    EXPECT_EQ(::fcntl(handed, F_GETFD) & FD_CLOEXEC, 0) << "the descriptor stays open across the start";
+
+    // The started program holds a copy of the descriptor; the launcher ends.
+    const int inherited = ::dup(handed);
+    ASSERT_GE(inherited, 0);
+    launcher.Release();
+    ::setenv(kInheritedLockVariable, std::to_string(inherited).c_str(), 1);
+    WindowListener window;
+    EXPECT_EQ(window.ListenAt(Address()), WindowListener::Claim::Listening);
+    EXPECT_EQ(std::getenv(kInheritedLockVariable), nullptr) << "the program's own children inherit no lock";
+    EXPECT_NE(::fcntl(inherited, F_GETFD) & FD_CLOEXEC, 0);
+    EXPECT_EQ(other.Take(Address()), NameLock::State::Held);
+    window.Close();
+    EXPECT_EQ(::fcntl(inherited, F_GETFD), -1) << "the window closed the lock it was handed";
+    EXPECT_EQ(other.Take(Address()), NameLock::State::Ours);
+
+    // An entry that names no lock of this name is not taken for one.
+    other.Release();
+    const int unrelated = ::open("/dev/null", O_RDONLY);
+    ::setenv(kInheritedLockVariable, std::to_string(unrelated).c_str(), 1);
+    NameLock third;
+    EXPECT_EQ(third.Take(Address()), NameLock::State::Ours);
+    EXPECT_GE(::fcntl(unrelated, F_GETFD), 0) << "a descriptor not ours is left open";
+    ::close(unrelated);
+    ::unsetenv(kInheritedLockVariable);
 }
 
 TEST_F(WindowMessagesTest, ASenderLearnsThatTheWindowWentAway)
@@ -246,11 +428,11 @@ TEST_F(WindowMessagesTest, ASenderLearnsThatTheWindowWentAway)
     ASSERT_EQ(listener->Listen("Caption"), WindowListener::Claim::Listening);
     WindowConnection sender;
     ASSERT_TRUE(sender.Open("Caption"));
-    int fd = -1;
+    FileDescriptor fd;
     for (int i = 0; i < 100 && listener->Accept(fd) != WindowListener::Accepted::Peer; ++i) ::usleep(1000);
-    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(fd);
     // The window reads the frame and ends without answering.
-    auto peer = std::make_unique<PeerConnection>(fd);
+    auto peer = std::make_unique<PeerConnection>(std::move(fd));
     std::thread window([&] {
         ::usleep(20000);
         peer.reset();

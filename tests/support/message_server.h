@@ -38,16 +38,16 @@ private:
             std::vector<pollfd> fds{{listener_.Fd(), POLLIN, 0}};
             for (auto& p : peers) fds.push_back({p->Fd(), POLLIN, 0});
             if (::poll(fds.data(), fds.size(), 20) <= 0) continue;
-            int fd = -1;
             for (;;) {
+                FileDescriptor fd;
                 const ipc::WindowListener::Accepted a = listener_.Accept(fd);
-                if (a == ipc::WindowListener::Accepted::None) break;
+                if (a == ipc::WindowListener::Accepted::None || a == ipc::WindowListener::Accepted::Failed) break;
                 if (a == ipc::WindowListener::Accepted::Refused) ++refused_;
                 if (a == ipc::WindowListener::Accepted::Peer)
-                    peers.push_back(std::make_unique<ipc::PeerConnection>(fd));
+                    peers.push_back(std::make_unique<ipc::PeerConnection>(std::move(fd)));
             }
             for (std::size_t i = 0; i < peers.size();) {
-                const bool open = peers[i]->ReadAvailable();
+                const bool open = peers[i]->ReadAvailable() == ipc::PeerConnection::Input::Open;
                 ipc::Message m;
                 while (peers[i]->NextMessage(m)) {
                     {

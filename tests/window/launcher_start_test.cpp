@@ -1,7 +1,8 @@
 // The real launcher with no main window running starts the real main program
 // from its own folder; the program comes up, takes the window's name and
 // holds each path as one argument. A second launch then reaches that window,
-// and so does one after a second main program has started.
+// and so does one after a second main program has started. Two launches at
+// once start one program, not two.
 #include <signal.h>
 
 #include <QDir>
@@ -37,6 +38,20 @@ QList<QByteArray> CommandLineOf(pid_t pid)
     return all.split('\0');
 }
 
+// The processes that run this program file.
+std::vector<pid_t> ProcessesOf(const QString& program)
+{
+    std::vector<pid_t> found;
+    const QString target = QFileInfo(program).canonicalFilePath();
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = static_cast<pid_t>(name.toInt(&number));
+        if (number && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == target)
+            found.push_back(pid);
+    }
+    return found;
+}
+
 class LauncherStartTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -70,15 +85,19 @@ protected:
         return env;
     }
 
-    int RunLauncher(const QStringList& args)
+    void StartLauncher(QProcess& launcher, const QStringList& args)
     {
-        QProcess launcher;
         launcher.setProcessEnvironment(LauncherEnvironment());
         // The program it starts inherits its output, which must outlive this
         // QProcess and its pipes.
         launcher.setStandardOutputFile(QProcess::nullDevice());
         launcher.setStandardErrorFile(QProcess::nullDevice());
         launcher.start(Tool(), args);
+    }
+    int RunLauncher(const QStringList& args)
+    {
+        QProcess launcher;
+        StartLauncher(launcher, args);
         if (!launcher.waitForFinished(kTimeoutMs)) return -1;
         return launcher.exitCode();
     }
@@ -152,6 +171,31 @@ TEST_F(LauncherStartTest, TheMainProgramStartsWithThePathsAndThenReceivesMore)
     window.Close();
     second.kill();
     second.waitForFinished();
+}
+
+TEST_F(LauncherStartTest, TwoLaunchesAtOnceWithNoWindowStartOneProgram)
+{
+    const QString a = Data(QStringLiteral("a.txt"));
+    const QString b = Data(QStringLiteral("b.txt"));
+    WriteAll(a, "same\r\nold\r\n");
+    WriteAll(b, "same\r\nnew\r\n");
+    QProcess launchers[2];
+    StartLauncher(launchers[0], {QStringLiteral("-a"), a});
+    StartLauncher(launchers[1], {QStringLiteral("-b"), b});
+    for (QProcess& launcher : launchers) {
+        ASSERT_TRUE(launcher.waitForFinished(kTimeoutMs));
+        EXPECT_EQ(launcher.exitCode(), 0);
+    }
+    tovali::ipc::WindowConnection window;
+    ASSERT_TRUE(WaitForWindow(window)) << "no main window came up";
+    // Both launchers have ended: the one that did not start the program
+    // waited for its window and handed its file to it.
+    const std::vector<pid_t> running = ProcessesOf(folder_.filePath(QStringLiteral("TovaliDiff")));
+    started_.insert(started_.end(), running.begin(), running.end());
+    EXPECT_EQ(running, std::vector<pid_t>{window.WindowProcess()}) << "a second program was started";
+    const QList<QByteArray> argv = CommandLineOf(window.WindowProcess());
+    ASSERT_EQ(argv.size(), 2) << "one file came on the command line, the other by the socket";
+    EXPECT_TRUE(argv[1] == "texta=" + QFile::encodeName(a) || argv[1] == "textb=" + QFile::encodeName(b));
 }
 
 }  // namespace

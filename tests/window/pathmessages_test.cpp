@@ -1,7 +1,16 @@
 // Paths sent to the main window: the messages one by one, and the real
 // launcher talking to a window of this test over the real socket.
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <climits>
+#include <condition_variable>
+#include <cstring>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include <QElapsedTimer>
@@ -126,12 +135,16 @@ TEST_F(PathMessageTest, BeginAndByteMessagesBuildThePath)
         {"only the low byte counts", "", {Path(0, 256 + 'b'), Path(0, 0xE6)}, "b\xE6"},
         {"bytes without a begin go behind what is there", "x", {Path(0, 'y')}, "xy"},
         {"other wParams are ignored", "keep", {Path(3, 'z'), Path(-1, 0), Path(100, 0)}, "keep"},
+        {"a path longer than any the system opens grows no more",
+         std::string(PATH_MAX, 'a'),
+         {Path(0, 'b')},
+         std::string(PATH_MAX, 'a')},
     };
     TForm1& w = Start();
     for (const Case& c : cases) {
-        w.PathBuffer = c.before;
-        for (const Message& m : c.messages) w.ReceivePathMessage(m);
-        EXPECT_EQ(w.PathBuffer, c.after) << c.name;
+        std::string buffer = c.before;
+        for (const Message& m : c.messages) w.ReceivePathMessage(m, buffer);
+        EXPECT_EQ(buffer, c.after) << c.name;
     }
 }
 
@@ -142,17 +155,17 @@ TEST_F(PathMessageTest, AnEndLoadsTheFileWithItsDetectedCodeWithoutAsking)
     w.UpdateDlg = true;
     w.MemoA->Lines().Assign(Lines{"edited"});
     w.MemoA->SetModified(true);
-    w.PathBuffer = Data("euc.txt");
-    w.ReceivePathMessage(Path(1, 0));
+    std::string buffer = Data("euc.txt");
+    w.ReceivePathMessage(Path(1, 0), buffer);
     EXPECT_TRUE(dialogs.Texts().empty()) << "a path message never asks";
     EXPECT_EQ(LinesOf(w.MemoA), Lines{"\x93\xFA\x96\x7B\x8C\xEA"});
     EXPECT_EQ(w.CodeA, 2);
     EXPECT_EQ(w.LblAFile->text().toStdString(), "[EUC] euc.txt");
-    EXPECT_EQ(w.PathBuffer, Data("euc.txt")) << "an end keeps the buffer";
+    EXPECT_EQ(buffer, Data("euc.txt")) << "an end keeps the buffer";
 
     // A second end without a begin loads the same path again, here into
     // TextB, and compares with TextA's lines.
-    w.ReceivePathMessage(Path(2, 0));
+    w.ReceivePathMessage(Path(2, 0), buffer);
     EXPECT_EQ(LinesOf(w.MemoB), LinesOf(w.MemoA));
     EXPECT_EQ(w.CodeB, 2);
     EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"違いはありませんでした"});
@@ -174,9 +187,9 @@ TEST_F(PathMessageTest, AnEndForWhatIsNoFileChangesNothing)
     for (const Case& c : cases) {
         w.MemoA->Lines().Assign(Lines{"a"});
         w.MemoB->Lines().Assign(Lines{"b"});
-        w.PathBuffer = c.path;
-        w.ReceivePathMessage(Path(1, 0));
-        w.ReceivePathMessage(Path(2, 0));
+        std::string buffer = c.path;
+        w.ReceivePathMessage(Path(1, 0), buffer);
+        w.ReceivePathMessage(Path(2, 0), buffer);
         EXPECT_EQ(LinesOf(w.MemoA), Lines{"a"}) << c.name;
         EXPECT_EQ(LinesOf(w.MemoB), Lines{"b"}) << c.name;
         EXPECT_TRUE(dialogs.Texts().empty()) << c.name;
@@ -232,14 +245,23 @@ TEST_F(PathMessageTest, RawMessagesOverTheSocket)
     EXPECT_TRUE(SendFromOutside(messages));
     EXPECT_EQ(LinesOf(w.MemoA), Lines{"from file A"});
 
-    // An end without a begin takes the buffer as it stands.
+    // An end without a begin takes the buffer as it stands, which is the
+    // sender's own: a new connection starts with an empty one.
     EXPECT_TRUE(SendFromOutside({Path(2, 0)}));
+    EXPECT_TRUE(LinesOf(w.MemoB).empty());
+    std::vector<Message> twice = MessagesFor(1, Data("fileA"));
+    twice.push_back(Path(2, 0));
+    EXPECT_TRUE(SendFromOutside(twice));
     EXPECT_EQ(LinesOf(w.MemoB), Lines{"from file A"});
     EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"違いはありませんでした"});
 
-    // Messages of other numbers are answered and ignored.
-    EXPECT_TRUE(SendFromOutside({{563, 1, 0}, {0, 0, 0}}));
-    EXPECT_EQ(w.PathBuffer, Data("fileA"));
+    // Messages of other numbers are answered and ignored: the buffer keeps
+    // its path.
+    w.MemoB->Lines().Assign(Lines{"b"});
+    std::vector<Message> others = MessagesFor(1, Data("fileA"));
+    others.insert(others.end(), {{563, 1, 0}, {0, 0, 0}, Path(2, 0)});
+    EXPECT_TRUE(SendFromOutside(others));
+    EXPECT_EQ(LinesOf(w.MemoB), Lines{"from file A"});
 }
 
 // The send returns after the box of the error, as after any other handler.
@@ -300,6 +322,173 @@ TEST_F(PathMessageTest, ASecondMainWindowLeavesTheNameToTheFirst)
     // The second window's end leaves the first one's name alone.
     EXPECT_EQ(RunLauncher({QStringLiteral("-b"), DataPath("y.txt")}), 0);
     EXPECT_EQ(LinesOf(first.MemoB), (Lines{"same", "lines", "more"}));
+}
+
+// Two senders whose messages alternate one by one: each path arrives whole.
+TEST_F(PathMessageTest, TwoSendersAtOnceKeepTheirPathsApart)
+{
+    TForm1& w = Start();
+    const std::vector<Message> first = MessagesFor(1, Data("x.txt"));
+    const std::vector<Message> second = MessagesFor(2, Data("y.txt"));
+    std::mutex mutex;
+    std::condition_variable turnChanged;
+    int turn = 0;
+    std::atomic<int> done{0};
+    bool ok[2] = {false, false};
+    auto send = [&](int me, const std::vector<Message>& messages) {
+        tovali::ipc::WindowConnection window;
+        ok[me] = window.Open("TovaliDiff");
+        for (std::size_t i = 0; i < std::max(first.size(), second.size()); ++i) {
+            std::unique_lock<std::mutex> lock(mutex);
+            turnChanged.wait(lock, [&] { return turn % 2 == me; });
+            if (ok[me] && i < messages.size()) ok[me] = window.Send(messages[i]);
+            ++turn;
+            turnChanged.notify_all();
+        }
+        ++done;
+    };
+    std::thread a(send, 0, std::cref(first));
+    std::thread b(send, 1, std::cref(second));
+    QElapsedTimer timer;
+    timer.start();
+    while (done < 2 && timer.elapsed() < kTimeoutMs) QTest::qWait(5);
+    a.join();
+    b.join();
+    EXPECT_TRUE(ok[0]);
+    EXPECT_TRUE(ok[1]);
+    EXPECT_EQ(LinesOf(w.MemoA), (Lines{"same", "lines"}));
+    EXPECT_EQ(LinesOf(w.MemoB), (Lines{"same", "lines", "more"}));
+}
+
+// Misbehaving peers of the same user, each on a thread of its own: one that
+// writes frames as fast as it can without reading a reply (and comes back
+// each time it is dropped), and a crowd that connects and says nothing.
+class Siege {
+public:
+    explicit Siege(const std::string& address, int idlePeers) : address_(address)
+    {
+        flooder_ = std::thread([this] { Flood(); });
+        crowd_ = std::thread([this, idlePeers] {
+            for (int i = 0; i < idlePeers && !stop_; ++i) {
+                const int fd = Connect();
+                if (fd < 0) break;
+                idle_.push_back(fd);
+            }
+            crowdDone_ = true;
+        });
+    }
+    ~Siege()
+    {
+        stop_ = true;
+        flooder_.join();
+        crowd_.join();
+        for (const int fd : idle_) ::close(fd);
+    }
+    bool CrowdDone() const { return crowdDone_; }
+    std::size_t Connected() const { return crowdDone_ ? idle_.size() : 0; }
+    int FloodsCutOff() const { return cutOff_; }
+
+private:
+    int Connect() const
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, address_.c_str(), sizeof address.sun_path - 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    void Flood()
+    {
+        unsigned char frame[tovali::ipc::kFrameSize];
+        tovali::ipc::EncodeFrame({TForm1::PathCharMessage, 0, 'z'}, frame);
+        std::string frames;
+        for (int i = 0; i < 512; ++i) frames.append(reinterpret_cast<const char*>(frame), sizeof frame);
+        while (!stop_) {
+            const int fd = Connect();
+            if (fd < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            while (!stop_) {
+                const ssize_t n = ::send(fd, frames.data(), frames.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+                if (n < 0 && errno == EAGAIN) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    continue;
+                }
+                if (n < 0) {
+                    ++cutOff_;
+                    break;
+                }
+            }
+            ::close(fd);
+        }
+    }
+
+    std::string address_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> crowdDone_{false};
+    std::atomic<int> cutOff_{0};
+    std::vector<int> idle_;
+    std::thread flooder_;
+    std::thread crowd_;
+};
+
+// As many descriptors as a desktop session gives a program: room for the
+// crowd's own ends and the window's usual ones, not for the window to keep
+// the crowd too.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(int wanted)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, static_cast<rlim_t>(wanted));
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        now_ = static_cast<int>(limit.rlim_cur);
+    }
+    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+    int Now() const { return now_; }
+
+private:
+    rlimit saved_{};
+    int now_ = 0;
+};
+
+TEST_F(PathMessageTest, AFloodAndACrowdOfIdlePeersLeaveTwoLaunchersAtOnceServed)
+{
+    constexpr int kIdlePeers = 1100;
+    const DescriptorLimit limit(kIdlePeers + 400);
+    ASSERT_EQ(limit.Now(), kIdlePeers + 400) << "the system allows too few descriptors for this test";
+    TForm1& w = Start();
+    ASSERT_NE(w.PathMessages, nullptr);
+    Siege siege(w.PathMessages->Address(), kIdlePeers);
+    QElapsedTimer timer;
+    timer.start();
+    while (!siege.CrowdDone() && timer.elapsed() < kTimeoutMs) QTest::qWait(5);
+    ASSERT_EQ(siege.Connected(), static_cast<std::size_t>(kIdlePeers)) << "every idle peer got in, none waits";
+
+    // Two launchers at once, the flood still on.
+    QProcess launchers[2];
+    launchers[0].start(tools.File(QStringLiteral("tovali_diff_tool")), {QStringLiteral("-a"), DataPath("x.txt")});
+    launchers[1].start(tools.File(QStringLiteral("tovali_diff_tool")), {QStringLiteral("-b"), DataPath("y.txt")});
+    timer.restart();
+    while ((launchers[0].state() != QProcess::NotRunning || launchers[1].state() != QProcess::NotRunning) &&
+           timer.elapsed() < kTimeoutMs)
+        QTest::qWait(5);
+    const qint64 took = timer.elapsed();
+    for (QProcess& launcher : launchers) {
+        EXPECT_EQ(launcher.state(), QProcess::NotRunning);
+        launcher.kill();
+        launcher.waitForFinished();
+    }
+    EXPECT_EQ(LinesOf(w.MemoA), (Lines{"same", "lines"}));
+    EXPECT_EQ(LinesOf(w.MemoB), (Lines{"same", "lines", "more"}));
+    EXPECT_GT(siege.FloodsCutOff(), 0) << "the flooding peer was dropped";
+    EXPECT_LE(w.PathMessages->SenderCount(), tovali::WindowMessageHost::Limits{}.maxSenders);
+    std::printf("both files handed over in %lld ms\n", static_cast<long long>(took));
 }
 
 }  // namespace

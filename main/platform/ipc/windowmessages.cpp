@@ -1,13 +1,16 @@
 #include "platform/ipc/windowmessages.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -77,21 +80,18 @@ bool FillAddress(const std::string& path, sockaddr_un& address, std::string* rea
     return true;
 }
 
-// A connected socket to path, or -1.
-int ConnectTo(const std::string& path)
+// A connected socket to path, or none.
+FileDescriptor ConnectTo(const std::string& path)
 {
     sockaddr_un address;
-    if (!FillAddress(path, address, nullptr)) return -1;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
+    if (!FillAddress(path, address, nullptr)) return FileDescriptor();
+    FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd) return FileDescriptor();
     int rc;
     do {
-        rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        rc = ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
     } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        ::close(fd);
-        return -1;
-    }
+    if (rc != 0) return FileDescriptor();
     return fd;
 }
 
@@ -152,6 +152,51 @@ bool RemoveStaleSocket(const std::string& path, std::string* reason)
     return true;
 }
 
+// The descriptor this program was started holding the lock under, when the
+// environment names one and it is that lock file.
+FileDescriptor InheritedLock(const std::string& lockPath)
+{
+    const char* entry = std::getenv(kInheritedLockVariable);
+    if (!entry) return FileDescriptor();
+    char* end = nullptr;
+    const long fd = std::strtol(entry, &end, 10);
+    struct stat held {};
+    struct stat file {};
+    if (end == entry || *end != '\0' || fd < 0 || fd > INT_MAX || ::fstat(static_cast<int>(fd), &held) != 0 ||
+        ::stat(lockPath.c_str(), &file) != 0 || held.st_dev != file.st_dev || held.st_ino != file.st_ino)
+        return FileDescriptor();
+    ::unsetenv(kInheritedLockVariable);
+    // Ours now: the program's own children must not hold the name.
+    ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+    return FileDescriptor(static_cast<int>(fd));
+}
+
+// Bound under a name of its own, made owner-only, and only then put in
+// place, so no sender ever meets the socket with a wider mode.
+FileDescriptor BindPrivately(const std::string& socketPath, std::string* reason)
+{
+    FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd) {
+        SetReason(reason, ErrnoText("socket"));
+        return FileDescriptor();
+    }
+    const std::string staging = socketPath + "." + std::to_string(::getpid());
+    sockaddr_un stagingAddress;
+    if (!FillAddress(staging, stagingAddress, reason)) return FileDescriptor();
+    ::unlink(staging.c_str());
+    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&stagingAddress), sizeof stagingAddress) != 0 ||
+        ::chmod(staging.c_str(), 0600) != 0 || ::listen(fd.get(), kBacklog) != 0 ||
+        ::rename(staging.c_str(), socketPath.c_str()) != 0) {
+        SetReason(reason, ErrnoText(socketPath));
+        ::unlink(staging.c_str());
+        return FileDescriptor();
+    }
+    return fd;
+}
+
+// Kept open only to be given up when no other descriptor is left.
+FileDescriptor SpareDescriptor() { return FileDescriptor(::open("/dev/null", O_RDONLY | O_CLOEXEC)); }
+
 }  // namespace
 
 void EncodeFrame(const Message& message, unsigned char (&frame)[kFrameSize])
@@ -193,6 +238,39 @@ std::string WindowAddress(const std::string& caption, std::string* reason)
 }
 
 // ---------------------------------------------------------------------------
+// NameLock
+
+NameLock::State NameLock::Take(const std::string& socketPath, std::string* reason)
+{
+    const std::string lockPath = socketPath + kLockSuffix;
+    FileDescriptor fd = InheritedLock(lockPath);
+    if (!fd) fd = FileDescriptor(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd) {
+        SetReason(reason, ErrnoText(lockPath));
+        return State::Failed;
+    }
+    // An inherited lock is taken already: locking it again is no change.
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK) {
+            SetReason(reason, ErrnoText(lockPath));
+            return State::Failed;
+        }
+        SetReason(reason, socketPath + ": held by another window");
+        return State::Held;
+    }
+    fd_ = std::move(fd);
+    return State::Ours;
+}
+
+std::string NameLock::HandOverEntry()
+{
+    if (!fd_) return {};
+    const int flags = ::fcntl(fd_.get(), F_GETFD);
+    if (flags < 0 || ::fcntl(fd_.get(), F_SETFD, flags & ~FD_CLOEXEC) != 0) return {};
+    return std::string(kInheritedLockVariable) + "=" + std::to_string(fd_.get());
+}
+
+// ---------------------------------------------------------------------------
 // WindowListener
 
 WindowListener::~WindowListener() { Close(); }
@@ -210,128 +288,110 @@ WindowListener::Claim WindowListener::ListenAt(const std::string& socketPath, st
     sockaddr_un address;
     if (!FillAddress(socketPath, address, reason)) return Claim::Failed;
 
-    // The lock says who holds the name; the kernel lets go of it when the
-    // holder ends, however it ends.
-    const std::string lockPath = socketPath + kLockSuffix;
-    const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lockFd < 0) {
-        SetReason(reason, ErrnoText(lockPath));
-        return Claim::Failed;
-    }
-    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
-        const bool held = errno == EWOULDBLOCK;
-        SetReason(reason, held ? socketPath + ": held by another window" : ErrnoText(lockPath));
-        ::close(lockFd);
-        return held ? Claim::Taken : Claim::Failed;
+    NameLock lock;
+    switch (lock.Take(socketPath, reason)) {
+    case NameLock::State::Ours: break;
+    case NameLock::State::Held: return Claim::Taken;
+    case NameLock::State::Failed: return Claim::Failed;
     }
     // A window that answers without the lock (it could not take one) still
     // keeps its name.
-    if (const int probe = ConnectTo(socketPath); probe >= 0) {
-        ::close(probe);
-        ::close(lockFd);
+    if (ConnectTo(socketPath)) {
         SetReason(reason, socketPath + ": a window answers there");
         return Claim::Taken;
     }
-    if (!RemoveStaleSocket(socketPath, reason)) {
-        ::close(lockFd);
-        return Claim::Failed;
-    }
-
-    // Bound under a name of its own, made owner-only, and only then put in
-    // place, so no sender ever meets the socket with a wider mode.
-    const std::string staging = socketPath + "." + std::to_string(::getpid());
-    sockaddr_un stagingAddress;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    bool ok = fd >= 0 && FillAddress(staging, stagingAddress, reason);
-    if (ok) {
-        ::unlink(staging.c_str());
-        ok = ::bind(fd, reinterpret_cast<const sockaddr*>(&stagingAddress), sizeof stagingAddress) == 0 &&
-             ::chmod(staging.c_str(), 0600) == 0 && ::listen(fd, kBacklog) == 0 &&
-             ::rename(staging.c_str(), socketPath.c_str()) == 0;
-        if (!ok) {
-            SetReason(reason, ErrnoText(socketPath));
-            ::unlink(staging.c_str());
-        }
-    } else if (fd < 0) {
-        SetReason(reason, ErrnoText("socket"));
-    }
+    if (!RemoveStaleSocket(socketPath, reason)) return Claim::Failed;
+    FileDescriptor fd = BindPrivately(socketPath, reason);
+    if (!fd) return Claim::Failed;
     struct stat st {};
-    if (ok && ::lstat(socketPath.c_str(), &st) != 0) {
+    if (::lstat(socketPath.c_str(), &st) != 0) {
         SetReason(reason, ErrnoText(socketPath));
-        ok = false;
-    }
-    if (!ok) {
-        if (fd >= 0) ::close(fd);
-        ::close(lockFd);
         return Claim::Failed;
     }
-    fd_ = fd;
-    lockFd_ = lockFd;
+    fd_ = std::move(fd);
+    lock_ = std::move(lock);
+    spare_ = SpareDescriptor();
     path_ = socketPath;
     device_ = st.st_dev;
     inode_ = st.st_ino;
     return Claim::Listening;
 }
 
-WindowListener::Accepted WindowListener::Accept(int& peerFd)
+WindowListener::Accepted WindowListener::Accept(FileDescriptor& peer)
 {
-    peerFd = -1;
-    if (fd_ < 0) return Accepted::None;
+    peer = FileDescriptor();
+    if (!fd_) return Accepted::None;
     int fd;
     do {
-        fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        fd = ::accept4(fd_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return Accepted::None;
-    if (!SameUser(fd)) {
-        ::close(fd);
-        return Accepted::Refused;
+    if (fd < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return Accepted::None;
+        if (errno == EMFILE || errno == ENFILE) return AcceptWithoutDescriptors();
+        // A sender that gave up while it waited in the queue.
+        if (errno == ECONNABORTED) return Accepted::Dropped;
+        return Accepted::Failed;
     }
-    peerFd = fd;
+    FileDescriptor taken(fd);
+    if (!SameUser(taken.get())) return Accepted::Refused;
+    peer = std::move(taken);
     return Accepted::Peer;
+}
+
+WindowListener::Accepted WindowListener::AcceptWithoutDescriptors()
+{
+    if (!spare_) spare_ = SpareDescriptor();
+    if (!spare_) return Accepted::Failed;
+    spare_ = FileDescriptor();
+    // The kernel wants a free descriptor before it looks at the queue, so
+    // an empty queue says so only now.
+    const bool taken = static_cast<bool>(FileDescriptor(::accept4(fd_.get(), nullptr, nullptr, SOCK_CLOEXEC)));
+    const bool empty = !taken && (errno == EAGAIN || errno == EWOULDBLOCK);
+    spare_ = SpareDescriptor();
+    return taken ? Accepted::Dropped : empty ? Accepted::None : Accepted::Failed;
 }
 
 void WindowListener::Close()
 {
-    if (fd_ >= 0) {
+    if (fd_) {
         // Another window may have taken the name since (after a stale lock
         // was broken by hand): its socket stays.
         struct stat st {};
         if (::lstat(path_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_) ::unlink(path_.c_str());
-        ::close(fd_);
-        fd_ = -1;
+        fd_ = FileDescriptor();
     }
-    if (lockFd_ >= 0) {
-        ::close(lockFd_);
-        lockFd_ = -1;
-    }
+    spare_ = FileDescriptor();
+    lock_.Release();
     path_.clear();
 }
 
 // ---------------------------------------------------------------------------
 // PeerConnection
 
-PeerConnection::~PeerConnection()
-{
-    if (fd_ >= 0) ::close(fd_);
-}
-
-bool PeerConnection::ReadAvailable()
+PeerConnection::Input PeerConnection::ReadAvailable()
 {
     if (consumed_ > 0) {
         pending_.erase(0, consumed_);
         consumed_ = 0;
     }
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (n > 0) {
-            pending_.append(buffer, static_cast<std::size_t>(n));
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
-        return false;  // the sender closed its end, or the connection broke
-    }
+    // One frame's room beyond the limit: a sender that fills it is flooding.
+    constexpr std::size_t kLimit = kMaxPendingFrames * kFrameSize;
+    char buffer[kLimit + kFrameSize];
+    const std::size_t room = kLimit - std::min(kLimit, pending_.size()) + kFrameSize;
+    ssize_t n;
+    do {
+        n = ::recv(fd_.get(), buffer, room, MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Input::Open;
+    if (n <= 0) return Input::Closed;
+    pending_.append(buffer, static_cast<std::size_t>(n));
+    return pending_.size() > kLimit ? Input::Overrun : Input::Open;
+}
+
+bool PeerConnection::InputWaiting() const
+{
+    pollfd input{fd_.get(), POLLIN, 0};
+    return ::poll(&input, 1, 0) > 0;
 }
 
 bool PeerConnection::NextMessage(Message& message)
@@ -350,7 +410,7 @@ bool PeerConnection::Reply(std::int64_t result)
     PutLittleEndian(reply, static_cast<std::uint64_t>(result), kReplySize);
     // A sender that sends without reading its replies would fill the
     // socket; it is dropped rather than waited for.
-    return WriteAll(fd_, reply, kReplySize, MSG_DONTWAIT);
+    return WriteAll(fd_.get(), reply, kReplySize, MSG_DONTWAIT);
 }
 
 // ---------------------------------------------------------------------------
@@ -367,26 +427,23 @@ bool WindowConnection::Open(const std::string& caption)
 bool WindowConnection::OpenAt(const std::string& socketPath)
 {
     Close();
-    const int fd = ConnectTo(socketPath);
-    if (fd < 0) return false;
+    FileDescriptor fd = ConnectTo(socketPath);
+    if (!fd) return false;
     // A socket another user could have put there is no window of ours.
     ucred credentials{};
-    if (!PeerCredentials(fd, credentials) || credentials.uid != ::geteuid()) {
-        ::close(fd);
-        return false;
-    }
-    fd_ = fd;
+    if (!PeerCredentials(fd.get(), credentials) || credentials.uid != ::geteuid()) return false;
+    fd_ = std::move(fd);
     windowPid_ = credentials.pid;
     return true;
 }
 
 bool WindowConnection::Send(const Message& message, std::int64_t* result)
 {
-    if (fd_ < 0) return false;
+    if (!fd_) return false;
     unsigned char frame[kFrameSize];
     EncodeFrame(message, frame);
     unsigned char reply[kReplySize];
-    if (!WriteAll(fd_, frame, kFrameSize, 0) || !ReadAll(fd_, reply, kReplySize)) {
+    if (!WriteAll(fd_.get(), frame, kFrameSize, 0) || !ReadAll(fd_.get(), reply, kReplySize)) {
         Close();
         return false;
     }
@@ -396,8 +453,7 @@ bool WindowConnection::Send(const Message& message, std::int64_t* result)
 
 void WindowConnection::Close()
 {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    fd_ = FileDescriptor();
     windowPid_ = 0;
 }
 

@@ -12,6 +12,12 @@
 // it holds a lock beside the socket for as long as it listens, so a socket
 // file left by a window that crashed is known stale and is replaced, while a
 // second window of a live one gets nothing.
+//
+// A window is never at a sender's mercy: it reads a bounded amount of each
+// sender per wake-up, and a sender that runs more than a few frames ahead of
+// its replies, or that cannot take them, is dropped. Connections that come
+// when no descriptor is left are taken and closed at once, so none waits in
+// the queue for ever.
 #pragma once
 
 #include <sys/types.h>
@@ -19,6 +25,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "platform/text/wholefile.h"
 
 namespace tovali::ipc {
 
@@ -46,6 +54,39 @@ std::string RuntimeFolder(std::string* reason = nullptr);
 // there is no runtime folder.
 std::string WindowAddress(const std::string& caption, std::string* reason = nullptr);
 
+// The environment entry by which a program learns that it was started
+// holding the name's lock, and under which descriptor.
+inline constexpr const char* kInheritedLockVariable = "TOVALIDIFF_NAME_LOCK";
+
+// The lock beside a caption's socket (its path with ".lock" added). A window
+// holds it for as long as it listens; a launcher that finds no window takes
+// it before starting the program, and hands it over to that program, so
+// that a second launcher meanwhile waits for the window instead of starting
+// another. The kernel lets go of it when its last holder ends, however that
+// ends.
+class NameLock {
+public:
+    enum class State {
+        Ours,    // held by this process now
+        Held,    // a window, or a program being started, holds it
+        Failed,  // the lock file cannot be had (reason says why)
+    };
+
+    // Takes the lock, or adopts the one this program was started holding
+    // (the environment entry names its descriptor; it is removed once read,
+    // so that the program's own children inherit nothing).
+    State Take(const std::string& socketPath, std::string* reason = nullptr);
+    // The environment entry that hands the lock to the program started
+    // next; the descriptor stays open across that start. Empty when the
+    // lock is not held.
+    std::string HandOverEntry();
+    bool IsHeld() const { return static_cast<bool>(fd_); }
+    void Release() { fd_ = FileDescriptor(); }
+
+private:
+    FileDescriptor fd_;
+};
+
 // The window's end of the name: the listening socket and the lock that says
 // the name is held.
 class WindowListener {
@@ -58,7 +99,9 @@ public:
     enum class Accepted {
         Peer,     // a connection of this user
         Refused,  // a connection of another user, closed at once
+        Dropped,  // no descriptor was left to keep it: closed at once
         None,     // nothing waits
+        Failed,   // taking a connection failed; try again later, not at once
     };
 
     WindowListener() = default;
@@ -71,20 +114,26 @@ public:
     // for; the lock is the path with ".lock" added.
     Claim ListenAt(const std::string& socketPath, std::string* reason = nullptr);
 
-    // Takes one waiting connection, non-blocking, into peerFd.
-    Accepted Accept(int& peerFd);
+    // Takes one waiting connection, non-blocking, into peer. When the process
+    // has no descriptor left, a spare one kept for the purpose is given up to
+    // take the connection and close it, so that the socket does not stay
+    // readable with a queue no one can empty.
+    Accepted Accept(FileDescriptor& peer);
 
     // Gives the name up: the socket file goes (when it is still ours), then
     // the lock.
     void Close();
 
-    bool IsListening() const { return fd_ >= 0; }
-    int Fd() const { return fd_; }
+    bool IsListening() const { return static_cast<bool>(fd_); }
+    int Fd() const { return fd_.get(); }
     const std::string& Address() const { return path_; }
 
 private:
-    int fd_ = -1;
-    int lockFd_ = -1;
+    Accepted AcceptWithoutDescriptors();
+
+    FileDescriptor fd_;
+    NameLock lock_;
+    FileDescriptor spare_;
     std::string path_;
     dev_t device_ = 0;
     ino_t inode_ = 0;
@@ -95,23 +144,35 @@ private:
 // pieces is served when the rest has come.
 class PeerConnection {
 public:
-    explicit PeerConnection(int fd) : fd_(fd) {}
-    ~PeerConnection();
+    // A sender waits for each reply before its next frame; one that has
+    // more than this many frames waiting is flooding, not waiting.
+    static constexpr std::size_t kMaxPendingFrames = 4;
+
+    enum class Input {
+        Open,     // what had come is read; more may follow
+        Closed,   // the sender has gone, or the connection broke
+        Overrun,  // more than kMaxPendingFrames frames wait unanswered
+    };
+
+    explicit PeerConnection(FileDescriptor fd) : fd_(std::move(fd)) {}
     PeerConnection(const PeerConnection&) = delete;
     PeerConnection& operator=(const PeerConnection&) = delete;
 
-    int Fd() const { return fd_; }
+    int Fd() const { return fd_.get(); }
 
-    // Reads what has arrived; false when the sender has gone (or the
-    // connection failed), after which no more frames come.
-    bool ReadAvailable();
+    // Reads what has arrived, at most one frame beyond the limit, so that a
+    // sender that writes faster than the window reads holds neither the
+    // window's thread nor its memory.
+    Input ReadAvailable();
+    // Bytes, or the sender's end, wait to be read.
+    bool InputWaiting() const;
     // The next whole frame read, if any.
     bool NextMessage(Message& message);
     // False when the sender cannot take the reply (gone, or not reading).
     bool Reply(std::int64_t result);
 
 private:
-    int fd_;
+    FileDescriptor fd_;
     std::string pending_;
     std::size_t consumed_ = 0;
 };
@@ -133,10 +194,10 @@ public:
     // The window's process, from its credentials; 0 when not open.
     pid_t WindowProcess() const { return windowPid_; }
     void Close();
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return static_cast<bool>(fd_); }
 
 private:
-    int fd_ = -1;
+    FileDescriptor fd_;
     pid_t windowPid_ = 0;
 };
 

@@ -5,19 +5,46 @@
 
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include "platform/ui/application.h"
 
 namespace tovali {
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often idle senders are looked for, and accepting that failed is tried
+// again: often enough that descriptors come back soon, rarely enough to cost
+// nothing.
+constexpr int kSweepMs = 1000;
+
+}  // namespace
+
 struct WindowMessageHost::Peer {
-    explicit Peer(int fd) : connection(fd) {}
+    explicit Peer(FileDescriptor fd) : connection(std::move(fd)) {}
     ipc::PeerConnection connection;
     QSocketNotifier* notifier = nullptr;
+    std::string bytes;
+    Clock::time_point lastHeard = Clock::now();
+    bool spoke = false;
+    // Its message is being handled: it is neither dropped nor served again
+    // until its reply has gone.
+    bool serving = false;
 };
 
-WindowMessageHost::WindowMessageHost(Handler handler, QObject* parent) : QObject(parent), handler_(std::move(handler))
+WindowMessageHost::WindowMessageHost(Handler handler, QObject* parent)
+    : WindowMessageHost(std::move(handler), Limits{}, parent)
 {}
+
+WindowMessageHost::WindowMessageHost(Handler handler, const Limits& limits, QObject* parent)
+    : QObject(parent), handler_(std::move(handler)), limits_(limits), sweep_(new QTimer(this))
+{
+    limits_.maxSenders = std::max<std::size_t>(limits_.maxSenders, 1);
+    sweep_->setInterval(kSweepMs);
+    connect(sweep_, &QTimer::timeout, this, &WindowMessageHost::Sweep);
+}
 
 WindowMessageHost::~WindowMessageHost()
 {
@@ -53,47 +80,118 @@ bool WindowMessageHost::StartAccepting(ipc::WindowListener::Claim claim, const s
     return true;
 }
 
+// A storm of connections is taken a batch at a time, so the window's other
+// events keep their turn; half a table, so that a connection taken in one
+// batch is served before the next batches could have replaced it.
 void WindowMessageHost::AcceptWaiting()
 {
-    for (;;) {
-        int fd = -1;
-        const ipc::WindowListener::Accepted accepted = listener_.Accept(fd);
-        if (accepted == ipc::WindowListener::Accepted::None) return;
-        if (accepted == ipc::WindowListener::Accepted::Refused) continue;
-        auto peer = std::make_unique<Peer>(fd);
-        Peer* raw = peer.get();
-        raw->notifier = new QSocketNotifier(static_cast<qintptr>(fd), QSocketNotifier::Read, this);
-        connect(raw->notifier, &QSocketNotifier::activated, this, [this, raw] { Serve(raw); });
-        peers_.push_back(std::move(peer));
+    DropIdle();
+    const std::size_t batch = std::max<std::size_t>(limits_.maxSenders / 2, 1);
+    for (std::size_t i = 0; i < batch; ++i) {
+        FileDescriptor fd;
+        switch (listener_.Accept(fd)) {
+        case ipc::WindowListener::Accepted::None: return;
+        case ipc::WindowListener::Accepted::Refused:
+        case ipc::WindowListener::Accepted::Dropped: break;
+        case ipc::WindowListener::Accepted::Peer: Admit(std::move(fd)); break;
+        case ipc::WindowListener::Accepted::Failed:
+            // The socket stays readable: trying again at once would spin.
+            acceptNotifier_->setEnabled(false);
+            acceptPaused_ = true;
+            sweep_->start();
+            return;
+        }
     }
+}
+
+void WindowMessageHost::Admit(FileDescriptor fd)
+{
+    if (peers_.size() >= limits_.maxSenders) {
+        Peer* quietest = QuietestPeer();
+        // Every one is being handled (boxes inside boxes): the newcomer's
+        // descriptor closes as it goes.
+        if (!quietest) return;
+        Drop(quietest);
+    }
+    auto peer = std::make_unique<Peer>(std::move(fd));
+    Peer* raw = peer.get();
+    raw->notifier = new QSocketNotifier(static_cast<qintptr>(raw->connection.Fd()), QSocketNotifier::Read, this);
+    connect(raw->notifier, &QSocketNotifier::activated, this, [this, raw] { Serve(raw); });
+    peers_.push_back(std::move(peer));
+    sweep_->start();
+}
+
+// One that never sent a frame before one that did, then the one quiet
+// longest.
+WindowMessageHost::Peer* WindowMessageHost::QuietestPeer() const
+{
+    Peer* quietest = nullptr;
+    for (const auto& peer : peers_) {
+        if (peer->serving) continue;
+        if (!quietest ||
+            std::make_pair(peer->spoke, peer->lastHeard) < std::make_pair(quietest->spoke, quietest->lastHeard))
+            quietest = peer.get();
+    }
+    return quietest;
+}
+
+// A sender whose frame waits unread while the window was busy elsewhere is
+// not idle: it is served next.
+void WindowMessageHost::DropIdle()
+{
+    const Clock::time_point now = Clock::now();
+    std::vector<Peer*> idle;
+    for (const auto& peer : peers_)
+        if (!peer->serving && now - peer->lastHeard >= limits_.idleLimit && !peer->connection.InputWaiting())
+            idle.push_back(peer.get());
+    for (Peer* peer : idle) Drop(peer);
+}
+
+void WindowMessageHost::Sweep()
+{
+    DropIdle();
+    if (acceptPaused_) {
+        acceptPaused_ = false;
+        acceptNotifier_->setEnabled(true);
+    }
+    if (peers_.empty()) sweep_->stop();
 }
 
 // One peer's frames in order. Its notifier is off meanwhile: a box shown by
 // the handler runs a nested loop, in which this peer must not be served
-// again before its reply has gone.
+// again before its reply has gone. A peer that floods is dropped unserved.
 void WindowMessageHost::Serve(Peer* peer)
 {
     peer->notifier->setEnabled(false);
-    const bool open = peer->connection.ReadAvailable();
+    const ipc::PeerConnection::Input input = peer->connection.ReadAvailable();
+    if (input == ipc::PeerConnection::Input::Overrun) {
+        Drop(peer);
+        return;
+    }
     QPointer<WindowMessageHost> alive(this);
+    peer->serving = true;
     ipc::Message message;
     bool replied = true;
     while (replied && peer->connection.NextMessage(message)) {
-        const std::int64_t result = Handle(message);
+        peer->spoke = true;
+        const std::int64_t result = Handle(message, peer->bytes);
         if (!alive) return;
         replied = peer->connection.Reply(result);
     }
-    if (!open || !replied) {
+    peer->serving = false;
+    // Heard now, also after a handler that took long.
+    peer->lastHeard = Clock::now();
+    if (input == ipc::PeerConnection::Input::Closed || !replied) {
         Drop(peer);
         return;
     }
     peer->notifier->setEnabled(true);
 }
 
-std::int64_t WindowMessageHost::Handle(const ipc::Message& message)
+std::int64_t WindowMessageHost::Handle(const ipc::Message& message, std::string& senderBytes)
 {
     try {
-        return handler_(message);
+        return handler_(message, senderBytes);
     } catch (...) {
         Application::ShowException(DescribeException(std::current_exception()));
     }
@@ -104,7 +202,9 @@ void WindowMessageHost::Drop(Peer* peer)
 {
     const auto it = std::find_if(peers_.begin(), peers_.end(), [peer](const auto& p) { return p.get() == peer; });
     if (it == peers_.end()) return;
-    // The notifier is inside its own signal: it goes once that has returned.
+    // The notifier may be inside its own signal: it goes once that has
+    // returned, watching nothing meanwhile.
+    peer->notifier->setEnabled(false);
     peer->notifier->deleteLater();
     peers_.erase(it);
 }
