@@ -15,6 +15,7 @@ FileReplaceOptions ResultFileReplace()
 {
     FileReplaceOptions options;
     options.visibleTemporary = true;
+    options.replaceLinks = true;
     return options;
 }
 

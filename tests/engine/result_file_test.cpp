@@ -94,6 +94,23 @@ TEST_F(ResultFile, ThatCannotBeWrittenIsReportedAndLeavesTheOldFile)
     EXPECT_EQ(msg, "結果ファイルの書込みに失敗しました。");
 }
 
+// A link in a result file's place, leading to a user's file: the result
+// file takes the link's place, and the user's file keeps its text.
+TEST_F(ResultFile, ReplacesALinkInItsPlaceAndNeverWritesThroughIt)
+{
+    const std::string user = "a user's own text\r\n";
+    dir.Write("user.txt", user);
+    std::filesystem::create_symlink("user.txt", dir.Path("pair.ret"));
+    engine.DiffsA = {kChangedA};
+    engine.DiffsB = {kChangedB};
+    std::string msg = "old";
+    engine.WriteResultFile("pair.ret", msg);
+    EXPECT_EQ(msg, "");
+    EXPECT_EQ(dir.Read("user.txt"), user);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.Path("pair.ret")));
+    EXPECT_EQ(dir.Read("pair.ret"), "[TextA]\r\n4,6,2\r\n[TextB]\r\n6,4,2\r\n");
+}
+
 struct ReadCase {
     const char* name;
     std::string file;

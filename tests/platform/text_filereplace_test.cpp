@@ -13,13 +13,17 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/text/filereplace.h"
+#include "platform/text/wholefile.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -32,8 +36,13 @@ namespace {
 // The user a superuser becomes for the cases that need an ordinary user.
 constexpr uid_t kOtherUser = 65534;
 
+// Long enough for any replacement to end well before; a replacement that
+// waits is ended by it.
+constexpr unsigned kWatchdogSeconds = 60;
+
 const std::string kNew = "the new contents\n";
 const std::string kOld = "the old contents, somewhat longer than the new\n";
+const std::string kLonger(300, 'n');
 
 std::string Read(const std::string& path)
 {
@@ -90,6 +99,9 @@ FileReplaceResult RunInChild(const std::string& path, const std::string& bytes, 
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
+        // A replacement that waits for ever (a pipe opened for writing)
+        // ends the child rather than the test run.
+        ::alarm(kWatchdogSeconds);
         if (conditions.asOtherUser && ::geteuid() == 0) {
             if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0) ::_exit(2);
         }
@@ -135,6 +147,7 @@ struct Case {
     std::function<void(const std::string& folder)> check;
     bool needsSuperuser = false;
     std::function<void()> beforeInChild = {};
+    const std::string* bytes = &kNew;  // what is put into the file
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -153,6 +166,8 @@ std::string Link(const std::string& folder, const char* target)
     fs::create_symlink(target, folder + "/link");
     return folder + "/link";
 }
+
+std::string FolderPartOf(const std::string& path) { return fs::path(path).parent_path().string(); }
 
 std::string Pipe(const std::string& folder)
 {
@@ -181,6 +196,15 @@ std::string ReadOnlyFolder(const std::string& folder)
 void ExpectOld(const std::string& path) { EXPECT_EQ(Read(path), kOld); }
 
 const std::vector<std::string> kOnlyF = {"f.txt"};
+
+// The old file as it was, and nothing left beside it.
+void OldKept(const std::string& d)
+{
+    ExpectOld(d + "/f.txt");
+    EXPECT_EQ(Names(d), kOnlyF);
+}
+
+void OldKeptInReadOnlyFolder(const std::string& d) { OldKept(d + "/ro"); }
 
 const Case kCases[] = {
     {"NewFileGetsTheDefaultMode",
@@ -296,17 +320,28 @@ const Case kCases[] = {
          EXPECT_TRUE(fs::is_fifo(d + "/f.txt"));
          EXPECT_EQ(Names(d), kOnlyF);
      }},
-    {"PipeIsWrittenInPlace",
+    // Opening a pipe for writing waits for its reader: the window would
+    // hang for ever. A user's file is written where it stands only when it
+    // is a regular file.
+    {"PipeIsRefusedInPlaceToo",
      Pipe,
-     With(&FileReplaceOptions::rewriteInPlace),
+     tovali::UserFileReplace(),
      {},
-     Step::Done,
+     Step::Prepare,
      0,
-     nullptr,
-     [](const std::string& d) { EXPECT_TRUE(fs::is_fifo(d + "/f.txt")); },
-     false,
-     // A reader, so that opening the pipe for writing does not wait.
-     [] { (void)::open("f.txt", O_RDONLY | O_NONBLOCK); }},
+     "not a regular file",
+     [](const std::string& d) {
+         EXPECT_TRUE(fs::is_fifo(d + "/f.txt"));
+         EXPECT_EQ(Names(d), kOnlyF);
+     }},
+    {"DeviceIsRefusedInPlaceToo",
+     [](const std::string&) { return std::string("/dev/null"); },
+     tovali::UserFileReplace(),
+     {},
+     Step::Prepare,
+     0,
+     "not a regular file",
+     [](const std::string& d) { EXPECT_TRUE(Names(d).empty()); }},
     {"ReadOnlyFolderNamesTheCause",
      ReadOnlyFolder,
      {},
@@ -314,10 +349,7 @@ const Case kCases[] = {
      Step::Prepare,
      EACCES,
      "/ro is not writable",
-     [](const std::string& d) {
-         ExpectOld(d + "/ro/f.txt");
-         EXPECT_EQ(Names(d + "/ro"), kOnlyF);
-     }},
+     OldKeptInReadOnlyFolder},
     {"ReadOnlyFolderLetsAWritableFileBeRewrittenInPlace",
      ReadOnlyFolder,
      With(&FileReplaceOptions::rewriteInPlace),
@@ -329,6 +361,70 @@ const Case kCases[] = {
          EXPECT_EQ(Read(d + "/ro/f.txt"), kNew);
          EXPECT_EQ(Names(d + "/ro"), kOnlyF);
      }},
+    // The folder's mode bits decide for every user: a superuser, whom the
+    // system would let create a file there, is refused the same way.
+    {"ReadOnlyFolderNamesTheCauseToEveryUser",
+     ReadOnlyFolder,
+     {},
+     {},
+     Step::Prepare,
+     EACCES,
+     "/ro is not writable",
+     OldKeptInReadOnlyFolder},
+    {"ReadOnlyFolderHasTheFileRewrittenInPlaceForEveryUser",
+     [](const std::string& d) {
+         const std::string path = ReadOnlyFolder(d);
+         fs::create_hard_link(path, d + "/hard");
+         return path;
+     },
+     tovali::UserFileReplace(),
+     {},
+     Step::Done,
+     0,
+     nullptr,
+     [](const std::string& d) {
+         // The same file, not a new one in its place.
+         EXPECT_EQ(Read(d + "/hard"), kNew);
+         EXPECT_EQ(Names(d + "/ro"), kOnlyF);
+     }},
+    {"InPlaceRewriteOfALongerTextLengthensTheFile",
+     ReadOnlyFolder,
+     tovali::UserFileReplace(),
+     {true, 0},
+     Step::Done,
+     0,
+     nullptr,
+     [](const std::string& d) {
+         EXPECT_EQ(Read(d + "/ro/f.txt"), kLonger);
+         EXPECT_EQ(Names(d + "/ro"), kOnlyF);
+     },
+     false,
+     {},
+     &kLonger},
+    // The room for the new text is asked for before an old byte goes: a
+    // limit that the new text would pass leaves every old byte.
+    {"InPlaceRewriteBeyondTheFileSizeLimitLeavesEveryOldByte",
+     ReadOnlyFolder,
+     tovali::UserFileReplace(),
+     {true, 100},
+     Step::Write,
+     EFBIG,
+     nullptr,
+     OldKeptInReadOnlyFolder,
+     false,
+     {},
+     &kLonger},
+    {"UnwritableFileIsRefusedForEveryUser",
+     [](const std::string& d) {
+         Write(d + "/f.txt", kOld, 0444);
+         return d + "/f.txt";
+     },
+     tovali::UserFileReplace(),
+     {},
+     Step::Prepare,
+     EACCES,
+     "read-only",
+     [](const std::string& d) { ExpectOld(d + "/f.txt"); }},
     {"UnwritableFileIsRefused",
      [](const std::string& d) {
          Write(d + "/f.txt", kOld, 0444);
@@ -365,6 +461,36 @@ const Case kCases[] = {
          EXPECT_EQ(Names(d), kOnlyF);
      },
      true},
+    {"OwnerThatCannotBeKeptWithoutRoomLeavesEveryOldByte",
+     OpenFileInOpenFolder,
+     tovali::UserFileReplace(),
+     {true, 100},
+     Step::Write,
+     EFBIG,
+     nullptr,
+     [](const std::string& d) {
+         ExpectOld(d + "/f.txt");
+         EXPECT_EQ(StatOf(d + "/f.txt").st_uid, 0u);
+         EXPECT_EQ(Names(d), kOnlyF);
+     },
+     true,
+     {},
+     &kLonger},
+    {"LinkIsReplacedWhenLinksAreReplaced",
+     [](const std::string& d) {
+         Write(d + "/f.txt", kOld);
+         return Link(d, "f.txt");
+     },
+     With(&FileReplaceOptions::replaceLinks),
+     {},
+     Step::Done,
+     0,
+     nullptr,
+     [](const std::string& d) {
+         EXPECT_FALSE(fs::is_symlink(d + "/link"));
+         EXPECT_EQ(Read(d + "/link"), kNew);
+         ExpectOld(d + "/f.txt");
+     }},
     {"ShortWriteLeavesTheOldFile",
      [](const std::string& d) {
          Write(d + "/f.txt", kOld);
@@ -375,10 +501,7 @@ const Case kCases[] = {
      Step::Write,
      EFBIG,
      nullptr,
-     [](const std::string& d) {
-         ExpectOld(d + "/f.txt");
-         EXPECT_EQ(Names(d), kOnlyF);
-     }},
+     OldKept},
     {"ShortWriteWithAVisibleTemporaryLeavesNothing",
      [](const std::string& d) {
          Write(d + "/f.txt", kOld);
@@ -389,10 +512,7 @@ const Case kCases[] = {
      Step::Write,
      EFBIG,
      nullptr,
-     [](const std::string& d) {
-         ExpectOld(d + "/f.txt");
-         EXPECT_EQ(Names(d), kOnlyF);
-     }},
+     OldKept},
 };
 
 class FileReplaceTest : public ::testing::TestWithParam<Case> {
@@ -413,7 +533,7 @@ TEST_P(FileReplaceTest, LeavesTheFileWholeAndSaysWhy)
     const std::function<void()> before = c.beforeInChild ? [this, &c] {
         if (::chdir(dir_.c_str()) == 0) c.beforeInChild();
     } : std::function<void()>();
-    const FileReplaceResult result = RunInChild(path, kNew, c.options, c.conditions, before);
+    const FileReplaceResult result = RunInChild(path, *c.bytes, c.options, c.conditions, before);
     EXPECT_EQ(result.step, c.step) << result.reason;
     if (c.error >= 0) {
         EXPECT_EQ(result.error, c.error) << result.reason;
@@ -437,6 +557,166 @@ TEST(FileReplace, FolderTakingNoNewFilesIsNamedAsTheCause)
     EXPECT_EQ(result.step, Step::Prepare);
     EXPECT_EQ(result.reason.find("No such file"), std::string::npos) << result.reason;
     EXPECT_EQ(result.reason.rfind("the folder /proc ", 0), 0u) << result.reason;
+}
+
+// A program that holds a file locked while it writes it: replacing the file
+// would send that program's later bytes to a file nobody finds, and writing
+// it where it stands would mix the two programs' bytes. The lock is held by
+// another process, as another program would hold it.
+class WriterHoldingALock {
+public:
+    enum class Kind {
+        Fcntl,
+        Flock
+    };
+
+    WriterHoldingALock(const std::string& path, Kind kind)
+    {
+        int ready[2];
+        int hold[2];
+        if (::pipe(ready) != 0 || ::pipe(hold) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(hold[1]);
+            const int fd = ::open(path.c_str(), O_RDWR);
+            struct flock range {};
+            range.l_type = F_WRLCK;
+            range.l_whence = SEEK_SET;
+            const bool locked =
+                fd >= 0 && (kind == Kind::Fcntl ? ::fcntl(fd, F_SETLK, &range) : ::flock(fd, LOCK_EX | LOCK_NB)) == 0;
+            const char answer = locked ? 'y' : 'n';
+            if (::write(ready[1], &answer, 1) != 1) ::_exit(1);
+            // Holds the lock until the test lets go.
+            char ignored;
+            while (::read(hold[0], &ignored, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(hold[0]);
+        char answer = 'n';
+        locked_ = ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+        ::close(ready[0]);
+        hold_ = hold[1];
+    }
+    ~WriterHoldingALock() { LetGo(); }
+
+    bool locked() const { return locked_; }
+    void LetGo()
+    {
+        if (hold_ < 0) return;
+        ::close(hold_);
+        hold_ = -1;
+        ::waitpid(pid_, nullptr, 0);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int hold_ = -1;
+    bool locked_ = false;
+};
+
+TEST(FileReplace, FileThatAWriterHoldsLockedIsRefusedAsTheReaderRefusesIt)
+{
+    using Kind = WriterHoldingALock::Kind;
+    struct Row {
+        const char* name;
+        bool readOnlyFolder;  // written where it stands rather than replaced
+        Kind kind;
+    } const rows[] = {
+        {"replaced, fcntl lock", false, Kind::Fcntl},
+        {"replaced, flock lock", false, Kind::Flock},
+        {"in place, fcntl lock", true, Kind::Fcntl},
+        {"in place, flock lock", true, Kind::Flock},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        tovali::testing::TempDir temp;
+        const std::string path = row.readOnlyFolder ? ReadOnlyFolder(temp.Root()) : temp.Path("f.txt");
+        if (!row.readOnlyFolder) Write(path, kOld);
+        const ino_t inode = StatOf(path).st_ino;
+        WriterHoldingALock writer(path, row.kind);
+        ASSERT_TRUE(writer.locked());
+        const FileReplaceResult refused = tovali::ReplaceFileContents(path, kLonger, tovali::UserFileReplace());
+        EXPECT_EQ(refused.step, Step::Prepare) << refused.reason;
+        EXPECT_EQ(refused.reason, tovali::kLockedByWriter);
+        ExpectOld(path);
+        EXPECT_EQ(StatOf(path).st_ino, inode);
+        EXPECT_EQ(Names(FolderPartOf(path)), kOnlyF);
+        // It was the lock.
+        writer.LetGo();
+        const FileReplaceResult saved = tovali::ReplaceFileContents(path, kLonger, tovali::UserFileReplace());
+        EXPECT_TRUE(saved.ok()) << saved.reason;
+        EXPECT_EQ(Read(path), kLonger);
+    }
+}
+
+// A disk that is full: a small file system of its own, mounted where only
+// this test's child process sees it. Needs the right to mount (a superuser
+// whom the system lets make a mount namespace).
+TEST(FileReplace, FullDiskLeavesEveryOldByte)
+{
+    tovali::testing::TempDir temp;
+    const std::string disk = temp.Path("disk");
+    fs::create_directory(disk);
+    ::chmod(temp.Root().c_str(), 0755);
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    constexpr int kCannotMount = 77;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        ::alarm(kWatchdogSeconds);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tovali", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+            ::_exit(kCannotMount);
+        std::string failures;
+        const std::string old = kOld + std::string(3000, 'o');
+        const std::string bytes(20000, 'n');
+        for (const bool inPlace : {false, true}) {
+            const std::string folder = disk + (inPlace ? "/ro" : "/rw");
+            fs::create_directory(folder);
+            Write(folder + "/f.txt", old, 0666);
+        }
+        // Every block taken.
+        {
+            std::ofstream filler(disk + "/filler", std::ios::binary);
+            const std::string block(4096, 'x');
+            for (int i = 0; i < 64 && filler; ++i) filler << block << std::flush;
+        }
+        ::chmod((disk + "/ro").c_str(), 0555);
+        ::chmod((disk + "/rw").c_str(), 0777);
+        // An ordinary user, whom the read-only folder refuses a new file.
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0))
+            ::_exit(kCannotMount);
+        for (const bool inPlace : {false, true}) {
+            const std::string folder = disk + (inPlace ? "/ro" : "/rw");
+            const std::string path = folder + "/f.txt";
+            const FileReplaceResult result = tovali::ReplaceFileContents(path, bytes, tovali::UserFileReplace());
+            const std::string row = inPlace ? "in place: " : "replaced: ";
+            if (result.step != Step::Write || result.error != ENOSPC)
+                failures += row + "not ENOSPC: " + result.reason + "\n";
+            if (Read(path) != old) failures += row + "the old bytes are lost\n";
+            if (Names(folder) != kOnlyF) failures += row + "a file is left beside\n";
+        }
+        const bool sent =
+            ::write(channel[1], failures.data(), failures.size()) == static_cast<ssize_t>(failures.size());
+        ::_exit(sent ? 0 : 3);
+    }
+    ::close(channel[1]);
+    std::string failures;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        failures.append(buffer, static_cast<std::size_t>(n));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kCannotMount) GTEST_SKIP() << "no right to mount a small file system";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(failures, "");
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <iterator>
 #include <string>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -62,6 +65,54 @@ TEST_F(FileRewriterTest, RefusesWhatItCannotRewriteAndSaysWhy)
         EXPECT_NE(file.Reason().find(c.why), std::string::npos) << file.Reason();
     }
     EXPECT_EQ(Read(readOnly), "kept");
+}
+
+// With the new length known, the old bytes stay until the new ones are all
+// written, and the old tail goes only at the end.
+TEST_F(FileRewriterTest, WithAKnownLengthOverwritesAndCutsTheOldTailAtTheEnd)
+{
+    const std::string path = Write("out.txt", std::string(300000, 'o'));
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    tovali::RewriteOptions options;
+    options.length = 5;
+    FileRewriter file;
+    ASSERT_TRUE(file.Open(path, options)) << file.Reason();
+    EXPECT_EQ(Read(path), std::string(300000, 'o'));
+    file.Write("new\r\n");
+    ASSERT_TRUE(file.Close()) << file.Reason();
+    EXPECT_EQ(Read(path), "new\r\n");
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+// No room for the new length (here the file-size limit, as a full disk or a
+// quota would refuse it): refused before any old byte is overwritten.
+TEST_F(FileRewriterTest, WithAKnownLengthButNoRoomLeavesEveryOldByte)
+{
+    const std::string old = "the old text\r\n";
+    const std::string path = Write("out.txt", old);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 100;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        tovali::RewriteOptions options;
+        options.length = 1000;
+        FileRewriter file;
+        const bool opened = file.Open(path, options);
+        file.Write(std::string(1000, 'n'));
+        const bool refusedForRoom =
+            !opened && !file.Close() && file.failure() == FileRewriter::Failure::Room && file.error() == EFBIG;
+        ::_exit(refusedForRoom ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Read(path), old);
 }
 
 }  // namespace

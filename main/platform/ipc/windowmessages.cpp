@@ -1,5 +1,7 @@
 #include "platform/ipc/windowmessages.h"
 
+#include "platform/text/filerewrite.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -107,16 +109,10 @@ bool SameUser(int fd)
     return PeerCredentials(fd, credentials) && credentials.uid == ::geteuid();
 }
 
-bool WriteAll(int fd, const unsigned char* data, std::size_t size, int flags)
+bool SendAll(int fd, const unsigned char* data, std::size_t size, int flags)
 {
-    while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL | flags);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    int error = 0;
+    return tovali::WriteAll(fd, {reinterpret_cast<const char*>(data), size}, error, MSG_NOSIGNAL | flags);
 }
 
 bool ReadAll(int fd, unsigned char* data, std::size_t size)
@@ -410,7 +406,7 @@ bool PeerConnection::Reply(std::int64_t result)
     PutLittleEndian(reply, static_cast<std::uint64_t>(result), kReplySize);
     // A sender that sends without reading its replies would fill the
     // socket; it is dropped rather than waited for.
-    return WriteAll(fd_.get(), reply, kReplySize, MSG_DONTWAIT);
+    return SendAll(fd_.get(), reply, kReplySize, MSG_DONTWAIT);
 }
 
 // ---------------------------------------------------------------------------
@@ -443,7 +439,7 @@ bool WindowConnection::Send(const Message& message, std::int64_t* result)
     unsigned char frame[kFrameSize];
     EncodeFrame(message, frame);
     unsigned char reply[kReplySize];
-    if (!WriteAll(fd_.get(), frame, kFrameSize, 0) || !ReadAll(fd_.get(), reply, kReplySize)) {
+    if (!SendAll(fd_.get(), frame, kFrameSize, 0) || !ReadAll(fd_.get(), reply, kReplySize)) {
         Close();
         return false;
     }

@@ -1,6 +1,7 @@
 #include "platform/text/filereplace.h"
 
 #include "platform/text/pathparts.h"
+#include "platform/text/wholefile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,6 +27,8 @@ constexpr int kTempNameAttempts = 100;
 // so that the temporary name stays within the file system's limit.
 constexpr std::size_t kTempNameRoom = 40;
 
+const char* const kNotRegular = "not a regular file";
+
 FileReplaceResult Failed(Step step, int error, std::string reason = {})
 {
     // A write that stops without saying why still must not pass for done.
@@ -45,13 +48,14 @@ std::string FolderOf(const std::string& path)
 }
 
 // The file the bytes go to. A link that leads nowhere is the target itself,
-// so the new file takes its place; a link that cannot be followed otherwise
-// (a loop, a folder that may not be searched) is an error.
-bool ResolveTarget(const std::string& path, std::string& target, int& error)
+// so the new file takes its place, as is any link when links are replaced; a
+// link that cannot be followed otherwise (a loop, a folder that may not be
+// searched) is an error.
+bool ResolveTarget(const std::string& path, bool replaceLinks, std::string& target, int& error)
 {
     target = path;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    if (replaceLinks || ::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
     char* real = ::realpath(path.c_str(), nullptr);
     if (!real) {
         error = errno;
@@ -62,16 +66,22 @@ bool ResolveTarget(const std::string& path, std::string& target, int& error)
     return true;
 }
 
-bool WriteAll(int fd, std::string_view bytes)
+// The target as it stands; none when it is missing or, when links are
+// replaced, a link.
+bool ExistingTarget(const std::string& target, bool replaceLinks, struct stat& st)
 {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0) errno = EIO;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
+    if (replaceLinks) return ::lstat(target.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
+    return ::stat(target.c_str(), &st) == 0;
+}
+
+// The existing target opened for reading and locked as the reader locks it,
+// so that a writer who locks cannot start while it is replaced; false when a
+// writer holds it locked already. A file this user may not read is replaced
+// unlocked, as it is never read here either.
+bool GuardAgainstWriters(const std::string& target, FileDescriptor& guard)
+{
+    guard = FileDescriptor(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    return !guard || TakeReadersLock(guard.get());
 }
 
 // A new file beside target, created with the default mode.
@@ -90,9 +100,10 @@ int CreateTemporary(const std::string& target, bool visible, std::string& temp)
     return -1;
 }
 
-// Why no file could be created in folder, creation having failed with error.
-// Some file systems (/proc) answer "no such file" for a folder that exists
-// but takes no new file; the reason then says so.
+// Why no file can be created in folder, creation having failed with error
+// (0: not tried, the folder being read-only by the rule of MayWrite). Some
+// file systems (/proc) answer "no such file" for a folder that exists but
+// takes no new file; the reason then says so.
 struct NoNewFile {
     int error;
     std::string reason;
@@ -104,8 +115,8 @@ NoNewFile WhyNoNewFile(const std::string& folder, int error)
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) return {errno, std::strerror(errno), false};
     if (!S_ISDIR(st.st_mode)) return {ENOTDIR, std::strerror(ENOTDIR), false};
-    if (::access(folder.c_str(), W_OK) != 0) {
-        const int denied = errno;
+    if (!MayWrite(folder)) {
+        const int denied = ::access(folder.c_str(), W_OK) != 0 ? errno : EACCES;
         return {denied, "the folder " + folder + " is not writable: " + std::strerror(denied), true};
     }
     if (error == ENOENT || error == EACCES || error == EPERM)
@@ -119,20 +130,19 @@ void Discard(int fd, const std::string& temp)
     ::unlink(temp.c_str());
 }
 
-// The file written where it stands: its contents are complete in memory, but
-// a failure half way leaves it incomplete. Nothing is synced, as a pipe
-// could not be.
+// The file written where it stands, through the one in-place writer: room
+// for every new byte is reserved before the first old one is overwritten.
+// Nothing is synced, as the file's own writer would not sync either.
 FileReplaceResult RewriteInPlace(const std::string& target, std::string_view bytes)
 {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) return Failed(Step::Prepare, errno);
-    if (!WriteAll(fd, bytes)) {
-        const int error = errno;
-        ::close(fd);
-        return Failed(Step::Write, error);
-    }
-    if (::close(fd) != 0) return Failed(Step::Write, errno);
-    return {};
+    RewriteOptions options;
+    options.length = bytes.size();
+    options.regularOnly = true;
+    FileRewriter file;
+    if (file.Open(target, options)) file.Write(bytes);
+    if (file.Close()) return {};
+    const Step step = file.failure() == FileRewriter::Failure::Open ? Step::Prepare : Step::Write;
+    return Failed(step, file.error(), file.Why());
 }
 
 }  // namespace
@@ -142,22 +152,29 @@ FileReplaceResult ReplaceFileContents(const std::string& path, std::string_view 
 {
     std::string target;
     int error = 0;
-    if (!ResolveTarget(path, target, error)) return Failed(Step::Prepare, error);
+    if (!ResolveTarget(path, options.replaceLinks, target, error)) return Failed(Step::Prepare, error);
 
     struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
+    const bool exists = ExistingTarget(target, options.replaceLinks, old);
+    // Looked at before anything is opened: opening a pipe for writing waits
+    // for its reader, and a device is no file to replace.
     if (exists && S_ISDIR(old.st_mode)) return Failed(Step::Prepare, EISDIR);
-    if (exists && !S_ISREG(old.st_mode)) {
-        // A device or pipe is written to, never replaced by a file.
-        if (options.rewriteInPlace) return RewriteInPlace(target, bytes);
-        return Failed(Step::Prepare, 0, "not a regular file");
+    if (exists && !S_ISREG(old.st_mode)) return Failed(Step::Prepare, 0, kNotRegular);
+    if (exists && options.refuseUnwritable && !MayWrite(target)) {
+        const int denied = ::access(target.c_str(), W_OK) != 0 ? errno : EACCES;
+        return Failed(Step::Prepare, denied, kReadOnlyFile);
     }
-    if (exists && options.refuseUnwritable && ::access(target.c_str(), W_OK) != 0) return Failed(Step::Prepare, errno);
+    // Held until the new contents are in place.
+    FileDescriptor guard;
+    if (exists && !GuardAgainstWriters(target, guard)) return Failed(Step::Prepare, 0, kLockedByWriter);
 
+    // A folder that says it is read-only takes no new file from anybody,
+    // though the system would let a superuser put one there.
+    const std::string folder = FolderOf(target);
     std::string temp;
-    const int fd = CreateTemporary(target, options.visibleTemporary, temp);
+    const int fd = MayWrite(folder) ? CreateTemporary(target, options.visibleTemporary, temp) : -1;
     if (fd < 0) {
-        const NoNewFile why = WhyNoNewFile(FolderOf(target), errno);
+        const NoNewFile why = WhyNoNewFile(folder, temp.empty() ? 0 : errno);
         // A folder that takes no new file still lets a file in it be rewritten.
         if (exists && why.folderRefuses && options.rewriteInPlace) return RewriteInPlace(target, bytes);
         return Failed(Step::Prepare, why.error, why.reason);
@@ -178,8 +195,9 @@ FileReplaceResult ReplaceFileContents(const std::string& path, std::string_view 
     }
     // On disk before it takes the old file's place, so that a crash leaves
     // either file whole.
-    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
-        const int failure = errno;
+    int written = 0;
+    if (!WriteAll(fd, bytes, written) || ::fsync(fd) != 0) {
+        const int failure = written ? written : errno;
         Discard(fd, temp);
         return Failed(Step::Write, failure);
     }

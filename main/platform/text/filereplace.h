@@ -10,17 +10,26 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/filerewrite.h"
+
 namespace tovali {
 
 struct FileReplaceOptions {
-    // An existing file this user may not write is refused rather than
-    // replaced: replacing its folder entry would get round its protection.
+    // An existing file that may not be written (MayWrite) is refused rather
+    // than replaced: replacing its folder entry would get round its
+    // protection.
     bool refuseUnwritable = false;
-    // Where no new file can take the old one's place (a device or pipe, a
-    // folder that takes no new file, an owner that cannot be kept) the old
-    // file is written where it stands. Without this a device or pipe is
-    // refused and a file whose owner cannot be kept becomes the writer's.
+    // Where no new file can take the old one's place (a folder that takes no
+    // new file by the rule of MayWrite, an owner that cannot be kept) the old
+    // file is rewritten where it stands, room for the new bytes reserved
+    // first. Without this such a folder refuses, and a file whose owner
+    // cannot be kept becomes the writer's.
     bool rewriteInPlace = false;
+    // A symbolic link at the path is replaced by the new file instead of
+    // followed: for the program's own files, which nobody links on purpose,
+    // so that a link put in their place never has the program write over the
+    // file it leads to.
+    bool replaceLinks = false;
     // The temporary file is named target + ".tmp..." so that whatever finds
     // the target by a name pattern finds a leftover as well; otherwise it is
     // a hidden file.
@@ -34,8 +43,10 @@ struct FileReplaceResult {
     enum class Step {
         Done,     // the file holds the new bytes
         Prepare,  // nothing was written: the target or its folder refused
-        Write,    // writing the bytes failed; a file written where it stands
-                  // is then incomplete, any other target is untouched
+        Write,    // writing the bytes failed, for want of room among other
+                  // causes; the target is untouched, unless it was written
+                  // where it stands and a write after the reservation of its
+                  // room failed
         Rename,   // the complete new file could not take the target's place
     };
 
@@ -48,8 +59,12 @@ struct FileReplaceResult {
 };
 
 // Puts bytes into path. A symbolic link is followed, so the file it leads to
-// gets the bytes and the link stays; a link that leads nowhere is replaced.
-// An existing file keeps its owner where the system allows it.
+// gets the bytes and the link stays, unless links are to be replaced; a link
+// that leads nowhere is replaced. An existing file keeps its owner where the
+// system allows it. Anything but a regular file (a folder, a pipe, a device)
+// is refused before it is opened, and so is a file that a writer holds locked
+// (kLockedByWriter, as the reader refuses it): replacing it would leave that
+// writer's later bytes in a file nobody finds.
 FileReplaceResult ReplaceFileContents(const std::string& path, std::string_view bytes,
                                       const FileReplaceOptions& options = {});
 
@@ -60,9 +75,10 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, const FileRepl
 
 // The options for a file the user chose (a pane's file): a file that refuses
 // writing is refused, as replacing its entry would get round that; where no
-// new file can take the old one's place (a device or pipe, a folder that
-// takes no new file, an owner that cannot be kept) the old file is rewritten
-// where it stands, its new contents being complete in memory by then.
+// new file can take the old one's place (a folder that takes no new file, an
+// owner that cannot be kept) the old file is rewritten where it stands, its
+// new contents being complete in memory by then and room for them reserved
+// before an old byte is overwritten.
 FileReplaceOptions UserFileReplace();
 
 }  // namespace tovali

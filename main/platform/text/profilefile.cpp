@@ -66,7 +66,6 @@ std::string_view ValueOf(std::string_view line)
     return v;
 }
 
-
 // The line's kind and name: a "[name]" line opens a section (also when it
 // holds an "="), a line with "=" is a key, anything else is kept as it is.
 ProfileLine MakeLine(std::string text, std::string end)
@@ -210,10 +209,7 @@ void ReplaceProfile(const std::string& path, const std::string& bytes)
     struct stat st {};
     const bool exists = ::stat(path.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) throw ProfileWriteError(path, "not a regular file");
-    // A file without any write permission counts as read-only even for a
-    // user whom the system would let write it.
-    if (exists && (::access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0))
-        throw ProfileWriteError(path, "the file is read-only");
+    if (exists && !MayWrite(path)) throw ProfileWriteError(path, kReadOnlyFile);
     if (exists && ReadOwnFileText(path) == bytes) return;
     const FileReplaceResult result = ReplaceFileContents(path, bytes);
     if (!result.ok()) throw ProfileWriteError(path, result.reason);

@@ -44,20 +44,6 @@ std::size_t ReadFully(int fd, char* buffer, std::size_t n, const std::string& pa
     return filled;
 }
 
-// A shared lock that a writer holding an exclusive one (flock or fcntl style)
-// denies, and that keeps writers who lock from starting meanwhile. Locks are
-// advisory, and a file system without them is read unlocked. The locks end
-// with the descriptor.
-void LockAgainstWriters(int fd, const std::string& path)
-{
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) throw ErrorOf(path, kLockedByWriter);
-    struct flock range {};
-    range.l_type = F_RDLCK;
-    range.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_OFD_SETLK, &range) != 0 && (errno == EAGAIN || errno == EACCES))
-        throw ErrorOf(path, kLockedByWriter);
-}
-
 // Opened without waiting (a pipe with no writer yet would block the open,
 // and a device might), then switched back to blocking reads; what may not be
 // read is refused. A pipe that is to be read to its end is opened waiting
@@ -74,7 +60,8 @@ FileDescriptor OpenForReading(const std::string& path, const WholeFileOptions& o
     if (!S_ISREG(st.st_mode) && !pipeAllowed) throw ErrorOf(path, kNotRegular);
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) throw ErrorOf(path, errno);
-    if (options.lockAgainstWriters && S_ISREG(st.st_mode)) LockAgainstWriters(fd.get(), path);
+    if (options.lockAgainstWriters && S_ISREG(st.st_mode) && !TakeReadersLock(fd.get()))
+        throw ErrorOf(path, kLockedByWriter);
     return fd;
 }
 
@@ -129,6 +116,18 @@ FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
         fd_ = std::exchange(other.fd_, -1);
     }
     return *this;
+}
+
+// Both kinds of lock, as a writer may hold either. Locks are advisory, and a
+// file system without them is read unlocked. The locks end with the
+// descriptor.
+bool TakeReadersLock(int fd)
+{
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
+    struct flock range {};
+    range.l_type = F_RDLCK;
+    range.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &range) == 0 || (errno != EAGAIN && errno != EACCES);
 }
 
 bool IsPipe(const std::string& path)

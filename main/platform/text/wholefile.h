@@ -70,6 +70,13 @@ inline constexpr const char* kShortenedWhileRead = "読み込み中にファイ�
 // The reason given for a file that a writer holds locked.
 inline constexpr const char* kLockedByWriter = "他のプログラムが書き込み中です";
 
+// A shared lock on the file open at fd (for reading), which a writer holding
+// an exclusive one (flock or fcntl style) denies, and which keeps writers who
+// lock from starting meanwhile; false when a writer holds the file locked.
+// The one test of the reader, and of the writers that must not replace a
+// file under another program's hands.
+bool TakeReadersLock(int fd);
+
 // The message of a file that cannot be read: it names the file and the reason.
 std::string ReadFailureText(const std::string& path, const std::string& reason);
 
