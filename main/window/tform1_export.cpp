@@ -318,16 +318,17 @@ void TForm1::ShowProgress(ExportRun& run, int index)
     run.Status.assign("出力中：");
     run.Status += Decimal(index);
     run.Status += "行";
-    run.App->SetStatusBar(run.Status);
-    const int panel = Status->PanelCount() - 1;
     const auto now = std::chrono::steady_clock::now();
-    if (run.PanelShowsProgress && now - run.LastRepaint < kProgressRepaintInterval) return;
-    if (!run.PanelShowsProgress) run.SavedPanelText = Status->PanelText(panel);
-    run.PanelShowsProgress = true;
-    run.LastRepaint = now;
-    Status->SetPanelText(panel, QString::fromStdString(run.Status));
-    // The export runs inside one event, so the bar is painted at once.
-    Status->repaint();
+    if (!run.PanelShowsProgress || now - run.LastRepaint >= kProgressRepaintInterval) {
+        const int panel = Status->PanelCount() - 1;
+        if (!run.PanelShowsProgress) run.SavedPanelText = Status->PanelText(panel);
+        run.PanelShowsProgress = true;
+        run.LastRepaint = now;
+        Status->SetPanelText(panel, QString::fromStdString(run.Status));
+        // The export runs inside one event, so the bar is painted at once.
+        Status->repaint();
+    }
+    run.App->SetStatusBar(run.Status);
 }
 
 // Switching screen updating back on is when the application finishes the
