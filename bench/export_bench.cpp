@@ -5,14 +5,22 @@
 //
 //   bench_export [--lines N] [--runs R]
 //
-// Prints the median and the worst of R runs of each mode, with the share of
-// the time spent writing the file, and MISSED when the median of a mode
-// exceeds the target. Runs on the offscreen platform, in one process.
+// Every run is a fresh child process on the offscreen platform, which builds
+// the texts, compares them and then exports once. Prints, per mode, the
+// median and the worst of R runs of the export's wall and processor time and
+// of its peak memory net of the process before it (the idle window holding
+// the compared texts), and
+// MISSED when a median misses its target.
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,13 +41,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Two 100,000-line texts go out within this.
-constexpr double kTargetSeconds = 3.0;
+// Two 10^6-line texts go out within this, all rows (less for fewer lines, in
+// proportion), and the export's rows take no more than this on top of the
+// memory the window held before: a million rows must not be held at once.
+constexpr double kTargetSecondsPerMillionLines = 5.0;
+constexpr double kTargetGrowthMb = 150;
 constexpr double kEditedShare = 0.05;
 
 struct Options {
     int lines = 100000;
     int runs = 5;
+    std::string child;  // "all" or "differences" in a child
 };
 
 Options ParseOptions(int argc, char** argv)
@@ -48,8 +60,37 @@ Options ParseOptions(int argc, char** argv)
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--lines")) o.lines = std::atoi(argv[i + 1]);
         if (!std::strcmp(argv[i], "--runs")) o.runs = std::max(1, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--child")) o.child = argv[i + 1];
     }
     return o;
+}
+
+double ProcessorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// A figure of /proc/self/status in kB: "VmHWM:" the peak memory, "VmRSS:"
+// the memory now.
+long StatusKb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
+    return 0;
+}
+
+// Makes the peak the memory now, so that what the texts took while they
+// were made does not hide the export's own peak; the heap they freed goes
+// back first, so that the export cannot grow into it unseen.
+void ResetPeak()
+{
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // About 60 bytes, some of them Shift_JIS double-byte characters.
@@ -91,51 +132,51 @@ public:
     QString last;
 };
 
-// Writes into a folder of its own and notes when the file was complete.
+// Writes into a folder of its own; the written file is removed, not opened.
 class BenchDesktop : public tovali::automation::SpreadsheetDesktop {
 public:
     std::optional<tovali::automation::DesktopApplication> HandlerFor(std::string_view) override
     {
         return tovali::automation::DesktopApplication{"bench.desktop", "", "bench", "true %U", "", ""};
     }
-    // Asked for right before the file is written.
-    std::string CacheFolder() override
-    {
-        writing = Clock::now();
-        return folder.path().toStdString() + "/";
-    }
+    std::string CacheFolder() override { return folder.path().toStdString() + "/"; }
     void Open(const tovali::automation::DesktopApplication&, const std::string& file) override
     {
-        written = Clock::now();
         QFile::remove(QString::fromStdString(file));
     }
     QTemporaryDir folder;
-    Clock::time_point writing;
-    Clock::time_point written;
 };
 
 struct Figures {
-    std::vector<double> total;
-    std::vector<double> file;
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    std::vector<double> growthMb;
 };
 
-void Print(const char* mode, Figures f)
+// The median and the worst of the figures.
+std::pair<double, double> MedianWorst(std::vector<double> v)
 {
-    std::sort(f.total.begin(), f.total.end());
-    std::sort(f.file.begin(), f.file.end());
-    const double median = f.total[f.total.size() / 2];
-    std::printf("%-20s median %6.3f s (file %6.3f s)  worst %6.3f s  target %.1f s %s\n", mode, median,
-                f.file[f.file.size() / 2], f.total.back(), kTargetSeconds, median <= kTargetSeconds ? "ok" : "MISSED");
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v.back()};
 }
 
-}  // namespace
+void Print(const char* mode, const Figures& f, double targetSeconds)
+{
+    const auto [wall, wallWorst] = MedianWorst(f.wall);
+    const auto [cpu, cpuWorst] = MedianWorst(f.cpu);
+    const auto [growth, growthWorst] = MedianWorst(f.growthMb);
+    std::printf("%-17s wall %7.3f s (worst %7.3f)  cpu %7.3f s (worst %7.3f)  %s\n", mode, wall, wallWorst, cpu,
+                cpuWorst, wall <= targetSeconds ? "ok" : "MISSED");
+    std::printf("%-17s peak +%6.1f MB (worst +%6.1f)  %s\n", "", growth, growthWorst,
+                growth <= kTargetGrowthMb ? "ok" : "MISSED");
+}
 
-int main(int argc, char** argv)
+// One export in this fresh process: prints "wall cpu growthKb".
+int RunChild(int argc, char** argv, const Options& o)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     tovali::Application app(argc, argv);
     tovali::Application::SetTitle(QStringLiteral("TovaliDiff"));
-    const Options o = ParseOptions(argc, argv);
     SilentDialogs silent;
     tovali::Dialogs::SetBackend(&silent);
     BenchDesktop desktop;
@@ -146,30 +187,70 @@ int main(int argc, char** argv)
     TForm1::StartOptions options;
     options.ProgramDir = programDir.path();
     TForm1 form(options);
-    std::vector<std::string> a, b;
-    MakeTexts(o.lines, a, b);
-    form.MemoA->Lines().Assign(a);
-    form.MemoB->Lines().Assign(b);
-    form.BtnChk->click();
-    std::printf("bench_export: %d and %zu lines, %zu and %zu differences, %d runs\n", o.lines, b.size(),
-                form.DiffsA.size(), form.DiffsB.size(), o.runs);
-
-    for (QAction* item : {form.PopAExAll, form.PopAExPart}) {
-        Figures f;
-        for (int run = 0; run < o.runs; ++run) {
-            const Clock::time_point start = Clock::now();
-            item->trigger();
-            const Clock::time_point end = Clock::now();
-            if (silent.last != QStringLiteral("Excel転送終了")) {
-                std::printf("export failed: %s\n", silent.last.toStdString().c_str());
-                return 1;
-            }
-            f.total.push_back(std::chrono::duration<double>(end - start).count());
-            f.file.push_back(std::chrono::duration<double>(desktop.written - desktop.writing).count());
-        }
-        Print(item == form.PopAExAll ? "all rows" : "differences only", f);
+    {
+        std::vector<std::string> a, b;
+        MakeTexts(o.lines, a, b);
+        form.MemoA->Lines().Assign(a);
+        form.MemoB->Lines().Assign(b);
     }
+    form.BtnChk->click();
+    QAction* item = o.child == "all" ? form.PopAExAll : form.PopAExPart;
+    ResetPeak();
+    const long before = StatusKb("VmRSS:");
+    const double cpu = ProcessorSeconds();
+    const Clock::time_point start = Clock::now();
+    item->trigger();
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    if (silent.last != QStringLiteral("Excel転送終了")) {
+        std::fprintf(stderr, "export failed: %s\n", silent.last.toStdString().c_str());
+        return 1;
+    }
+    std::printf("%.6f %.6f %ld %zu %zu %zu\n", wall, ProcessorSeconds() - cpu, StatusKb("VmHWM:") - before,
+                std::size_t(form.MemoB->Lines().Count()), form.DiffsA.size(), form.DiffsB.size());
     tovali::automation::AutomationServer::SetCurrent(nullptr);
     tovali::Dialogs::SetBackend(nullptr);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const Options o = ParseOptions(argc, argv);
+    if (!o.child.empty()) return RunChild(argc, argv, o);
+    const double targetSeconds = kTargetSecondsPerMillionLines * o.lines / 1e6;
+    // The shell that starts a child is /proc/self/exe to it, so the path is
+    // taken here.
+    char self[4096] = {};
+    if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 1;
+    bool announced = false;
+    for (const char* mode : {"all", "differences"}) {
+        Figures f;
+        for (int run = 0; run < o.runs; ++run) {
+            const std::string command =
+                "'" + std::string(self) + "' --lines " + std::to_string(o.lines) + " --child " + mode;
+            FILE* child = ::popen(command.c_str(), "r");
+            double wall = 0, cpu = 0;
+            long growthKb = 0;
+            std::size_t linesB = 0, diffsA = 0, diffsB = 0;
+            const int read =
+                child ? std::fscanf(child, "%lf %lf %ld %zu %zu %zu", &wall, &cpu, &growthKb, &linesB, &diffsA, &diffsB)
+                      : 0;
+            if (!child || ::pclose(child) != 0 || read != 6) {
+                std::printf("export failed\n");
+                return 1;
+            }
+            if (!announced) {
+                std::printf("bench_export: %d and %zu lines, %zu and %zu differences, %d runs per mode, target "
+                            "%.2f s and +%.0f MB\n",
+                            o.lines, linesB, diffsA, diffsB, o.runs, targetSeconds, kTargetGrowthMb);
+                announced = true;
+            }
+            f.wall.push_back(wall);
+            f.cpu.push_back(cpu);
+            f.growthMb.push_back(double(growthKb) / 1024);
+        }
+        Print(mode == std::string("all") ? "all rows" : "differences only", f, targetSeconds);
+    }
     return 0;
 }

@@ -28,6 +28,7 @@
 #include "platform/editor/teditor.h"
 #include "platform/ipc/pathmessages.h"
 #include "platform/text/stringlist.h"
+#include "window/exportrows.h"
 
 class QAbstractButton;
 class QAction;
@@ -544,14 +545,9 @@ public:
     // ------------------------------------------------------------------------
     // Export (tform1_export.cpp)
 
-    // One aligned row of the export: a line of TextA, of TextB or both.
-    struct ExportRow {
-        std::int32_t LineA = -1;  // -1: no line of TextA in the row
-        std::int32_t LineB = -1;
-        std::uint8_t RowKind = 0;  // 0 unchanged, 1 .. 3 the DiffKind, ExportContextRow
-    };
-    // An unchanged row kept around a difference when only differences go out.
-    static constexpr std::uint8_t ExportContextRow = 5;
+    // One aligned row of the export (window/exportrows.h).
+    using ExportRow = tovali::ExportRow;
+    static constexpr std::uint8_t ExportContextRow = tovali::kExportContextRow;
     // The palette indexes the three difference kinds are coloured with.
     struct ExcelColours {
         int Added = 0;
@@ -576,14 +572,16 @@ public:
 
 private:
     struct ExportRun;
-    void AlignExportRows(ExportRun& run);
+    void AlignRows(ExportRun& run);
     void ConnectExcel(ExportRun& run);
     void WriteExcelHeader(ExportRun& run);
     void TransferAllRows(ExportRun& run);
     void TransferDifferences(ExportRun& run);
     void MoveCursorsDown(ExportRun& run);
     void WriteExportRow(ExportRun& run, const ExportRow& row);
+    void ShowProgress(ExportRun& run, int index);
     void EndExport(ExportRun& run);
+    void RestoreStatusPanel(ExportRun& run);
 
 public:
 protected:

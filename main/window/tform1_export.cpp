@@ -9,8 +9,8 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
-#include <limits>
 #include <memory>
 
 #include "platform/automation/automation.h"
@@ -18,6 +18,8 @@
 #include "platform/text/codepage.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/statusbar.h"
+#include "window/exportrows.h"
 
 namespace automation = tovali::automation;
 using tovali::Dialogs;
@@ -57,56 +59,6 @@ enum ExportStep : int {
     kStepWriteRow = 502,
     kStepDifferences = 600,
 };
-
-// An entry past every line: a side whose list is used up compares with it.
-constexpr DiffEntry kEndMark{std::numeric_limits<std::int32_t>::max(), 0, 0, 0};
-
-const DiffEntry& EntryAt(const DiffList& diffs, std::size_t index)
-{
-    return index < diffs.size() ? diffs[index] : kEndMark;
-}
-
-// Nothing but characters with codes 0 to 32. Shift_JIS trail bytes are never
-// that low, so a byte test is enough.
-bool IsBlankLine(std::string_view line)
-{
-    return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) <= 32; });
-}
-
-// One side of the walk: its current line and its current entry.
-struct WalkSide {
-    const DiffList& Diffs;
-    int Count;
-    int Line = 0;
-    std::size_t Entry = 0;
-    bool Finished = false;
-
-    const DiffEntry& Current() const { return EntryAt(Diffs, Entry); }
-    void FollowLine()
-    {
-        if (!Finished && Line > Current().LineNo) ++Entry;
-    }
-    int Kind() const { return !Finished && Current().LineNo == Line ? Current().Kind : 0; }
-};
-
-enum class RowForm {
-    AloneA,
-    AloneB,
-    Pair
-};
-
-RowForm FormOfRow(const WalkSide& a, const WalkSide& b, bool blankA, bool blankB, int kindA, int kindB)
-{
-    const auto standsAlone = [](int kind) { return kind == tovali::kDiffAdded || kind == tovali::kDiffMoved; };
-    if (blankA && blankB) return RowForm::Pair;
-    if (blankA) return RowForm::AloneA;
-    if (blankB) return RowForm::AloneB;
-    if (b.Finished) return RowForm::AloneA;
-    if (a.Finished) return RowForm::AloneB;
-    if (standsAlone(kindA)) return RowForm::AloneA;
-    if (standsAlone(kindB)) return RowForm::AloneB;
-    return RowForm::Pair;
-}
 
 // The channels of a colour whose quarter lies above the least quarter are
 // compared by their quarters; the others by their full value.
@@ -167,22 +119,17 @@ int ShownPartner(int line, int otherLine, const DiffList& diffs)
 
 std::string Decimal(int value) { return std::to_string(value); }
 
-// "出力中：" with the aligned row's index, in the application's status bar.
-void ShowProgress(automation::Application& app, std::string& status, int index)
-{
-    status.assign("出力中：");
-    status += Decimal(index);
-    status += "行";
-    app.SetStatusBar(status);
-}
+// The main window's status bar repaints at most this often while rows go
+// out: often enough to show the export advancing, rarely enough that
+// painting costs nothing next to the rows.
+constexpr std::chrono::milliseconds kProgressRepaintInterval{100};
 
 }  // namespace
 
 // State of one export; it lives only while the handler runs.
 struct TForm1::ExportRun {
     int Step = 0;
-    std::vector<ExportRow> Rows;
-    int LastRow = -1;  // index of the last row stored
+    std::vector<ExportRow> Rows;  // the rows stored, reserved once
     ExcelColours Colours;
     std::unique_ptr<automation::Application> App;
     std::unique_ptr<automation::Workbooks> Books;
@@ -192,6 +139,12 @@ struct TForm1::ExportRun {
     std::unique_ptr<automation::Range> CursorB;
     std::string Text;  // the line being written, in UTF-8
     std::string Status;
+    // The main window's last status panel shows the progress too, since our
+    // spreadsheet application has no status bar of its own on the screen;
+    // its text before the export comes back at the end.
+    QString SavedPanelText;
+    bool PanelShowsProgress = false;
+    std::chrono::steady_clock::time_point LastRepaint;
 };
 
 void TForm1::connectExportEvents()
@@ -204,7 +157,7 @@ void TForm1::PopAExAllClick(QObject* Sender)
     const bool allRows = TagOf(Sender) == 1;
     ExportRun run;
     try {
-        AlignExportRows(run);
+        AlignRows(run);
     } catch (...) {
         Dialogs::Message(
             QStringLiteral("初期化失敗：%1:%2").arg(run.Step).arg(tovali::DescribeException(std::current_exception())));
@@ -235,50 +188,13 @@ void TForm1::PopAExAllClick(QObject* Sender)
     Dialogs::Message(QStringLiteral("Excel転送終了"));
 }
 
-void TForm1::AlignExportRows(ExportRun& run)
+void TForm1::AlignRows(ExportRun& run)
 {
     run.Step = kStepAllocate;
-    const int countA = MemoA->Lines().Count();
-    const int countB = MemoB->Lines().Count();
-    // Every row uses up at least one line, so this many slots always suffice.
-    run.Rows.assign(static_cast<std::size_t>(countA) + static_cast<std::size_t>(countB), ExportRow{});
-
+    run.Rows.reserve(tovali::ExportRowCapacity(MemoA->Lines(), MemoB->Lines()));
+    // The walk's own steps cannot fail: its rows fit the table reserved above.
     run.Step = kStepStart;
-    WalkSide a{DiffsA, countA};
-    WalkSide b{DiffsB, countB};
-    a.Finished = countA == 0;
-    b.Finished = countB == 0;
-    while (!a.Finished || !b.Finished) {
-        // Entries ascend and a line grows by at most 1 per row, so one step
-        // per row keeps each side's entry level with its line.
-        run.Step = kStepNextEntryA;
-        a.FollowLine();
-        run.Step = kStepNextEntryB;
-        b.FollowLine();
-        run.Step = kStepKinds;
-        const int kindA = a.Kind();
-        const int kindB = b.Kind();
-        run.Step = kStepBlanks;
-        const bool blankA = !a.Finished && IsBlankLine(MemoA->Lines().Line(static_cast<std::size_t>(a.Line)));
-        const bool blankB = !b.Finished && IsBlankLine(MemoB->Lines().Line(static_cast<std::size_t>(b.Line)));
-        run.Step = kStepForm;
-        const RowForm form = FormOfRow(a, b, blankA, blankB, kindA, kindB);
-        run.Step = kStepCount;
-        ExportRow& row = run.Rows[static_cast<std::size_t>(++run.LastRow)];
-        if (form == RowForm::AloneA) {
-            run.Step = kStepAloneA;
-            row = {a.Line++, -1, static_cast<std::uint8_t>(kindA)};
-        } else if (form == RowForm::AloneB) {
-            run.Step = kStepAloneB;
-            row = {-1, b.Line++, static_cast<std::uint8_t>(kindB)};
-        } else {
-            run.Step = kStepPair;
-            row = {a.Line++, b.Line++, static_cast<std::uint8_t>(kindA)};
-        }
-        run.Step = kStepFinished;
-        a.Finished = a.Finished || a.Line >= countA;
-        b.Finished = b.Finished || b.Line >= countB;
-    }
+    tovali::AlignExportRows(MemoA->Lines(), MemoB->Lines(), DiffsA, DiffsB, run.Rows);
 }
 
 void TForm1::ConnectExcel(ExportRun& run)
@@ -357,12 +273,13 @@ void TForm1::WriteExportRow(ExportRun& run, const ExportRow& row)
 void TForm1::TransferAllRows(ExportRun& run)
 {
     run.Step = kStepAllRows;
-    for (int i = 0; i <= run.LastRow; ++i) {
+    const int rows = static_cast<int>(run.Rows.size());
+    for (int i = 0; i < rows; ++i) {
         run.Step = kStepMoveDown;
         MoveCursorsDown(run);
         run.Step = kStepWriteRow;
         WriteExportRow(run, run.Rows[static_cast<std::size_t>(i)]);
-        ShowProgress(*run.App, run.Status, i);
+        ShowProgress(run, i);
     }
 }
 
@@ -373,11 +290,13 @@ void TForm1::TransferDifferences(ExportRun& run)
         return kind >= tovali::kDiffAdded && kind <= tovali::kDiffMoved;
     };
     if (AddRow > 0) {
-        for (int i = 0; i <= run.LastRow; ++i)
-            if (isDifference(run.Rows[static_cast<std::size_t>(i)].RowKind)) MarkContextRows(run.Rows, i, run.LastRow);
+        const int lastRow = static_cast<int>(run.Rows.size()) - 1;
+        for (int i = 0; i <= lastRow; ++i)
+            if (isDifference(run.Rows[static_cast<std::size_t>(i)].RowKind)) MarkContextRows(run.Rows, i, lastRow);
     }
     int lastWritten = kNoRowWritten;
-    for (int i = 0; i <= run.LastRow; ++i) {
+    const int rows = static_cast<int>(run.Rows.size());
+    for (int i = 0; i < rows; ++i) {
         const ExportRow& row = run.Rows[static_cast<std::size_t>(i)];
         if (row.RowKind == 0) continue;
         MoveCursorsDown(run);
@@ -388,15 +307,51 @@ void TForm1::TransferDifferences(ExportRun& run)
                 run.CursorA->Offset(0, column)->Borders(automation::kEdgeTop)->SetWeight(kGapBorderWeight);
         }
         lastWritten = i;
-        ShowProgress(*run.App, run.Status, i);
+        ShowProgress(run, i);
     }
 }
 
+// "出力中：" with the aligned row's index, in the application's status bar
+// and in the main window's.
+void TForm1::ShowProgress(ExportRun& run, int index)
+{
+    run.Status.assign("出力中：");
+    run.Status += Decimal(index);
+    run.Status += "行";
+    const auto now = std::chrono::steady_clock::now();
+    if (!run.PanelShowsProgress || now - run.LastRepaint >= kProgressRepaintInterval) {
+        const int panel = Status->PanelCount() - 1;
+        if (!run.PanelShowsProgress) run.SavedPanelText = Status->PanelText(panel);
+        run.PanelShowsProgress = true;
+        run.LastRepaint = now;
+        Status->SetPanelText(panel, QString::fromStdString(run.Status));
+        // The export runs inside one event, so the bar is painted at once.
+        Status->repaint();
+    }
+    run.App->SetStatusBar(run.Status);
+}
+
+// Switching screen updating back on is when the application finishes the
+// workbook, so the progress stays in the window until then.
 void TForm1::EndExport(ExportRun& run)
 {
     run.Rows = {};
-    run.App->SetStatusBar("");
-    run.App->SetScreenUpdating(true);
+    try {
+        run.App->SetStatusBar("");
+        run.App->SetScreenUpdating(true);
+    } catch (...) {
+        RestoreStatusPanel(run);
+        throw;
+    }
+    RestoreStatusPanel(run);
+}
+
+void TForm1::RestoreStatusPanel(ExportRun& run)
+{
+    if (!run.PanelShowsProgress) return;
+    Status->SetPanelText(Status->PanelCount() - 1, run.SavedPanelText);
+    run.PanelShowsProgress = false;
+    Status->repaint();
 }
 
 void TForm1::MarkContextRows(std::vector<ExportRow>& Rows, int Index, int LastRow) const

@@ -92,6 +92,67 @@ TEST(AutomationSheetTest, ABlockTakesValueColourAndItsTopEdge)
     EXPECT_EQ(sheet.Columns().at(2).Width, 6);
 }
 
+// Rows handed over as "row:value,value".
+class RecordingSink : public automation::RowSink {
+public:
+    void WriteRow(const automation::SheetModel&, int row, const std::vector<automation::Cell>& cells) override
+    {
+        std::string text = std::to_string(row) + ":";
+        for (const automation::Cell& cell : cells) text += cell.Value + ",";
+        rows.push_back(text);
+    }
+    std::vector<std::string> rows;
+};
+
+TEST(AutomationSheetTest, AStreamingSheetHandsOverTheRowsAboveTheOneWritten)
+{
+    automation::SheetModel sheet;
+    RecordingSink sink;
+    sheet.StreamTo(&sink);
+    sheet.SetValue({1, 2, 1, 2}, "C2");
+    sheet.SetValue({3, 1, 3, 1}, "B4");
+    sheet.SetValue({3, 0, 3, 0}, "A4");
+    EXPECT_EQ(sink.rows, std::vector<std::string>{"1:,,C2,"});
+    EXPECT_EQ(sheet.FirstHeldRow(), 3);
+    EXPECT_EQ(sheet.HeldRows().size(), 1u);
+    // Rows never touched are skipped; a block goes out row by row.
+    sheet.SetValue(automation::ParseRangeAddress("A7:A8"), "v");
+    EXPECT_EQ(sink.rows, (std::vector<std::string>{"1:,,C2,", "3:A4,B4,", "6:v,"}));
+    EXPECT_EQ(sheet.CellAt(3, 0), nullptr);
+    EXPECT_EQ(sheet.CellAt(7, 0)->Value, "v");
+    sheet.Close();
+    EXPECT_EQ(sink.rows.back(), "7:v,");
+    EXPECT_TRUE(sheet.HeldRows().empty());
+}
+
+// What went out is fixed: its cells, the sheet's name and font; a closed
+// sheet takes nothing.
+TEST(AutomationSheetTest, AStreamingSheetRefusesToChangeWhatWentOut)
+{
+    automation::SheetModel sheet;
+    RecordingSink sink;
+    sheet.StreamTo(&sink);
+    const Area whole{0, 0, kLastRow, automation::kSheetColumns - 1};
+    sheet.SetName("before");
+    sheet.SetFont(whole, "font");
+    sheet.SetValue({1, 1, 1, 1}, "x");
+    EXPECT_FALSE(sheet.RowsWentOut());
+    sheet.SetValue({4, 1, 4, 1}, "y");
+    EXPECT_TRUE(sheet.RowsWentOut());
+    EXPECT_THROW(sheet.SetValue({1, 1, 1, 1}, "z"), AutomationError);
+    EXPECT_THROW(sheet.SetColorIndex(automation::ParseRangeAddress("B2:B5"), 3), AutomationError);
+    EXPECT_THROW(sheet.SetName("after"), AutomationError);
+    EXPECT_THROW(sheet.SetFont(whole, "other"), AutomationError);
+    EXPECT_THROW(sheet.SetFontSize(whole, 9), AutomationError);
+    EXPECT_EQ(sheet.Name, "before");
+    sheet.SetColumnWidth(automation::ParseColumnsAddress("B"), 6);  // columns are written at the end
+    sheet.SetValue({4, 2, 4, 2}, "same row");
+    sheet.Close();
+    EXPECT_THROW(sheet.SetValue({9, 1, 9, 1}, "late"), AutomationError);
+    EXPECT_THROW(sheet.SetColumnWidth(automation::ParseColumnsAddress("B"), 7), AutomationError);
+    EXPECT_EQ(sink.rows, (std::vector<std::string>{"1:,x,", "4:,y,same row,"}));
+}
+
 TEST(AutomationFileTest, StoresPlainWholeNumbersAsNumbersOutsideTextColumns)
 {
     struct Case {
@@ -111,6 +172,29 @@ TEST(AutomationFileTest, StoresPlainWholeNumbersAsNumbersOutsideTextColumns)
         {"1234567890123456", "", false},
     };
     for (const Case& c : cases) EXPECT_EQ(automation::StoresAsNumber(c.text, c.format), c.number) << c.text;
+}
+
+TEST(AutomationFileTest, EscapesTextThatLooksLikeAnEscape)
+{
+    struct Case {
+        const char* text;
+        const char* stored;
+    } const cases[] = {
+        {"plain", "plain"},
+        {"_x0041_", "_x005F_x0041_"},
+        {"a_x00e9_b", "a_x005F_x00e9_b"},
+        {"_x0041__x0042_", "_x005F_x0041__x005F_x0042_"},
+        {"_x005F_", "_x005F_x005F_"},
+        {"_x12_", "_x12_"},
+        {"_x004G_", "_x004G_"},
+        {"_X0041_", "_X0041_"},
+        {"_x0041", "_x0041"},
+        {"__x0041_", "__x005F_x0041_"},
+    };
+    for (const Case& c : cases) {
+        std::string buffer;
+        EXPECT_EQ(automation::EscapedText(c.text, buffer), c.stored) << c.text;
+    }
 }
 
 using AutomationFileWriteTest = tovali::TempDirTest;

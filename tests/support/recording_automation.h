@@ -4,6 +4,7 @@
 // written are kept for reading back, and a chosen call can be made to fail.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +38,9 @@ public:
     // When set, GetActiveObject gives the running application; else it fails
     // and the caller must create one.
     bool Running = false;
+    // When set, sees each call as it is recorded, before it may fail: what
+    // the caller shows meanwhile can be read there.
+    std::function<void(const std::string& call)> OnCall;
 
     const std::vector<std::string>& Calls() const { return calls_; }
     const CellState* Cell(const std::string& address) const
@@ -93,6 +97,7 @@ private:
     void Record(std::string call)
     {
         calls_.push_back(call);
+        if (OnCall) OnCall(call);
         const auto failure = failures_.find(call);
         if (failure != failures_.end() && --failure->second.occurrence <= 0)
             throw automation::AutomationError(failure->second.message);

@@ -1,8 +1,10 @@
 // Reads an .xlsx file back for tests: the first sheet's name, its cells with
 // their texts and the look their style gives them, and the columns. Unzips
-// with the unzip program.
+// with the unzip program. Texts are decoded as a spreadsheet application
+// shows them: "_x0041_" is "A".
 #pragma once
 
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -50,6 +52,26 @@ inline std::string UnzipEntry(const std::string& file, const std::string& entry)
 }
 
 namespace xlsx_detail {
+
+// "_x" with four hexadecimal digits and "_" stands for the character of that
+// code.
+inline std::string DecodeEscapes(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        bool escape = i + 7 <= text.size() && text[i] == '_' && text[i + 1] == 'x' && text[i + 6] == '_';
+        for (std::size_t d = i + 2; escape && d < i + 6; ++d)
+            escape = std::isxdigit(static_cast<unsigned char>(text[d]));
+        if (!escape) {
+            out += text[i];
+            continue;
+        }
+        const char32_t code = static_cast<char32_t>(std::stoul(text.substr(i + 2, 4), nullptr, 16));
+        out += QString::fromUcs4(&code, 1).toStdString();
+        i += 6;
+    }
+    return out;
+}
 
 inline std::string Attr(const QXmlStreamReader& xml, const char* name)
 {
@@ -114,7 +136,7 @@ inline std::vector<std::string> ReadSharedStrings(const std::string& text)
         xml.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("si")) strings.emplace_back();
         if (xml.isStartElement() && xml.name() == QLatin1String("t"))
-            strings.back() += xml.readElementText().toStdString();
+            strings.back() += DecodeEscapes(xml.readElementText().toStdString());
     }
     return strings;
 }
@@ -162,7 +184,7 @@ inline XlsxSheet ReadXlsx(const std::string& file)
             cell.Number = type.empty() || type == "n";
             cell.Text = type == "s" ? strings.at(std::size_t(std::stoi(value))) : value;
         } else if (xml.name() == QLatin1String("t") && type == "inlineStr") {
-            sheet.Cells[address].Text = xml.readElementText().toStdString();
+            sheet.Cells[address].Text = DecodeEscapes(xml.readElementText().toStdString());
         }
     }
     return sheet;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/statusbar.h"
 #include "support/recording_automation.h"
 #include "support/window_fixture.h"
 
@@ -336,6 +337,45 @@ TEST_F(ExportTest, AnErrorOfTheEndStepsLeavesTheHandler)
     excel.FailOn("app.ScreenUpdating=true", "gone");
     EXPECT_THROW(w.PopAExAllClick(w.PopAExAll), tovali::automation::AutomationError);
     EXPECT_TRUE(dialogs.Texts().empty());
+}
+
+// Our spreadsheet application has no status bar on the screen, so the
+// window's last status panel shows the progress while rows go out, painted
+// at once, and gets its own text back at the end.
+TEST_F(ExportTest, ShowsTheProgressInTheWindowsStatusBar)
+{
+    TForm1& w = StartWith({"x", "y"}, {"x", "z", "y"});
+    Compare();
+    tovali::StatusBar& bar = *w.Status;
+    const int panel = bar.PanelCount() - 1;
+    bar.SetPanelText(panel, QStringLiteral("追加 TextB 2行目"));
+    for (QAction* item : {w.PopAExAll, w.PopAExPart}) {
+        RecordingAutomation run;
+        std::vector<std::string> shown;
+        run.OnCall = [&](const std::string& call) {
+            if (call.starts_with("app.StatusBar=") || call == "app.ScreenUpdating=true")
+                shown.push_back(call + " | " + bar.PanelText(panel).toStdString());
+        };
+        item->trigger();
+        // The first row's text is shown at once; the application finishes
+        // its file while the text stays.
+        ASSERT_GE(shown.size(), 3u) << item->objectName().toStdString();
+        EXPECT_EQ(shown.front(), "app.StatusBar=出力中：0行 | 出力中：0行") << item->objectName().toStdString();
+        EXPECT_TRUE(shown.back().starts_with("app.ScreenUpdating=true | 出力中：")) << shown.back();
+        EXPECT_EQ(bar.PanelText(panel), QStringLiteral("追加 TextB 2行目")) << item->objectName().toStdString();
+    }
+}
+
+// A failing transfer gives the panel its text back too.
+TEST_F(ExportTest, GivesTheStatusPanelItsTextBackAfterAFailure)
+{
+    TForm1& w = StartWith({"a", "b"}, {"a", "c"});
+    const int panel = w.Status->PanelCount() - 1;
+    w.Status->SetPanelText(panel, QStringLiteral("before"));
+    excel.FailOn("C6.Value=2");
+    ExportAll();
+    EXPECT_EQ(dialogs.Texts(), Texts{"Excel転送失敗：502:fake failure"});
+    EXPECT_EQ(w.Status->PanelText(panel), QStringLiteral("before"));
 }
 
 // In the hide-identical view the reduced panes and their renumbered lists go

@@ -129,6 +129,23 @@ TEST_F(ExportFileTest, MarksLeftOutRowsWithAMediumTopBorder)
     EXPECT_EQ(sheet.Cells.count("C11"), 0u);
 }
 
+// The file format reads "_x" with four hexadecimal digits and "_" as the
+// character of that code, so a text holding such a sequence is written with
+// its underscore escaped and reads back as it was.
+TEST_F(ExportFileTest, TextThatLooksLikeAnEscapeReadsBackAsItWas)
+{
+    const std::vector<std::string> lines = {"_x0041_", "a_x00e9_b_x00E9_", "_x005F_x0041_", "_x12_ _x004_ _X0041_",
+                                            "__x0041__"};
+    StartCompared(lines, lines);
+    form->PopAExAll->trigger();
+    const XlsxSheet sheet = ReadXlsx(WrittenFile());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string row = std::to_string(5 + i);
+        EXPECT_EQ(sheet.Cells.at("D" + row).Text, lines[i]) << row;
+        EXPECT_EQ(sheet.Cells.at("H" + row).Text, lines[i]) << row;
+    }
+}
+
 TEST_F(ExportFileTest, SaysTheApplicationCannotStartWhenNoneIsRegistered)
 {
     desktop.Handler.reset();

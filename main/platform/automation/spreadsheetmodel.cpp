@@ -160,8 +160,15 @@ std::string AreaAddress(const Area& area)
     return text;
 }
 
+void SheetModel::RequireOpen(const char* what) const
+{
+    if (closed_) Refuse("ブックは書き出し済みです");
+    if (what && wentOut_) Refuse(std::string(what) + " は行を書き出した後には変えられません");
+}
+
 void SheetModel::SetName(std::string_view name)
 {
+    RequireOpen("シート名");
     const std::size_t characters = CharacterCount(name);
     if (characters == 0 || characters > kMaxSheetNameLength ||
         name.find_first_of(kSheetNameForbidden) != std::string_view::npos || name.front() == '\'' ||
@@ -172,15 +179,34 @@ void SheetModel::SetName(std::string_view name)
 
 const Cell* SheetModel::CellAt(int row, int column) const
 {
-    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return nullptr;
-    const std::vector<Cell>& cells = rows_[static_cast<std::size_t>(row)];
+    if (row < firstHeld_ || static_cast<std::size_t>(row - firstHeld_) >= rows_.size()) return nullptr;
+    const std::vector<Cell>& cells = rows_[static_cast<std::size_t>(row - firstHeld_)];
     if (column < 0 || static_cast<std::size_t>(column) >= cells.size()) return nullptr;
     return &cells[static_cast<std::size_t>(column)];
 }
 
+// A row leaves the sheet only once it is written, so a failing sink leaves
+// it held.
+void SheetModel::SendRowsAbove(int row)
+{
+    while (firstHeld_ < row) {
+        if (!rows_.empty()) {
+            sink_->WriteRow(*this, firstHeld_, rows_.front());
+            rows_.pop_front();
+            wentOut_ = true;
+        } else {
+            firstHeld_ = row;  // rows never touched have nothing to write
+            break;
+        }
+        ++firstHeld_;
+    }
+}
+
+// Only ForEachCell calls this, once it made sure the area is still held.
 Cell& SheetModel::At(int row, int column)
 {
-    const auto r = static_cast<std::size_t>(row);
+    if (sink_) SendRowsAbove(row);
+    const auto r = static_cast<std::size_t>(row - firstHeld_);
     const auto c = static_cast<std::size_t>(column);
     if (r >= rows_.size()) rows_.resize(r + 1);
     std::vector<Cell>& cells = rows_[r];
@@ -188,9 +214,21 @@ Cell& SheetModel::At(int row, int column)
     return cells[c];
 }
 
+void SheetModel::Close()
+{
+    RequireOpen(nullptr);
+    if (sink_) {
+        SendRowsAbove(firstHeld_ + static_cast<int>(rows_.size()));
+    }
+    closed_ = true;
+}
+
 template <typename Visit> void SheetModel::ForEachCell(const Area& area, Visit visit)
 {
+    RequireOpen(nullptr);
     if (area.CellCount() > kMaxAreaCells) Refuse("範囲が大きすぎます: " + AreaAddress(area));
+    if (area.Top < firstHeld_)
+        Refuse("行 " + std::to_string(area.Top + 1) + " は書き出し済みです: " + AreaAddress(area));
     for (int row = area.Top; row <= area.Bottom; ++row)
         for (int column = area.Left; column <= area.Right; ++column) visit(At(row, column));
 }
@@ -224,6 +262,7 @@ void SheetModel::SetTopBorder(const Area& area, int weight)
 
 void SheetModel::SetFont(const Area& area, std::string_view name)
 {
+    RequireOpen("Font.Name");
     RequireWholeSheet(area, "Font.Name");
     if (name.empty()) Refuse("フォント名がありません");
     FontName = name;
@@ -231,6 +270,7 @@ void SheetModel::SetFont(const Area& area, std::string_view name)
 
 void SheetModel::SetFontSize(const Area& area, int points)
 {
+    RequireOpen("Font.Size");
     RequireWholeSheet(area, "Font.Size");
     if (points < 1 || points > 409) Refuse("フォントの大きさが正しくありません: " + std::to_string(points));
     FontSize = points;
@@ -238,12 +278,14 @@ void SheetModel::SetFontSize(const Area& area, int points)
 
 void SheetModel::SetColumnWidth(const Area& area, int width)
 {
+    RequireOpen(nullptr);
     if (width < 0 || width > kMaxColumnWidth) Refuse("列幅が正しくありません: " + std::to_string(width));
     for (int column = area.Left; column <= area.Right; ++column) columns_[column].Width = width;
 }
 
 void SheetModel::SetNumberFormat(const Area& area, std::string_view format)
 {
+    RequireOpen(nullptr);
     if (!area.WholeColumns()) Refuse("NumberFormat は列全体にだけ設定できます: " + AreaAddress(area));
     for (int column = area.Left; column <= area.Right; ++column) columns_[column].NumberFormat = format;
 }

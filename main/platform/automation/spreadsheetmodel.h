@@ -1,10 +1,12 @@
-// The workbooks of our spreadsheet application, held in memory while a
-// caller fills them: cells with their texts, interior colours and top
-// borders, column widths and formats, the sheet's font. Written out as a
-// file by xlsxfile.h once the caller is done.
+// The workbooks of our spreadsheet application while a caller fills them:
+// cells with their texts, interior colours and top borders, column widths and
+// formats, the sheet's font. A sheet that streams holds only the row being
+// written: the rows above it go out to the file (xlsxfile.h) as the caller
+// moves down, so that a sheet of a million rows takes the memory of one.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,6 +55,16 @@ struct ColumnFormat {
     std::string NumberFormat;  // empty: general
 };
 
+class SheetModel;
+
+// Where a streaming sheet's rows go, each once, in ascending order.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    // Throws AutomationError when the row cannot be written.
+    virtual void WriteRow(const SheetModel& sheet, int row, const std::vector<Cell>& cells) = 0;
+};
+
 class SheetModel {
 public:
     std::string Name = "Sheet1";
@@ -61,7 +73,8 @@ public:
     bool Active = false;
 
     // Each throws AutomationError when the area or the argument is refused;
-    // nothing is changed then.
+    // nothing is changed then. Once rows went out, the name and the font are
+    // fixed and the rows above the one being written are refused.
     void SetName(std::string_view name);
     void SetValue(const Area& area, std::string_view text);
     void SetColorIndex(const Area& area, int index);
@@ -71,26 +84,40 @@ public:
     void SetColumnWidth(const Area& area, int width);
     void SetNumberFormat(const Area& area, std::string_view format);
 
-    // Rows from 0; a row holds cells from column 0 up to its last used one.
-    const std::vector<std::vector<Cell>>& Rows() const { return rows_; }
+    // From now on, touching a cell hands every row above it to sink (which
+    // must outlive the sheet's use); without one the sheet keeps every row.
+    void StreamTo(RowSink* sink) { sink_ = sink; }
+    // Hands every row still held to the sink; then the sheet takes no more
+    // changes, as its file is complete.
+    void Close();
+    bool RowsWentOut() const { return wentOut_; }
+
+    // The rows still held, the first of them being FirstHeldRow(); a row
+    // holds cells from column 0 up to its last used one.
+    int FirstHeldRow() const { return firstHeld_; }
+    const std::deque<std::vector<Cell>>& HeldRows() const { return rows_; }
     const std::map<int, ColumnFormat>& Columns() const { return columns_; }
-    // The cell or nullptr when it was never touched.
+    // The cell or nullptr when it was never touched or is no longer held.
     const Cell* CellAt(int row, int column) const;
 
 private:
     Cell& At(int row, int column);
+    void SendRowsAbove(int row);
+    void RequireOpen(const char* what) const;
     // Walks every cell of an area of a bounded size.
     template <typename Visit> void ForEachCell(const Area& area, Visit visit);
 
-    std::vector<std::vector<Cell>> rows_;
+    std::deque<std::vector<Cell>> rows_;
+    int firstHeld_ = 0;
     std::map<int, ColumnFormat> columns_;
+    RowSink* sink_ = nullptr;
+    bool wentOut_ = false;
+    bool closed_ = false;
 };
 
-// A workbook: its sheets, and where the application wrote it.
+// A workbook: its sheets, a fixed number of them.
 struct WorkbookModel {
     std::vector<SheetModel> Sheets = std::vector<SheetModel>(1);
-    bool Changed = true;  // since the last write
-    std::string Path;     // empty until first written
 };
 
 }  // namespace tovali::automation

@@ -28,21 +28,67 @@ bool Exists(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// One workbook and its file. The file is made when the first row goes out,
+// named after the first sheet as it is named then, and is complete when the
+// workbook is first shown; then the workbook takes no more changes.
+struct BookState final : RowSink {
+    explicit BookState(SpreadsheetDesktop& desktop) : Desktop(desktop)
+    {
+        for (SheetModel& sheet : Model.Sheets) sheet.StreamTo(this);
+    }
+
+    void WriteRow(const SheetModel& sheet, int row, const std::vector<Cell>& cells) override
+    {
+        Stream().WriteRow(sheet, row, cells);
+    }
+    XlsxStream& Stream()
+    {
+        // A file that could not be made or written fails every later call the
+        // same way, so that the failure reaches whoever finishes the book.
+        if (!Failure.empty()) throw AutomationError(Failure);
+        try {
+            if (!File)
+                File = std::make_unique<XlsxStream>(Model,
+                                                    WorkbookFileName(Desktop.CacheFolder(), Model.Sheets.front().Name));
+            return *File;
+        } catch (const AutomationError& e) {
+            Failure = e.what();
+            throw;
+        }
+    }
+    // The complete file's path.
+    std::string Finish()
+    {
+        try {
+            XlsxStream& stream = Stream();
+            for (SheetModel& sheet : Model.Sheets) sheet.Close();
+            stream.Finish(Model);
+        } catch (const AutomationError& e) {
+            Failure = e.what();
+            throw;
+        }
+        Shown = true;
+        return File->Path();
+    }
+
+    SpreadsheetDesktop& Desktop;
+    WorkbookModel Model;
+    std::unique_ptr<XlsxStream> File;
+    std::string Failure;
+    bool Shown = false;
+};
+
 // What one running application holds; every object handed out shares it.
 struct AppState {
     AppState(SpreadsheetDesktop& desktop, DesktopApplication handler) : Desktop(desktop), Handler(std::move(handler)) {}
 
-    // Writes each workbook changed since its last write; one written for the
-    // first time is opened in the desktop's application.
+    // Completes the file of each workbook not shown yet and opens it in the
+    // desktop's application.
     void ShowWorkbooks()
     {
-        for (const std::shared_ptr<WorkbookModel>& book : Books) {
-            if (!book->Changed) continue;
-            const bool first = book->Path.empty();
-            if (first) book->Path = WorkbookFileName(Desktop.CacheFolder(), book->Sheets.front().Name);
-            WriteXlsxFile(*book, book->Path);
-            book->Changed = false;
-            if (first) Desktop.Open(Handler, book->Path);
+        for (const std::shared_ptr<BookState>& book : Books) {
+            if (book->Shown) continue;
+            Desktop.Open(Handler, book->Finish());
         }
     }
 
@@ -52,20 +98,16 @@ struct AppState {
     bool StatusBarShown = false;
     bool ScreenUpdating = true;
     std::string StatusBar;
-    std::vector<std::shared_ptr<WorkbookModel>> Books;
+    std::vector<std::shared_ptr<BookState>> Books;
 };
 
 // One sheet's place: the book keeps the sheet alive; sheets are never added
 // to a book after it was made, so the pointer stays valid.
 struct SheetRef {
-    std::shared_ptr<WorkbookModel> Book;
+    std::shared_ptr<BookState> Book;
     SheetModel* Sheet;
 
-    SheetModel& Change() const
-    {
-        Book->Changed = true;
-        return *Sheet;
-    }
+    SheetModel& Change() const { return *Sheet; }
 };
 
 constexpr Area kWholeSheet{0, 0, kSheetRows - 1, kSheetColumns - 1};
@@ -136,7 +178,7 @@ public:
 
     void Activate() override
     {
-        for (SheetModel& other : sheet_.Book->Sheets) other.Active = false;
+        for (SheetModel& other : sheet_.Book->Model.Sheets) other.Active = false;
         sheet_.Change().Active = true;
     }
     void SetName(std::string_view name) override { sheet_.Change().SetName(name); }
@@ -156,17 +198,18 @@ private:
 
 class BookObject : public Workbook {
 public:
-    explicit BookObject(std::shared_ptr<WorkbookModel> book) : book_(std::move(book)) {}
+    explicit BookObject(std::shared_ptr<BookState> book) : book_(std::move(book)) {}
 
     std::unique_ptr<Worksheet> WorkSheets(int index) override
     {
-        if (index < 1 || static_cast<std::size_t>(index) > book_->Sheets.size())
+        std::vector<SheetModel>& sheets = book_->Model.Sheets;
+        if (index < 1 || static_cast<std::size_t>(index) > sheets.size())
             throw AutomationError("シートがありません: " + std::to_string(index));
-        return std::make_unique<SheetObject>(SheetRef{book_, &book_->Sheets[static_cast<std::size_t>(index - 1)]});
+        return std::make_unique<SheetObject>(SheetRef{book_, &sheets[static_cast<std::size_t>(index - 1)]});
     }
 
 private:
-    std::shared_ptr<WorkbookModel> book_;
+    std::shared_ptr<BookState> book_;
 };
 
 class BooksObject : public Workbooks {
@@ -175,7 +218,7 @@ public:
 
     std::unique_ptr<Workbook> Add() override
     {
-        app_->Books.push_back(std::make_shared<WorkbookModel>());
+        app_->Books.push_back(std::make_shared<BookState>(app_->Desktop));
         return std::make_unique<BookObject>(app_->Books.back());
     }
 

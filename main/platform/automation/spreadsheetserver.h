@@ -1,7 +1,10 @@
-// Our spreadsheet application behind the automation interface: workbooks are
-// filled in memory and, when the caller switches screen updating back on,
-// written as .xlsx files into the program's cache folder and opened in the
-// desktop's application for that type of file.
+// Our spreadsheet application behind the automation interface: a workbook
+// goes out as an .xlsx file into the program's cache folder while it is
+// filled, row by row as the caller moves down its sheet, and when the caller
+// switches screen updating back on the file is completed and opened in the
+// desktop's application for that type of file. A workbook shown so takes no
+// more changes, and rows above the one being written can no longer be
+// changed: the calls that would change them fail.
 #pragma once
 
 #include <string>

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "platform/automation/automation.h"
 #include "platform/automation/palette.h"
+#include "platform/text/pathparts.h"
 
 namespace tovali::automation {
 
@@ -46,15 +48,16 @@ lxw_color_t PaletteRgb(int index)
     return (lxw_color_t(c.Red) << 16) | (lxw_color_t(c.Green) << 8) | lxw_color_t(c.Blue);
 }
 
-// The formats of one file, each made once: the sheet's font with a colour,
-// a top border and a number format.
+// The formats of one file, each made once: a sheet's font with a colour, a
+// top border and a number format. A sheet's font is fixed once its rows go
+// out, so the sheet stands for its font.
 class Formats {
 public:
     explicit Formats(lxw_workbook* book) : book_(book) {}
 
     lxw_format* Get(const SheetModel& sheet, int colorIndex, int topWeight, const std::string& numberFormat)
     {
-        Key key{sheet.FontName, sheet.FontSize, colorIndex, topWeight, numberFormat};
+        Key key{&sheet, colorIndex, topWeight, numberFormat};
         auto found = formats_.find(key);
         if (found != formats_.end()) return found->second;
         lxw_format* format = workbook_add_format(book_);
@@ -75,7 +78,7 @@ public:
     }
 
 private:
-    using Key = std::tuple<std::string, int, int, int, std::string>;
+    using Key = std::tuple<const SheetModel*, int, int, std::string>;
     lxw_workbook* book_;
     std::map<Key, lxw_format*> formats_;
 };
@@ -88,7 +91,9 @@ const std::string& NumberFormatOf(const SheetModel& sheet, int column)
 }
 
 // Every column carries the sheet's font, so that cells never written show it
-// too; the columns given a width or format get theirs.
+// too; the columns given a width or format get theirs. Set once the rows are
+// written: a format on a column counts it among the sheet's used columns, and
+// each row written after would be walked over all 16,384 of them.
 lxw_error WriteColumns(lxw_worksheet* out, const SheetModel& sheet, Formats& formats)
 {
     int next = 0;
@@ -109,44 +114,26 @@ lxw_error WriteColumns(lxw_worksheet* out, const SheetModel& sheet, Formats& for
 }
 
 lxw_error WriteCell(lxw_worksheet* out, const SheetModel& sheet, Formats& formats, int row, int column,
-                    const Cell& cell)
+                    const Cell& cell, std::string& buffer)
 {
-    const std::string& numberFormat = NumberFormatOf(sheet, column);
     if (!cell.HasValue && cell.ColorIndex == 0 && cell.TopWeight == 0) return LXW_NO_ERROR;
+    const std::string& numberFormat = NumberFormatOf(sheet, column);
     lxw_format* format = formats.Get(sheet, cell.ColorIndex, cell.TopWeight, numberFormat);
     const auto r = lxw_row_t(row);
     const auto c = lxw_col_t(column);
     if (!cell.HasValue || cell.Value.empty()) return worksheet_write_blank(out, r, c, format);
     if (StoresAsNumber(cell.Value, numberFormat))
         return worksheet_write_number(out, r, c, std::strtod(cell.Value.c_str(), nullptr), format);
-    return worksheet_write_string(out, r, c, cell.Value.c_str(), format);
-}
-
-lxw_error WriteSheet(lxw_workbook* book, const SheetModel& sheet, Formats& formats)
-{
-    lxw_worksheet* out = workbook_add_worksheet(book, sheet.Name.c_str());
-    if (!out) return LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
-    if (sheet.Active) worksheet_activate(out);
-    if (sheet.FontSize != kStandardFontSize)
-        worksheet_set_default_row(out, sheet.FontSize * kRowHeightPerPoint, LXW_FALSE);
-    if (lxw_error e = WriteColumns(out, sheet, formats)) return e;
-    const auto& rows = sheet.Rows();
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        for (std::size_t c = 0; c < rows[r].size(); ++c) {
-            if (lxw_error e = WriteCell(out, sheet, formats, int(r), int(c), rows[r][c])) return e;
-        }
-    }
-    return LXW_NO_ERROR;
+    const std::string_view text = EscapedText(cell.Value, buffer);
+    return worksheet_write_string(out, r, c, text.data() == cell.Value.data() ? cell.Value.c_str() : buffer.c_str(),
+                                  format);
 }
 
 // A new, empty file beside the target, so that the rename stays on one file
 // system.
 std::string CreateTemporaryBeside(const std::string& path)
 {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temporary = folder + "." + name + ".XXXXXX";
+    std::string temporary = FolderPart(path) + "." + NamePart(path) + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) return {};
     ::close(fd);
@@ -171,37 +158,117 @@ bool StoresAsNumber(std::string_view text, std::string_view numberFormat)
     return true;
 }
 
-void WriteXlsxFile(const WorkbookModel& book, const std::string& path)
+std::string_view EscapedText(std::string_view text, std::string& buffer)
 {
-    const std::string temporary = CreateTemporaryBeside(path);
-    if (temporary.empty()) Fail(path, std::strerror(errno));
-    // Rows go out in order, so each can be written as it comes and strings
-    // kept in their cells, which is quicker than a shared table.
+    const auto isEscape = [text](std::size_t at) {
+        if (at + 7 > text.size() || text[at + 1] != 'x' || text[at + 6] != '_') return false;
+        for (std::size_t i = at + 2; i < at + 6; ++i)
+            if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+        return true;
+    };
+    std::size_t at = text.find("_x");
+    while (at != std::string_view::npos && !isEscape(at)) at = text.find("_x", at + 1);
+    if (at == std::string_view::npos) return text;
+    buffer.assign(text.substr(0, at));
+    for (; at < text.size(); ++at) {
+        if (text[at] == '_' && isEscape(at)) buffer += "_x005F";
+        buffer += text[at];
+    }
+    return buffer;
+}
+
+struct XlsxStream::State {
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    // Closing frees the workbook; an unfinished file is no workbook.
+    ~State()
+    {
+        if (!Out) return;
+        workbook_close(Out);
+        ::unlink(Temporary.c_str());
+    }
+
+    lxw_workbook* Out = nullptr;
+    std::string Temporary;
+    std::unique_ptr<Formats> Styles;
+    std::map<const SheetModel*, lxw_worksheet*> Sheets;
+    std::string Buffer;  // a text with its escapes
+};
+
+XlsxStream::XlsxStream(const WorkbookModel& book, std::string path) : state_(std::make_unique<State>()), path_(path)
+{
+    State& s = *state_;
+    s.Temporary = CreateTemporaryBeside(path_);
+    if (s.Temporary.empty()) Fail(path_, std::strerror(errno));
+    // Rows go out in order, each written as it comes with its strings kept
+    // in its cells, which is quicker than a shared table. The library's own
+    // row file goes beside the target too, not into a small temporary folder.
+    const std::string folder = FolderPart(path_).empty() ? std::string(".") : FolderPart(path_);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    lxw_workbook* out = workbook_new_opt(temporary.c_str(), &options);
-    if (!out) {
-        ::unlink(temporary.c_str());
-        Fail(path, "ファイルを作れません");
+    options.tmpdir = const_cast<char*>(folder.c_str());
+    s.Out = workbook_new_opt(s.Temporary.c_str(), &options);
+    if (!s.Out) {
+        ::unlink(s.Temporary.c_str());
+        Fail(path_, "ファイルを作れません");
     }
-    Formats formats(out);
+    s.Styles = std::make_unique<Formats>(s.Out);
+    for (const SheetModel& sheet : book.Sheets) {
+        lxw_worksheet* out = workbook_add_worksheet(s.Out, sheet.Name.c_str());
+        if (!out) Fail(path_, lxw_strerror(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
+        if (sheet.FontSize != kStandardFontSize)
+            worksheet_set_default_row(out, sheet.FontSize * kRowHeightPerPoint, LXW_FALSE);
+        s.Sheets.emplace(&sheet, out);
+    }
+}
+
+XlsxStream::~XlsxStream() = default;
+
+void XlsxStream::WriteRow(const SheetModel& sheet, int row, const std::vector<Cell>& cells)
+{
+    State& s = *state_;
+    const auto found = s.Sheets.find(&sheet);
+    if (!s.Out || found == s.Sheets.end()) Fail(path_, "シートがありません: " + sheet.Name);
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (lxw_error e = WriteCell(found->second, sheet, *s.Styles, row, int(c), cells[c], s.Buffer))
+            Fail(path_, lxw_strerror(e));
+    }
+}
+
+void XlsxStream::Finish(const WorkbookModel& book)
+{
+    State& s = *state_;
+    for (const SheetModel& sheet : book.Sheets) {
+        const std::deque<std::vector<Cell>>& rows = sheet.HeldRows();
+        for (std::size_t r = 0; r < rows.size(); ++r) WriteRow(sheet, sheet.FirstHeldRow() + int(r), rows[r]);
+    }
     lxw_error error = LXW_NO_ERROR;
     for (const SheetModel& sheet : book.Sheets) {
-        error = WriteSheet(out, sheet, formats);
+        lxw_worksheet* out = s.Sheets.at(&sheet);
+        if (sheet.Active) worksheet_activate(out);
+        error = WriteColumns(out, sheet, *s.Styles);
         if (error) break;
     }
     // Closing writes the file and frees the workbook, also after an error.
-    const lxw_error closed = workbook_close(out);
+    const lxw_error closed = workbook_close(s.Out);
+    s.Out = nullptr;
     if (!error) error = closed;
     if (error) {
-        ::unlink(temporary.c_str());
-        Fail(path, lxw_strerror(error));
+        ::unlink(s.Temporary.c_str());
+        Fail(path_, lxw_strerror(error));
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (std::rename(s.Temporary.c_str(), path_.c_str()) != 0) {
         const int saved = errno;
-        ::unlink(temporary.c_str());
-        Fail(path, std::strerror(saved));
+        ::unlink(s.Temporary.c_str());
+        Fail(path_, std::strerror(saved));
     }
+}
+
+void WriteXlsxFile(const WorkbookModel& book, const std::string& path)
+{
+    XlsxStream stream(book, path);
+    stream.Finish(book);
 }
 
 }  // namespace tovali::automation
