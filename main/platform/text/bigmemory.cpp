@@ -149,4 +149,20 @@ std::size_t UsableSize(std::size_t bytes) { return MappedAlone(bytes) ? MappedSi
 
 bool MappedAlone(std::size_t bytes) { return SourceOf(bytes) == Source::Mapped; }
 
+void* AllocateZeroed(std::size_t bytes)
+{
+    void* block = Allocate(bytes);
+    if (!MappedAlone(bytes)) std::memset(block, 0, bytes);
+    return block;
+}
+
+// A block that becomes mapped alone either was so (and is remapped, the new
+// pages fresh) or is a fresh mapping the old bytes are copied into.
+void* GrowZeroed(void* p, std::size_t bytes, std::size_t newBytes)
+{
+    auto* block = static_cast<char*>(Resize(p, bytes, newBytes, bytes));
+    if (!MappedAlone(newBytes)) std::memset(block + bytes, 0, newBytes - bytes);
+    return block;
+}
+
 }  // namespace tovali::bigmemory

@@ -35,4 +35,12 @@ std::size_t UsableSize(std::size_t bytes);
 // zeroed.
 bool MappedAlone(std::size_t bytes);
 
+// A block whose bytes are all zero. One mapped on its own is so already and
+// is not written: its pages are not faulted in until they are used.
+void* AllocateZeroed(std::size_t bytes);
+// Grows a block (newBytes at least bytes) keeping its bytes; the new ones are
+// zero, written only where the block is not mapped on its own. The block must
+// never have held bytes past `bytes`.
+void* GrowZeroed(void* p, std::size_t bytes, std::size_t newBytes);
+
 }  // namespace tovali::bigmemory
