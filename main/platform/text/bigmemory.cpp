@@ -15,7 +15,7 @@ std::size_t MappedSize(std::size_t bytes) { return (bytes + kUnit - 1) / kUnit *
 
 // A block of whole units that starts on a unit boundary, so that a shared
 // chunk is found from the address of any of its blocks.
-void* MapUnits(std::size_t bytes)
+void* MapUnits(std::size_t bytes, bool hugePages)
 {
     const std::size_t size = MappedSize(bytes);
     // Mapped with a unit of slack, so that the block can start on a boundary.
@@ -26,8 +26,8 @@ void* MapUnits(std::size_t bytes)
     if (aligned > start) ::munmap(raw, aligned - start);
     const std::size_t tail = start + size + kUnit - (aligned + size);
     if (tail > 0) ::munmap(reinterpret_cast<void*>(aligned + size), tail);
-    // Where the system gives huge pages unasked, this block declines them.
-    ::madvise(reinterpret_cast<void*>(aligned), size, MADV_NOHUGEPAGE);
+    // Asked either way: the system's default may be either.
+    ::madvise(reinterpret_cast<void*>(aligned), size, hugePages ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
     return reinterpret_cast<void*>(aligned);
 }
 
@@ -42,7 +42,7 @@ public:
         bytes = (bytes + kAlign - 1) / kAlign * kAlign;
         if (!current_ || kUnit - current_->used < bytes) {
             if (current_ && current_->live == 0) ::munmap(current_, kUnit);
-            current_ = static_cast<Header*>(MapUnits(kUnit));
+            current_ = static_cast<Header*>(MapUnits(kUnit, false));
             current_->used = kAlign;
             current_->live = 0;
         }
@@ -113,7 +113,7 @@ void* Allocate(std::size_t bytes)
     switch (SourceOf(bytes)) {
     case Source::Heap: return HeapBlock(nullptr, bytes);
     case Source::Shared: return Shared().Allocate(bytes);
-    default: return MapUnits(bytes);
+    default: return MapUnits(bytes, true);
     }
 }
 
