@@ -7,7 +7,9 @@
 // in blocks of 100 lines), then for each pair runs CompareFiles in a fresh
 // child process (its time inside the process and the process's peak memory),
 // CompareLines alone on the texts loaded in another child (its share of the
-// time), and `diff A B >/dev/null` under `timeout`. Times are taken both as
+// time), and `diff A B >/dev/null` under `timeout`, by turns (ours, diff,
+// ours, diff), so that the machine's other work weighs on both alike; it
+// prints medians, and the worst pair beside them. Times are taken both as
 // wall time and as processor time (user and system): on a shared machine the
 // wall time grows with the other work, the processor time much less. At the
 // end it checks the targets and names every one that is missed.
@@ -53,13 +55,30 @@ double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static
 
 // A time on both clocks.
 struct Times {
-    double wall = 1e30;
-    double cpu = 1e30;
+    double wall = 0;
+    double cpu = 0;
+};
 
-    void KeepBest(const Times& other)
+double Median(std::vector<double> values)
+{
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The times of several runs; the median on each clock stands for them.
+struct Sample {
+    std::vector<Times> runs;
+
+    Times MedianTimes() const
     {
-        wall = std::min(wall, other.wall);
-        cpu = std::min(cpu, other.cpu);
+        std::vector<double> wall, cpu;
+        for (const Times& t : runs) {
+            wall.push_back(t.wall);
+            cpu.push_back(t.cpu);
+        }
+        return {Median(wall), Median(cpu)};
     }
 };
 
@@ -161,49 +180,48 @@ Run Spawn(std::vector<std::string> args)
 
 struct Ours {
     bool ok = true;
-    Times cold;
-    Times warm;
-    Times compare;
+    Sample cold;
+    Sample warm;
+    Sample compare;
     long peakKb = 0;
     std::size_t entries = 0;
 };
 
-// The best of several runs: the machine's other work only ever adds time.
-Ours MeasureOurs(const std::string& self, const std::string& a, const std::string& b, int repeats)
+// One run of ours: CompareFiles in a fresh child, CompareLines in another.
+void RunOurs(const std::string& self, const std::string& a, const std::string& b, Ours& ours)
 {
-    Ours best;
-    for (int r = 0; r < repeats; ++r) {
-        const Run files = Spawn({self, "--child", "files", a, b});
-        const Run lines = Spawn({self, "--child", "lines", a, b});
-        Times cold, warm, compare;
-        std::size_t entriesA = 0, entriesB = 0;
-        long peakKb = 0;
-        best.ok = best.ok && files.ok && lines.ok &&
-                  std::sscanf(files.out.c_str(), "%lf %lf %lf %lf %zu %zu %ld", &cold.wall, &cold.cpu, &warm.wall,
-                              &warm.cpu, &entriesA, &entriesB, &peakKb) == 7 &&
-                  std::sscanf(lines.out.c_str(), "%lf %lf", &compare.wall, &compare.cpu) == 2;
-        best.cold.KeepBest(cold);
-        best.warm.KeepBest(warm);
-        best.compare.KeepBest(compare);
-        best.peakKb = std::max(best.peakKb, peakKb);
-        best.entries = entriesA + entriesB;
-    }
-    return best;
+    const Run files = Spawn({self, "--child", "files", a, b});
+    const Run lines = Spawn({self, "--child", "lines", a, b});
+    Times cold, warm, compare;
+    std::size_t entriesA = 0, entriesB = 0;
+    long peakKb = 0;
+    ours.ok = ours.ok && files.ok && lines.ok &&
+              std::sscanf(files.out.c_str(), "%lf %lf %lf %lf %zu %zu %ld", &cold.wall, &cold.cpu, &warm.wall,
+                          &warm.cpu, &entriesA, &entriesB, &peakKb) == 7 &&
+              std::sscanf(lines.out.c_str(), "%lf %lf", &compare.wall, &compare.cpu) == 2;
+    ours.cold.runs.push_back(cold);
+    ours.warm.runs.push_back(warm);
+    ours.compare.runs.push_back(compare);
+    ours.peakKb = std::max(ours.peakKb, peakKb);
+    ours.entries = entriesA + entriesB;
 }
 
-// diff's best times, or none when it ran into the limit. A long run is not
-// repeated.
-std::optional<Times> MeasureDiff(const std::string& a, const std::string& b, double limit, int repeats)
+// diff's times, or none when it ran into the limit (it is then not run again).
+struct DiffRuns {
+    std::optional<Sample> sample = Sample{};
+    bool overLimit = false;
+};
+
+void RunDiff(const std::string& a, const std::string& b, double limit, DiffRuns& diff)
 {
-    std::optional<Times> best;
-    for (int r = 0; r < repeats; ++r) {
-        const Run diff = Spawn({"timeout", std::to_string(limit), "diff", a, b});
-        if (!diff.ok) return best;
-        if (!best) best = Times{};
-        best->KeepBest(diff.time);
-        if (diff.time.wall > 5) break;
+    if (diff.overLimit) return;
+    const Run run = Spawn({"timeout", std::to_string(limit), "diff", a, b});
+    if (!run.ok) {
+        diff.overLimit = true;
+        diff.sample.reset();
+        return;
     }
-    return best;
+    diff.sample->runs.push_back(run.time);
 }
 
 std::vector<std::size_t> ParseSizes(const char* text)
@@ -220,7 +238,7 @@ struct Options {
     std::string dir = "/tmp/tovali_bench_engine";
     std::vector<std::size_t> sizes = {10000, 100000, 1000000, 10000000};
     double diffLimit = 60;
-    int repeats = 3;
+    int repeats = 5;  // pairs; medians of fewer say little on a shared machine
     bool keep = false;
 };
 
@@ -252,8 +270,21 @@ struct Row {
     std::size_t lines = 0;
     std::string name;
     Ours ours;
-    std::optional<Times> diff;
+    std::optional<Sample> diff;
     double fileBytes = 0;
+
+    // Ours (cold) over diff, pair by pair: the median and the worst pair.
+    Times Ratio(bool worst) const
+    {
+        std::vector<double> wall, cpu;
+        for (std::size_t i = 0; diff && i < diff->runs.size() && i < ours.cold.runs.size(); ++i) {
+            wall.push_back(ours.cold.runs[i].wall / diff->runs[i].wall);
+            cpu.push_back(ours.cold.runs[i].cpu / diff->runs[i].cpu);
+        }
+        if (wall.empty()) return {};
+        if (worst) return {*std::max_element(wall.begin(), wall.end()), *std::max_element(cpu.begin(), cpu.end())};
+        return {Median(wall), Median(cpu)};
+    }
 };
 
 std::string Format(const char* format, double value)
@@ -265,9 +296,10 @@ std::string Format(const char* format, double value)
 
 void PrintHeader(int repeats, long baselineKb)
 {
-    std::printf("best of %d runs (more for small texts); times in seconds, wall / processor (user + system)\n"
-                "ours: CompareFiles in a fresh process; diff: `diff A B`, \"-\" not run, \">N\" over the limit\n"
-                "ratio: ours / diff on each clock; ns/line: ours on the processor clock; peak: the process's\n"
+    std::printf("medians of %d paired runs (more for small texts); times in seconds, wall / processor\n"
+                "(user + system); ours: CompareFiles in a fresh process; diff: `diff A B`, \"-\" not run, \">N\"\n"
+                "over the limit; ratio: ours / diff on each clock, the median of the pairs, the worst pair\n"
+                "below it; ns/line: ours on the processor clock; peak: the process's\n"
                 "peak memory, \"x files\" that over the size of both files (net: above the %ld kB of an idle\n"
                 "process); compare: CompareLines alone, its share of ours on the processor clock\n",
                 repeats, baselineKb);
@@ -278,18 +310,25 @@ void PrintHeader(int repeats, long baselineKb)
 void PrintRow(const Row& row, bool diffRun, double limit, long baselineKb)
 {
     const Ours& ours = row.ours;
+    const Times cold = ours.cold.MedianTimes();
     std::string diffText = diffRun ? ">" + Format("%.0f", limit) : "-";
     std::string ratio = "-";
+    std::string worstRatio;
     if (row.diff) {
-        diffText = Format("%.3f", row.diff->wall) + " / " + Format("%.3f", row.diff->cpu);
-        ratio = Format("%.2f", ours.cold.wall / row.diff->wall) + " / " + Format("%.2f", ours.cold.cpu / row.diff->cpu);
+        const Times diff = row.diff->MedianTimes();
+        diffText = Format("%.3f", diff.wall) + " / " + Format("%.3f", diff.cpu);
+        const Times median = row.Ratio(false);
+        const Times worst = row.Ratio(true);
+        ratio = Format("%.2f", median.wall) + " / " + Format("%.2f", median.cpu);
+        worstRatio = Format("%.2f", worst.wall) + " / " + Format("%.2f", worst.cpu);
     }
-    const std::string oursText = Format("%.3f", ours.cold.wall) + " / " + Format("%.3f", ours.cold.cpu);
+    const std::string oursText = Format("%.3f", cold.wall) + " / " + Format("%.3f", cold.cpu);
     std::printf("%9zu %-9s %15s %15s %11s %7.0f %8.0f %7.2f %6.2f %7.0f%% %9zu%s\n", row.lines, row.name.c_str(),
-                oursText.c_str(), diffText.c_str(), ratio.c_str(), ours.cold.cpu * 1e9 / static_cast<double>(row.lines),
+                oursText.c_str(), diffText.c_str(), ratio.c_str(), cold.cpu * 1e9 / static_cast<double>(row.lines),
                 ours.peakKb / 1024.0, ours.peakKb * 1024.0 / row.fileBytes,
-                (ours.peakKb - baselineKb) * 1024.0 / row.fileBytes, 100 * ours.compare.cpu / ours.cold.cpu,
+                (ours.peakKb - baselineKb) * 1024.0 / row.fileBytes, 100 * ours.compare.MedianTimes().cpu / cold.cpu,
                 ours.entries, ours.ok ? "" : "  (a comparison failed)");
+    if (!worstRatio.empty()) std::printf("%9s %-9s %15s %15s %11s  worst pair\n", "", "", "", "", worstRatio.c_str());
     std::fflush(stdout);
 }
 
@@ -298,6 +337,7 @@ void PrintRow(const Row& row, bool diffRun, double limit, long baselineKb)
 // missed; a target whose sizes were not run is left out.
 constexpr std::size_t kTargetLines = 1000000;
 constexpr double kDiffRatio = 0.4;
+constexpr double kWorstDiffRatio = 0.5;
 constexpr double kFlatness = 1.5;
 constexpr double kMemoryFactor = 3.0;
 constexpr double kReorderedFactor = 2.0;
@@ -316,16 +356,18 @@ void CheckTargets(const std::vector<Row>& rows, long baselineKb)
     double lowest = 1e30, highest = 0;
     for (const Row& r : rows) {
         if (r.name != "ordinary") continue;
-        const double perLine = r.ours.cold.cpu / static_cast<double>(r.lines);
+        const double perLine = r.ours.cold.MedianTimes().cpu / static_cast<double>(r.lines);
         lowest = std::min(lowest, perLine);
         highest = std::max(highest, perLine);
         if (r.lines == kTargetLines) ordinary = &r;
     }
     if (ordinary && ordinary->diff) {
-        const double wall = ordinary->ours.cold.wall / ordinary->diff->wall;
-        const double cpu = ordinary->ours.cold.cpu / ordinary->diff->cpu;
-        Verdict("CompareFiles at most 0.4x diff at 10^6 lines", std::max(wall, cpu) <= kDiffRatio,
-                Format("%.2f", wall) + " wall, " + Format("%.2f", cpu) + " processor");
+        const Times median = ordinary->Ratio(false);
+        const Times worst = ordinary->Ratio(true);
+        Verdict("CompareFiles at most 0.4x diff at 10^6 lines (median), the worst pair 0.5x",
+                std::max(median.wall, median.cpu) <= kDiffRatio && std::max(worst.wall, worst.cpu) <= kWorstDiffRatio,
+                Format("%.2f", median.wall) + " wall, " + Format("%.2f", median.cpu) + " processor; worst pair " +
+                    Format("%.2f", worst.wall) + " wall, " + Format("%.2f", worst.cpu) + " processor");
     }
     if (highest > 0)
         Verdict("cost per line flat within 1.5x (ordinary pairs)", highest <= kFlatness * lowest,
@@ -345,7 +387,7 @@ void CheckTargets(const std::vector<Row>& rows, long baselineKb)
     if (ordinary) {
         for (const Row& r : rows) {
             if (r.lines != kTargetLines || &r == ordinary) continue;
-            const double factor = r.ours.cold.cpu / ordinary->ours.cold.cpu;
+            const double factor = r.ours.cold.MedianTimes().cpu / ordinary->ours.cold.MedianTimes().cpu;
             Verdict((r.name + " at most 2x the ordinary pair at 10^6 lines").c_str(), factor <= kReorderedFactor,
                     Format("%.2f", factor) + "x on the processor clock");
         }
@@ -375,10 +417,14 @@ int main(int argc, char** argv)
             row.name = c.name;
             row.fileBytes =
                 static_cast<double>(std::filesystem::file_size(pathA) + std::filesystem::file_size(c.pathB));
-            row.ours = MeasureOurs(self, pathA, c.pathB, repeats);
             // diff is quadratic on reordered texts; above this size it is not run.
             const bool diffRun = std::strcmp(c.name, "ordinary") == 0 || lines <= 100000;
-            if (diffRun) row.diff = MeasureDiff(pathA, c.pathB, o.diffLimit, repeats);
+            DiffRuns diff;
+            for (int r = 0; r < repeats; ++r) {
+                RunOurs(self, pathA, c.pathB, row.ours);
+                if (diffRun) RunDiff(pathA, c.pathB, o.diffLimit, diff);
+            }
+            if (diffRun) row.diff = diff.sample;
             PrintRow(row, diffRun, o.diffLimit, baselineKb);
             rows.push_back(row);
             if (!o.keep) std::filesystem::remove(c.pathB);

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/text/bigmemory.h"
@@ -28,5 +30,45 @@ template <typename T> struct BigMemoryAllocator {
 };
 
 template <typename T> using BigVector = std::vector<T, BigMemoryAllocator<T>>;
+
+// A table whose entries start as all zero bytes, for tables where zero is
+// the value an entry has until a pass sets it. A table of millions of
+// entries is mapped alone and zero already: it is never filled, and the pages
+// of entries that stay zero are never faulted in. It only grows.
+template <typename T> class ZeroedTable {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    ZeroedTable() = default;
+    explicit ZeroedTable(std::size_t count) { resize(count); }
+    ZeroedTable(ZeroedTable&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0))
+    {}
+    ZeroedTable& operator=(ZeroedTable&& other) noexcept
+    {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        return *this;
+    }
+    ~ZeroedTable() { bigmemory::Free(data_, size_ * sizeof(T)); }
+
+    // New entries are zero; a smaller count keeps the table as it is.
+    void resize(std::size_t count)
+    {
+        if (count <= size_) return;
+        if (count > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+        data_ = static_cast<T*>(data_ ? bigmemory::GrowZeroed(data_, size_ * sizeof(T), count * sizeof(T))
+                                      : bigmemory::AllocateZeroed(count * sizeof(T)));
+        size_ = count;
+    }
+
+    std::size_t size() const { return size_; }
+    T& operator[](std::size_t i) { return data_[i]; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+
+private:
+    T* data_ = nullptr;
+    std::size_t size_ = 0;
+};
 
 }  // namespace tovali

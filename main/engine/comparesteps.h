@@ -73,27 +73,28 @@ inline bool Paired(const WorkLines& side, std::int32_t seq) { return side.Partne
 // Positions 0 .. count-1 of which some are removed as a pass goes on; finds
 // the first one left at or after a position in near-constant time (path
 // halving), however many removed ones lie in between. count itself is never
-// removed and ends every search.
+// removed and ends every search. Each position holds how far its search jumps
+// ahead, 0 for one that is left, so that a fresh index is all zeros and costs
+// no fill.
 class SkipIndex {
 public:
-    explicit SkipIndex(std::size_t count) : next_(count + 1)
-    {
-        for (std::size_t i = 0; i < next_.size(); ++i) next_[i] = static_cast<std::int32_t>(i);
-    }
+    explicit SkipIndex(std::size_t count) : skip_(count + 1) {}
 
     std::int32_t Live(std::int32_t i)
     {
-        while (next_[i] != i) {
-            next_[i] = next_[next_[i]];
-            i = next_[i];
+        while (skip_[i] != 0) {
+            const std::int32_t next = i + skip_[i];
+            const std::int32_t after = next + skip_[next];
+            skip_[i] = after - i;
+            i = after;
         }
         return i;
     }
 
-    void Remove(std::int32_t i) { next_[i] = i + 1; }
+    void Remove(std::int32_t i) { skip_[i] = 1; }
 
 private:
-    BigVector<std::int32_t> next_;
+    ZeroedTable<std::int32_t> skip_;
 };
 
 // Pairs two lines, one of each side, with the given state.

@@ -94,16 +94,13 @@ void NormaliseSide(const LineSource& lines, const CheckOptions& options, TextTab
 void CountTextsA(const WorkLines& a, std::int32_t textCount, TextCounts& counts)
 {
     counts.resize(static_cast<std::size_t>(textCount));
-    for (std::size_t seq = 0; seq < a.size(); ++seq) {
-        TextCount& f = counts[static_cast<std::size_t>(a.TextId[seq])];
-        if (f.InA++ == 0) f.FirstA = static_cast<std::int32_t>(seq);
-    }
+    for (std::size_t seq = 0; seq < a.size(); ++seq) counts.CountA(a.TextId[seq], static_cast<std::int32_t>(seq));
 }
 
 void CountTextsB(const WorkLines& b, std::int32_t textCount, TextCounts& counts)
 {
     counts.resize(static_cast<std::size_t>(textCount));
-    for (const std::int32_t id : b.TextId) ++counts[static_cast<std::size_t>(id)].InB;
+    for (const std::int32_t id : b.TextId) counts.CountB(id);
 }
 
 void StartPairing(WorkLines& side)

@@ -14,19 +14,19 @@ namespace {
 // Forward: [j] is the first line at or after j that is not unmatched, or the
 // line count. Backward: [j] is the last line before j that is not unmatched,
 // or -1.
-BigVector<std::int32_t> NextKeptLines(const WorkLines& b)
+ZeroedTable<std::int32_t> NextKeptLines(const WorkLines& b)
 {
     const std::int32_t n = Size(b);
-    BigVector<std::int32_t> next(n + 1);
+    ZeroedTable<std::int32_t> next(n + 1);
     next[n] = n;
     for (std::int32_t j = n - 1; j >= 0; --j) next[j] = b.State[j] != kWorkUnmatched ? j : next[j + 1];
     return next;
 }
 
-BigVector<std::int32_t> PreviousKeptLines(const WorkLines& b)
+ZeroedTable<std::int32_t> PreviousKeptLines(const WorkLines& b)
 {
     const std::int32_t n = Size(b);
-    BigVector<std::int32_t> previous(n + 1);
+    ZeroedTable<std::int32_t> previous(n + 1);
     previous[0] = -1;
     for (std::int32_t j = 1; j <= n; ++j) previous[j] = b.State[j - 1] != kWorkUnmatched ? j - 1 : previous[j - 1];
     return previous;
@@ -38,7 +38,7 @@ BigVector<std::int32_t> PreviousKeptLines(const WorkLines& b)
 void PairIfSameRepeatedText(WorkLines& a, std::int32_t seqA, WorkLines& b, std::int32_t seqB, const TextCounts& texts)
 {
     const std::int32_t text = a.TextId[seqA];
-    if (b.PartnerSeq[seqB] == -1 && texts[text].InA >= 2 && b.TextId[seqB] == text)
+    if (b.PartnerSeq[seqB] == -1 && texts.InA(text) >= 2 && b.TextId[seqB] == text)
         Pair(a, seqA, b, seqB, kWorkMatched);
 }
 
@@ -117,26 +117,26 @@ void PairStretch(WorkLines& a, WorkLines& b, std::vector<std::int32_t>& pendingA
 void ClassifyLines(WorkLines& a, WorkLines& b, const TextCounts& texts)
 {
     for (std::int32_t seq = 0; seq < Size(a); ++seq) {
-        const TextCount& f = texts[a.TextId[seq]];
-        if (f.InB == 0)
+        const std::int32_t text = a.TextId[seq];
+        if (texts.InB(text) == 0)
             a.State[seq] = kWorkUnmatched;
-        else if (f.InA > 1 || f.InB > 1)
+        else if (texts.InA(text) > 1 || texts.InB(text) > 1)
             a.State[seq] = kWorkAmbiguous;
     }
     for (std::int32_t seq = 0; seq < Size(b); ++seq) {
-        const TextCount& f = texts[b.TextId[seq]];
-        if (f.InA == 0)
+        const std::int32_t text = b.TextId[seq];
+        if (texts.InA(text) == 0)
             b.State[seq] = kWorkUnmatched;
-        else if (f.InA > 1 || f.InB > 1)
+        else if (texts.InA(text) > 1 || texts.InB(text) > 1)
             b.State[seq] = kWorkAmbiguous;
         else
-            Pair(a, f.FirstA, b, seq, kWorkMatched);
+            Pair(a, texts.FirstA(text), b, seq, kWorkMatched);
     }
 }
 
 void ExtendForward(WorkLines& a, WorkLines& b, const TextCounts& texts)
 {
-    const BigVector<std::int32_t> next = NextKeptLines(b);
+    const ZeroedTable<std::int32_t> next = NextKeptLines(b);
     std::int32_t pb = -1;
     for (std::int32_t seq = 0; seq < Size(a); ++seq) {
         if (a.State[seq] == kWorkUnmatched) continue;
@@ -152,7 +152,7 @@ void ExtendForward(WorkLines& a, WorkLines& b, const TextCounts& texts)
 
 void ExtendBackward(WorkLines& a, WorkLines& b, const TextCounts& texts)
 {
-    const BigVector<std::int32_t> previous = PreviousKeptLines(b);
+    const ZeroedTable<std::int32_t> previous = PreviousKeptLines(b);
     std::int32_t pb = Size(b);
     for (std::int32_t seq = Size(a) - 1; seq >= 0; --seq) {
         if (a.State[seq] == kWorkUnmatched) continue;

@@ -7,20 +7,19 @@
 namespace tovali::compare {
 namespace {
 
-// For every line of TextA, how many paired lines whose partners ascend in
-// TextB end at it (run up to it) and start at it (run on from it). A crossing
-// measures its two blocks by these instead of walking them.
+// For every paired line of TextA, how many paired lines whose partners
+// ascend in TextB end at it (run up to it) and start at it (run on from it).
+// A crossing measures its two blocks by these instead of walking them. The
+// entries of unpaired lines are never read and stay zero.
 struct InOrderRuns {
-    BigVector<std::int32_t> endingAt;
-    BigVector<std::int32_t> startingAt;
+    ZeroedTable<std::int32_t> endingAt;
+    ZeroedTable<std::int32_t> startingAt;
 };
 
 InOrderRuns MeasureRuns(const WorkLines& a)
 {
     const std::int32_t n = Size(a);
-    InOrderRuns runs;
-    runs.endingAt.assign(n, 0);
-    runs.startingAt.assign(n, 0);
+    InOrderRuns runs{ZeroedTable<std::int32_t>(n), ZeroedTable<std::int32_t>(n)};
     for (std::int32_t j = 0; j < n; ++j) {
         if (!Paired(a, j)) continue;
         const bool continues = j > 0 && Paired(a, j - 1) && a.PartnerSeq[j - 1] < a.PartnerSeq[j];

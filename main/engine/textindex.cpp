@@ -77,7 +77,7 @@ TextTable::TextTable(std::size_t maxTexts)
     // texts than this would need far more memory than any machine holds.
     if (idBits_ > 31 || capacity > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("too many lines to compare");
-    slots_.assign(capacity, 0);
+    slots_.resize(capacity);
     texts_.reserve(maxTexts);
 }
 

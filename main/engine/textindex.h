@@ -12,15 +12,44 @@
 
 namespace tovali::compare {
 
-// How often each side holds one distinct text.
-struct TextCount {
-    std::int32_t InA = 0;      // kept lines of TextA with this text
-    std::int32_t InB = 0;      // kept lines of TextB with this text
-    std::int32_t FirstA = -1;  // Seq of the first of them in TextA
-};
+// How often each side holds one distinct text, as far as the passes ask:
+// not at all, once, or more than once; and for a text of TextA, its first
+// line there. Five bytes a text, zero until a line is counted.
+class TextCounts {
+public:
+    // Texts 0 .. count-1 can be counted; texts added are in neither side.
+    void resize(std::size_t count)
+    {
+        firstA_.resize(count);
+        seen_.resize(count);
+    }
 
-// Per text id; the passes after interning know texts by these alone.
-using TextCounts = BigVector<TextCount>;
+    void CountA(std::int32_t text, std::int32_t seq)
+    {
+        std::uint8_t& seen = seen_[static_cast<std::size_t>(text)];
+        if ((seen & kMask) == 0) firstA_[static_cast<std::size_t>(text)] = seq;
+        if ((seen & kMask) < kMany) ++seen;
+    }
+    void CountB(std::int32_t text)
+    {
+        std::uint8_t& seen = seen_[static_cast<std::size_t>(text)];
+        if ((seen >> kShiftB) < kMany) seen = static_cast<std::uint8_t>(seen + (1u << kShiftB));
+    }
+
+    // 0, 1, or 2 for two lines or more.
+    int InA(std::int32_t text) const { return seen_[static_cast<std::size_t>(text)] & kMask; }
+    int InB(std::int32_t text) const { return seen_[static_cast<std::size_t>(text)] >> kShiftB; }
+    // The Seq of the text's first line in TextA, once InA is not 0.
+    std::int32_t FirstA(std::int32_t text) const { return firstA_[static_cast<std::size_t>(text)]; }
+
+private:
+    static constexpr unsigned kMany = 2;  // counts stop here: no pass asks further
+    static constexpr unsigned kShiftB = 2;
+    static constexpr unsigned kMask = (1u << kShiftB) - 1;
+
+    ZeroedTable<std::int32_t> firstA_;
+    ZeroedTable<std::uint8_t> seen_;  // TextA's count in the low bits, TextB's above
+};
 
 // Gives equal texts one id and distinct texts distinct ids, numbered 0, 1, 2
 // ... in the order of first appearance, so that the ids are dense and, for
@@ -36,17 +65,22 @@ public:
     std::int32_t Count() const { return static_cast<std::int32_t>(texts_.size()); }
 
 private:
+    // Twelve bytes: a pointer and a size side by side, without the padding
+    // that would make them sixteen.
+#pragma pack(push, 4)
     struct Text {
         const char* data;
         std::uint32_t size;
         std::string_view View() const { return {data, size}; }
     };
+#pragma pack(pop)
+    static_assert(sizeof(Text) == 12);
 
     std::int32_t Find(std::string_view text, std::uint64_t hash, std::size_t home);
 
     // Each used slot holds a few bits of its text's hash above the text's
     // id + 1, so that most probes of other texts never read a text.
-    BigVector<std::uint32_t> slots_;
+    ZeroedTable<std::uint32_t> slots_;
     unsigned idBits_ = 0;
     BigVector<Text> texts_;  // by id
 };

@@ -106,5 +106,58 @@ TEST(BigMemory, BigVectorGrowsAndKeepsItsContents)
     EXPECT_TRUE(std::all_of(copy.begin(), copy.end(), [i = 0](std::int32_t x) mutable { return x == i++; }));
 }
 
+// Growing a zeroed block from every size class to every larger one keeps
+// its bytes and gives zero bytes after them, whether the new block was
+// written with zeros or is a fresh mapping.
+TEST(BigMemory, GrowZeroedKeepsTheBytesAndZeroesTheRest)
+{
+    const std::size_t shared = bigmemory::kSharedFrom * 2;
+    const std::size_t mapped = bigmemory::kSharedUpTo + 4096;
+    const std::size_t unit = bigmemory::kUnit;
+    const std::size_t sizes[] = {0, 64, 4096, shared, shared * 4, mapped, unit - 64, 3 * unit + 8};
+    for (const std::size_t from : sizes) {
+        for (const std::size_t to : sizes) {
+            if (to < from) continue;
+            SCOPED_TRACE(testing::Message() << from << " to " << to);
+            auto* block = static_cast<unsigned char*>(from ? bigmemory::AllocateZeroed(from) : nullptr);
+            std::size_t wrong = 0;
+            for (std::size_t i = 0; i < from; ++i) {
+                wrong += block[i] != 0;
+                block[i] = static_cast<unsigned char>(i * 7 + 1);
+            }
+            auto* grown = static_cast<unsigned char*>(bigmemory::GrowZeroed(block, from, to));
+            for (std::size_t i = 0; i < to; ++i)
+                wrong += grown[i] != (i < from ? static_cast<unsigned char>(i * 7 + 1) : 0);
+            EXPECT_EQ(wrong, 0u);
+            bigmemory::Free(grown, to);
+        }
+    }
+}
+
+// Blocks given back and taken again (heap and shared chunks reuse memory)
+// still start zeroed.
+TEST(BigMemory, ZeroedTableStartsAndGrowsZeroAfterReusedMemory)
+{
+    for (const std::size_t count : {std::size_t{10}, std::size_t{5000}, std::size_t{200000}, std::size_t{1000000}}) {
+        SCOPED_TRACE(count);
+        {
+            BigVector<std::int32_t> dirty(count, -1);
+        }
+        ZeroedTable<std::int32_t> table(count / 2);
+        EXPECT_EQ(table.size(), count / 2);
+        for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::int32_t>(i + 1);
+        table.resize(count);
+        table.resize(count / 4);  // never shrinks
+        ASSERT_EQ(table.size(), count);
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            wrong += table[i] != (i < count / 2 ? static_cast<std::int32_t>(i + 1) : 0);
+        EXPECT_EQ(wrong, 0u);
+        ZeroedTable<std::int32_t> moved = std::move(table);
+        EXPECT_EQ(moved.size(), count);
+        EXPECT_EQ(moved[count - 1], 0);
+    }
+}
+
 }  // namespace
 }  // namespace tovali

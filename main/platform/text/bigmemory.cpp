@@ -15,7 +15,7 @@ std::size_t MappedSize(std::size_t bytes) { return (bytes + kUnit - 1) / kUnit *
 
 // A block of whole units that starts on a unit boundary, so that a shared
 // chunk is found from the address of any of its blocks.
-void* MapUnits(std::size_t bytes)
+void* MapUnits(std::size_t bytes, bool hugePages)
 {
     const std::size_t size = MappedSize(bytes);
     // Mapped with a unit of slack, so that the block can start on a boundary.
@@ -26,8 +26,8 @@ void* MapUnits(std::size_t bytes)
     if (aligned > start) ::munmap(raw, aligned - start);
     const std::size_t tail = start + size + kUnit - (aligned + size);
     if (tail > 0) ::munmap(reinterpret_cast<void*>(aligned + size), tail);
-    // Where the system gives huge pages unasked, this block declines them.
-    ::madvise(reinterpret_cast<void*>(aligned), size, MADV_NOHUGEPAGE);
+    // Asked either way: the system's default may be either.
+    ::madvise(reinterpret_cast<void*>(aligned), size, hugePages ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
     return reinterpret_cast<void*>(aligned);
 }
 
@@ -42,7 +42,7 @@ public:
         bytes = (bytes + kAlign - 1) / kAlign * kAlign;
         if (!current_ || kUnit - current_->used < bytes) {
             if (current_ && current_->live == 0) ::munmap(current_, kUnit);
-            current_ = static_cast<Header*>(MapUnits(kUnit));
+            current_ = static_cast<Header*>(MapUnits(kUnit, false));
             current_->used = kAlign;
             current_->live = 0;
         }
@@ -113,7 +113,7 @@ void* Allocate(std::size_t bytes)
     switch (SourceOf(bytes)) {
     case Source::Heap: return HeapBlock(nullptr, bytes);
     case Source::Shared: return Shared().Allocate(bytes);
-    default: return MapUnits(bytes);
+    default: return MapUnits(bytes, true);
     }
 }
 
@@ -148,5 +148,21 @@ void* Resize(void* p, std::size_t bytes, std::size_t newBytes, std::size_t kept)
 std::size_t UsableSize(std::size_t bytes) { return MappedAlone(bytes) ? MappedSize(bytes) : bytes; }
 
 bool MappedAlone(std::size_t bytes) { return SourceOf(bytes) == Source::Mapped; }
+
+void* AllocateZeroed(std::size_t bytes)
+{
+    void* block = Allocate(bytes);
+    if (!MappedAlone(bytes)) std::memset(block, 0, bytes);
+    return block;
+}
+
+// A block that becomes mapped alone either was so (and is remapped, the new
+// pages fresh) or is a fresh mapping the old bytes are copied into.
+void* GrowZeroed(void* p, std::size_t bytes, std::size_t newBytes)
+{
+    auto* block = static_cast<char*>(Resize(p, bytes, newBytes, bytes));
+    if (!MappedAlone(newBytes)) std::memset(block + bytes, 0, newBytes - bytes);
+    return block;
+}
 
 }  // namespace tovali::bigmemory

@@ -3,12 +3,17 @@
 // side instead of each in pages of its own; larger ones are mapped on their
 // own and grow by remapping, without a copy. The smallest come from the heap.
 //
-// No block asks for huge pages. Faulting one in clears 2 MB at once, and
-// after a few idle seconds the kernel has handed its free huge blocks back,
-// so that a fresh huge page costs several times what the same bytes cost in
-// small pages: measured cold, a comparison of 10^6 lines took 2.5x the time
-// with them, one of 10^7 lines 1.25x. The fewer misses of the address
-// translation in the text index at 10^7 lines did not make up for it.
+// Blocks mapped alone ask for huge pages; shared chunks do not, so that a
+// few small tables cost no more than the pages they use. A huge page clears
+// 2 MB in one fault, and the text index's random probes miss the address
+// translation far less often. Measured in one run, 3 idle seconds before
+// each comparison (when the kernel may have handed its free huge blocks
+// back), medians of paired runs: 10^6 lines 1.88 s of processor time in small
+// pages against 0.77 s in huge ones, 10^7 lines 25.5 s against 15.0 s, with
+// a tenth of the page faults and 6 MB (3%) more peak memory. An earlier cold
+// run on an idler machine had found them slower (2.5x at 10^6 lines): what
+// a huge page costs depends on how much free memory the kernel holds in
+// whole 2 MB blocks.
 #pragma once
 
 #include <cstddef>
@@ -34,5 +39,13 @@ std::size_t UsableSize(std::size_t bytes);
 // Whether a block of this size is mapped on its own. Such a block starts out
 // zeroed.
 bool MappedAlone(std::size_t bytes);
+
+// A block whose bytes are all zero. One mapped on its own is so already and
+// is not written: its pages are not faulted in until they are used.
+void* AllocateZeroed(std::size_t bytes);
+// Grows a block (newBytes at least bytes) keeping its bytes; the new ones are
+// zero, written only where the block is not mapped on its own. The block must
+// never have held bytes past `bytes`.
+void* GrowZeroed(void* p, std::size_t bytes, std::size_t newBytes);
 
 }  // namespace tovali::bigmemory
