@@ -8,8 +8,9 @@
 // child process (its time inside the process and the process's peak memory),
 // CompareLines alone on the texts loaded in another child (its share of the
 // time), and `diff A B >/dev/null` under `timeout`, by turns (ours, diff,
-// ours, diff), so that the machine's other work weighs on both alike; it
-// prints medians, and the worst pair beside them. Times are taken both as
+// ours, diff), so that the machine's other work weighs on both alike; then
+// the same for the Japanese pairs (A and A edited) in Shift_JIS, EUC-JP and
+// UTF-8. It prints medians, and the worst pair beside them. Times are taken both as
 // wall time and as processor time (user and system): on a shared machine the
 // wall time grows with the other work, the processor time much less. At the
 // end it checks the targets and names every one that is missed.
@@ -430,6 +431,22 @@ int main(int argc, char** argv)
             if (!o.keep) std::filesystem::remove(c.pathB);
         }
         if (!o.keep) std::filesystem::remove(pathA);
+        // The Japanese pairs, A and A edited, in each code.
+        for (const JapanesePair& p : MakeJapaneseTexts(o.dir, lines)) {
+            Row row;
+            row.lines = lines;
+            row.name = std::string("ja_") + p.code;
+            row.fileBytes =
+                static_cast<double>(std::filesystem::file_size(p.pathA) + std::filesystem::file_size(p.pathB));
+            row.ours = MeasureOurs(self, p.pathA, p.pathB, repeats);
+            row.diff = MeasureDiff(p.pathA, p.pathB, o.diffLimit, repeats);
+            PrintRow(row, true, o.diffLimit, baselineKb);
+            rows.push_back(row);
+            if (!o.keep) {
+                std::filesystem::remove(p.pathA);
+                std::filesystem::remove(p.pathB);
+            }
+        }
     }
     CheckTargets(rows, baselineKb);
     return 0;

@@ -8,15 +8,15 @@
 // check and `diff A B` run by turns, A B A B, --pairs times warm and --pairs
 // times cold (each run after --cold idle seconds, when the machine has handed
 // its free huge pages back and fresh memory costs most). The reordered pairs
-// run cold and are set against the ordinary pair's cold check. A Japanese
-// pair in Shift_JIS, EUC-JP and UTF-8 gives the peak memory per code.
+// run cold and are set against the ordinary pair's cold check. The Japanese
+// pairs (kanji and kana, the same edits) in Shift_JIS, EUC-JP and UTF-8 run
+// warm by turns with diff, and give the peak memory per code.
 //
 // Printed: medians and the worst pair, never the best run; wall, user and
 // system time side by side; peak memory (the child's own high-water mark,
 // mapped inputs included) against the two inputs; processor time per line.
 // Each target that is not met is named with MISSED. The machine is shared:
 // the figures move with whatever else runs.
-#include <iconv.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -147,62 +147,6 @@ Run Diff(const std::string& a, const std::string& b) { return Spawn({"/usr/bin/d
 
 void Idle(int seconds) { std::this_thread::sleep_for(std::chrono::seconds(seconds)); }
 
-// ---- the Japanese texts ----
-
-// Shift_JIS words put in front of the generated lines: kanji, kana and a
-// full-width letter, two bytes each.
-const char* const kJapaneseWords[] = {"\x93\xfa\x96\x7b\x8c\xea", "\x82\xa9\x82\xc8",
-                                      "\x83\x4a\x83\x5e\x83\x4a\x83\x69", "\x8a\xbf\x8e\x9a", "\x82\x60\x82\x61"};
-
-std::string Converted(const std::string& text, const char* to)
-{
-    iconv_t cd = iconv_open(to, "CP932");
-    std::string out(text.size() * 2 + 16, '\0');
-    char* in = const_cast<char*>(text.data());
-    std::size_t inLeft = text.size();
-    char* o = out.data();
-    std::size_t outLeft = out.size();
-    iconv(cd, &in, &inLeft, &o, &outLeft);
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
-}
-
-// The ordinary pair of a size with Japanese words in every line, in one of
-// the three codes.
-struct JapanesePair {
-    std::string code;  // iconv's name
-    std::string a;
-    std::string b;
-};
-
-std::vector<JapanesePair> JapanesePairs(const std::string& dir, std::size_t lines)
-{
-    std::vector<JapanesePair> pairs;
-    for (const auto& [code, name] : {std::pair{"SJIS", "sjis"}, {"EUC-JP", "euc"}, {"UTF-8", "utf8"}}) {
-        const std::string base = dir + "/" + std::to_string(lines) + "_ja_" + name;
-        pairs.push_back({code, base + "_a.txt", base + "_b.txt"});
-    }
-    return pairs;
-}
-
-void WriteJapanese(const std::string& dir, std::size_t lines)
-{
-    benchtexts::LineMaker maker(lines + 7);
-    std::vector<std::string> a;
-    for (std::size_t i = 0; i < lines; ++i)
-        a.push_back(std::string(kJapaneseWords[i % std::size(kJapaneseWords)]) + maker.Line());
-    const std::vector<std::string> b = benchtexts::Edited(a, maker);
-    for (const JapanesePair& p : JapanesePairs(dir, lines)) {
-        const bool sjis = p.code == "SJIS";
-        for (const auto& [path, text] : {std::pair{&p.a, &std::as_const(a)}, std::pair{&p.b, &b}}) {
-            std::string joined;
-            for (const std::string& l : *text) joined.append(l).append(sjis ? "\r\n" : "\n");
-            std::ofstream(*path, std::ios::binary) << (sjis ? joined : Converted(joined, p.code.c_str()));
-        }
-    }
-}
-
 // The texts are made in a child, so that this process stays small: a child's
 // peak memory counts what it had from this process at fork().
 void MakeAllTexts(const std::string& dir, std::size_t lines, bool reuse)
@@ -212,7 +156,7 @@ void MakeAllTexts(const std::string& dir, std::size_t lines, bool reuse)
     if (pid == 0) {
         std::string pathA;
         benchtexts::MakeTexts(dir, lines, pathA, reuse);
-        WriteJapanese(dir, lines);
+        benchtexts::MakeJapaneseTexts(dir, lines, reuse);
         _exit(0);
     }
     int status = 0;
@@ -401,19 +345,37 @@ int main(int argc, char** argv)
                                    Fixed(factor, "x"), factor <= kReorderedVsOrdinary});
         }
 
-        for (const JapanesePair& p : JapanesePairs(o.dir, lines)) {
-            std::vector<Run> runs = {checker.Check(p.a, p.b)};
-            const double mb = FileMb(p.a) + FileMb(p.b);
-            PrintRow(lines, p.code.c_str(), "warm", runs, mb, {});
-            const double peak = static_cast<double>(runs[0].peakKb) / 1e3 / mb;
-            const double limit = p.code == "SJIS" ? kPeakVsInputsSjis : kPeakVsInputsConverted;
-            if (lines >= 1000000)
-                targets.push_back(
-                    {"peak memory, Japanese " + p.code + at + ", at most " + Fixed(limit, "x") + " the inputs",
-                     Fixed(peak, "x"), peak <= limit});
+        // The Japanese pairs (benchtexts.h) by turns with diff, warm.
+        for (const benchtexts::JapanesePair& p : benchtexts::MakeJapaneseTexts(o.dir, lines, true)) {
+            Series japanese;
+            for (int round = 0; round < o.pairs; ++round) {
+                japanese.diff.push_back(Diff(p.pathA, p.pathB));
+                japanese.check.push_back(checker.Check(p.pathA, p.pathB));
+            }
+            if (!AllOk(japanese.check) || !AllOk(japanese.diff)) {
+                std::fprintf(stderr, "a run failed on the Japanese pair %s at %zu lines\n", p.code, lines);
+                return 1;
+            }
+            const double mb = FileMb(p.pathA) + FileMb(p.pathB);
+            const std::string name = std::string("ja_") + p.code;
+            PrintRow(lines, name.c_str(), "warm", japanese.check, mb, japanese.Ratios());
+            PrintRow(lines, "diff", "warm", japanese.diff, mb, {});
+            const double peak = static_cast<double>(Series::PeakKb(japanese.check)) / 1e3 / mb;
+            const bool sjis = std::string(p.code) == "sjis";
+            const double limit = sjis ? kPeakVsInputsSjis : kPeakVsInputsConverted;
+            if (lines >= 1000000) {
+                const std::vector<double> r = japanese.Ratios();
+                targets.push_back({"check/diff median, Japanese " + std::string(p.code) + at + ", at most 0.4",
+                                   Fixed(Median(r)), Median(r) <= kCheckVsDiffMedian});
+                targets.push_back({"check/diff worst pair, Japanese " + std::string(p.code) + at + ", at most 0.5",
+                                   Fixed(Worst(r)), Worst(r) <= kCheckVsDiffWorst});
+                targets.push_back({"peak memory, Japanese " + std::string(p.code) + at + ", at most " +
+                                       Fixed(limit, "x") + " the inputs",
+                                   Fixed(peak, "x"), peak <= limit});
+            }
             if (!o.keep) {
-                fs::remove(p.a);
-                fs::remove(p.b);
+                fs::remove(p.pathA);
+                fs::remove(p.pathB);
             }
         }
         if (!o.keep) {

@@ -1,7 +1,9 @@
 // The line converters on arbitrary bytes: each either converts or throws
-// ConversionError; the in-place forms agree with the copying ones; Shift_JIS
+// ConversionError; the in-place forms, and those that write into a block of
+// their own, agree with the copying ones; Shift_JIS
 // that EUC-JP can hold converts there and back unchanged.
 #include <cstring>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "platform/text/stringlist.h"
@@ -11,6 +13,7 @@ namespace {
 
 using Convert = std::string (*)(std::string_view);
 using InPlace = std::size_t (*)(char*, std::size_t, std::size_t);
+using Into = std::size_t (*)(const char*, std::size_t, std::size_t, char*);
 
 // The conversion, or nothing when it refuses the line.
 bool Converted(Convert convert, std::string_view line, std::string& out)
@@ -36,6 +39,32 @@ bool ConvertedInPlace(InPlace convert, std::string_view line, std::string& out)
     } catch (const tovali::ConversionError&) {
         return false;
     }
+}
+
+// From a copy with room to read past its end into a block of exactly the
+// room the conversion may write, so that a write past it is caught.
+bool ConvertedInto(Into convert, std::string_view line, std::string& out)
+{
+    std::string buffer(line.size() + tovali::StringList::kReadSlack, '\0');
+    std::memcpy(buffer.data(), line.data(), line.size());
+    std::vector<char> block(line.size() + 1);
+    try {
+        const std::size_t length = convert(buffer.data(), line.size(), buffer.size(), block.data());
+        tovali::fuzz::Check(length <= line.size(), "a conversion into a block never makes a line longer");
+        out.assign(block.data(), length);
+        return true;
+    } catch (const tovali::ConversionError&) {
+        return false;
+    }
+}
+
+void AgreeInto(Convert copying, Into into, std::string_view line, const char* what)
+{
+    std::string a;
+    std::string b;
+    const bool convertedA = Converted(copying, line, a);
+    const bool convertedB = ConvertedInto(into, line, b);
+    tovali::fuzz::Check(convertedA == convertedB && (!convertedA || a == b), what);
 }
 
 void Agree(Convert copying, InPlace inPlace, std::string_view line, const char* what)
@@ -70,8 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view line(reinterpret_cast<const char*>(data), size);
     Agree(EucToSjis, EucToSjisInPlace, line, "EUC-JP in place agrees with the copy");
     Agree(Utf8ToSjis, Utf8ToSjisInPlace, line, "UTF-8 in place agrees with the copy");
-    if (line.find('\0') == std::string_view::npos)
+    AgreeInto(EucToSjis, EucToSjisTo, line, "EUC-JP into a block agrees with the copy");
+    if (line.find('\0') == std::string_view::npos) {
         Agree(Utf8ToSjis, Utf8ToSjisInPlaceNulFree, line, "UTF-8 in place without NUL agrees with the copy");
+        AgreeInto(Utf8ToSjis, Utf8ToSjisNulFreeTo, line, "UTF-8 into a block without NUL agrees with the copy");
+    }
 
     std::string utf8 = SjisToUtf8(line);
     std::string back;

@@ -1,8 +1,11 @@
-// The line-list loader on an arbitrary file in each code: never a crash, and
-// a file read as Shift_JIS splits exactly as the plain rules say.
+// The line-list loader on an arbitrary file in each code: never a crash, a
+// file read as Shift_JIS splits exactly as the plain rules say, and one read
+// in another code holds those lines each converted, or, when one of them does
+// not convert, all of them as read.
 #include "fuzz_support.h"
 #include "platform/text/stringlist.h"
 #include "textcodes/loadtextlines.h"
+#include "textcodes/utilconvcode.h"
 
 namespace {
 
@@ -28,6 +31,23 @@ std::vector<std::string> PlainLines(std::string_view bytes)
     return lines;
 }
 
+// The plain lines each converted line by line; a UTF-8 byte-order mark is no
+// part of the first line. The lines as read when one does not convert.
+std::vector<std::string> PlainConverted(const std::vector<std::string>& plain, tovali::TextCode code)
+{
+    std::vector<std::string> lines;
+    try {
+        for (const std::string& line : plain) {
+            std::string_view from = line;
+            if (code == tovali::kCodeUtf8 && lines.empty() && from.starts_with("\xEF\xBB\xBF")) from.remove_prefix(3);
+            lines.push_back(code == tovali::kCodeEuc ? tovali::EucToSjis(from) : tovali::Utf8ToSjis(from));
+        }
+    } catch (const tovali::ConversionError&) {
+        return plain;
+    }
+    return lines;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -43,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (chosen == kCodeSjis)
         fuzz::Check(lines.ToVector() == PlainLines(in.Rest()), "Shift_JIS lines are the file's lines unchanged");
     else
-        fuzz::Check(lines.size() <= PlainLines(in.Rest()).size(), "a conversion never adds a line");
+        fuzz::Check(lines.ToVector() == PlainConverted(PlainLines(in.Rest()), chosen),
+                    "converted lines are the file's lines converted one by one");
     return 0;
 }

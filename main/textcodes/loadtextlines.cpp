@@ -21,13 +21,15 @@ TextCode ChooseCode(int code, const StringList& lines)
     }
 }
 
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+bool StartsWithUtf8Mark(const StringList& lines) { return !lines.empty() && lines.Line(0).starts_with(kUtf8Mark); }
+
 // A UTF-8 byte-order mark is no part of the first line: converted, it would
 // become a '?' of the code page at the text's start.
 void DropUtf8Mark(StringList& lines)
 {
-    constexpr std::string_view kMark = "\xEF\xBB\xBF";
-    if (!lines.empty() && lines.Line(0).substr(0, kMark.size()) == kMark)
-        lines.Set(0, lines.Line(0).substr(kMark.size()));
+    if (StartsWithUtf8Mark(lines)) lines.Set(0, lines.Line(0).substr(kUtf8Mark.size()));
 }
 
 // Every line over its own bytes: neither conversion makes a line longer, so
@@ -46,14 +48,29 @@ bool ConvertToSjis(StringList& lines, TextCode code)
     return true;
 }
 
+// A text in another code, converted from the lines of its mapping into
+// memory of its own; false, with converted untouched, at the first line that
+// does not convert. The lines as read stay as the file holds them, a mark
+// included, for a conversion that fails.
+bool ConvertedFromMapping(const StringList& asRead, TextCode code, StringList& converted)
+{
+    try {
+        asRead.ConvertLinesInto(converted, code == kCodeEuc ? EucToSjisTo : Utf8ToSjisNulFreeTo);
+    } catch (const ConversionError&) {
+        return false;
+    }
+    // The mark, one whole character, became the first line's first byte.
+    if (code == kCodeUtf8 && StartsWithUtf8Mark(asRead)) converted.Set(0, converted.Line(0).substr(1));
+    return true;
+}
+
 }  // namespace
 
-// Shift_JIS lines are compared as the file holds them, straight from its
-// mapping. A text to convert is read into memory of its own and converted
-// there: written in place, the mapping would copy every page on its first
-// write, which costs more than reading the file. A detected text is mapped
-// for detection and, when it needs converting, read again; the mapping goes
-// first, so that the file is never held twice.
+// The file is mapped and split once. Shift_JIS lines are compared as the
+// file holds them, straight from its mapping; a text in another code is
+// converted from the mapping into one block of its own (written in place, the
+// mapping would copy every page on its first write, which costs more than
+// fresh memory), and the mapping goes when the conversion is done.
 TextCode LoadTextLines(int code, StringList& lines, const std::string& path, Pipes pipes)
 {
     // A pipe gives its bytes once: a copy of them stands in for a second
@@ -67,16 +84,15 @@ TextCode LoadTextLines(int code, StringList& lines, const std::string& path, Pip
         if (!ConvertToSjis(lines, chosen)) lines.AssignText(bytes);
         return chosen;
     }
-    const bool toConvert = code == kCodeEuc || code == kCodeUtf8;
-    LoadStringListFromFile(path, lines, toConvert ? LoadBy::Reading : LoadBy::Mapping);
-    const TextCode chosen = ChooseCode(code, lines);
-    if (chosen != kCodeSjis && !toConvert) {
-        lines.Clear();
-        LoadStringListFromFile(path, lines, LoadBy::Reading);
-    }
-    // The lines converted so far go too: the list holds the file as read.
-    if (!ConvertToSjis(lines, chosen)) LoadStringListFromFile(path, lines, LoadBy::Mapping);
-    CheckNotShortened(lines, path);
+    StringList asRead;
+    LoadStringListFromFile(path, asRead, LoadBy::Mapping);
+    const TextCode chosen = ChooseCode(code, asRead);
+    StringList converted;
+    // A failed conversion keeps the lines as read, also those before the
+    // line that failed.
+    const bool isConverted = chosen != kCodeSjis && ConvertedFromMapping(asRead, chosen, converted);
+    CheckNotShortened(asRead, path);
+    lines = std::move(isConverted ? converted : asRead);
     return chosen;
 }
 

@@ -541,6 +541,12 @@ std::size_t EucToSjisInPlace(char* line, std::size_t length, std::size_t readabl
     return static_cast<std::size_t>(EucToSjisRaw(in, length, readable, line) - line);
 }
 
+std::size_t EucToSjisTo(const char* line, std::size_t length, std::size_t readable, char* out)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(line);
+    return static_cast<std::size_t>(EucToSjisRaw(in, length, readable, out) - out);
+}
+
 void SjisToEucInto(std::string_view sjis, std::string& out)
 {
     out.clear();
@@ -585,6 +591,12 @@ std::size_t Utf8ToSjisInPlaceNulFree(char* line, std::size_t length, std::size_t
 {
     CheckUtf8Length(length);
     return codepage::Utf8ToSjisInPlace(line, length, readable);
+}
+
+std::size_t Utf8ToSjisNulFreeTo(const char* line, std::size_t length, std::size_t readable, char* out)
+{
+    CheckUtf8Length(length);
+    return codepage::Utf8ToSjisTo(line, length, readable, out);
 }
 
 void SjisToUtf8Into(std::string_view sjis, std::string& out)

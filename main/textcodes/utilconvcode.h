@@ -65,5 +65,10 @@ std::size_t Utf8ToSjisInPlace(char* line, std::size_t length, std::size_t readab
 // Utf8ToSjisInPlace for a line that holds no NUL, as no line of a list read
 // from a file does: it does not look for one.
 std::size_t Utf8ToSjisInPlaceNulFree(char* line, std::size_t length, std::size_t readable);
+// The same two from a line's bytes into out, apart from them, with room for
+// one byte more than the line: the loader converts a file's mapping into
+// memory of its own. The UTF-8 one for a line that holds no NUL.
+std::size_t EucToSjisTo(const char* line, std::size_t length, std::size_t readable, char* out);
+std::size_t Utf8ToSjisNulFreeTo(const char* line, std::size_t length, std::size_t readable, char* out);
 
 }  // namespace tovali

@@ -220,6 +220,7 @@ TEST(CodePage, UpperCaseNeverTouchesATrailByte)
         {"\x82\x81\x82\x9A", "\x82\x60\x82\x79"},                  // full-width a, z
         {"\x83\xBF\x83\xD6", "\x83\x9F\x83\xB6"},                  // alpha, omega
         {"\x84\x70\x84\x76\x84\x91", "\x84\x40\x84\x46\x84\x60"},  // a, yo, ya in Cyrillic
+        {"\xFA\x40\xEE\xEF\xFA\x49", "\x87\x54\x87\x54\x87\x5D"},  // small roman one (both), ten
         {"\x8A\x61\x8C\x7A\x91\x61", "\x8A\x61\x8C\x7A\x91\x61"},  // kanji whose trail is a..z
         {"\x82\x60", "\x82\x60"},
         {"\xB1\xB2", "\xB1\xB2"},  // half-width katakana
@@ -248,9 +249,13 @@ TEST(CodePage, LeadAndTrailBytes)
 }
 
 // The double-byte letters that have an upper case in the code page: full-width
-// a-z, Greek, and Cyrillic in its two runs around the gap at 0x847F.
+// a-z, Greek, Cyrillic in its two runs around the gap at 0x847F, and the small
+// roman numerals one to ten, held twice (IBM's and NEC-selected IBM's rows),
+// whose upper case is the NEC row's.
 unsigned ExpectedUpperPair(unsigned pair)
 {
+    if (pair >= 0xFA40 && pair <= 0xFA49) return pair - 0xFA40 + 0x8754;
+    if (pair >= 0xEEEF && pair <= 0xEEF8) return pair - 0xEEEF + 0x8754;
     if (pair >= 0x8281 && pair <= 0x829A) return pair - 0x21;
     if (pair >= 0x83BF && pair <= 0x83D6) return pair - 0x20;
     if (pair >= 0x8470 && pair <= 0x847E) return pair - 0x30;

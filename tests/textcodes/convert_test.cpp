@@ -277,6 +277,25 @@ TEST(LineConversion, WordWiseConversionsAgreeWithTheRules)
     }
 }
 
+// Random lines appended to list that all convert: a line that ends in the
+// middle of a pair would fail the whole list, so the byte after the pair
+// completes it. Their conversions by the rules.
+std::vector<std::string> RandomList(std::mt19937& random, const std::vector<std::string>& pieces, int count,
+                                    std::string (*literal)(std::string_view), StringList& list)
+{
+    std::vector<std::string> expected;
+    for (std::string line : RandomLines(random, pieces, count)) {
+        try {
+            literal(line);
+        } catch (const ConversionError&) {
+            line += 'x';
+        }
+        list.Append(line);
+        expected.push_back(literal(line));
+    }
+    return expected;
+}
+
 // In place over a loaded list, where a conversion may read past a line into
 // the next ones and the slack after the last.
 TEST(LineConversion, InPlaceOverAListAgreesWithTheRules)
@@ -294,22 +313,47 @@ TEST(LineConversion, InPlaceOverAListAgreesWithTheRules)
     for (const Case& c : cases) {
         for (int round = 0; round < 20; ++round) {
             StringList list;
-            std::vector<std::string> expected;
-            for (std::string line : RandomLines(random, *c.pieces, 100)) {
-                // A line that ends in the middle of a pair fails the whole
-                // list; the byte after the pair completes it.
-                try {
-                    c.literal(line);
-                } catch (const ConversionError&) {
-                    line += 'x';
-                }
-                list.Append(line);
-                expected.push_back(c.literal(line));
-            }
+            const std::vector<std::string> expected = RandomList(random, *c.pieces, 100, c.literal, list);
             list.RewriteLines(c.rewrite);
             ASSERT_EQ(list.ToVector(), expected) << round;
         }
     }
+}
+
+// From a list into a block of another list's own, as the loader converts a
+// file's mapping: the lines agree with the rules, the source stays as it was,
+// and a failure leaves the target as it was. Large lists take blocks mapped
+// alone, whose pages are made present ahead of the writes.
+TEST(LineConversion, IntoABlockOfItsOwnAgreesWithTheRules)
+{
+    std::mt19937 random(23);
+    struct Case {
+        const std::vector<std::string>* pieces;
+        StringList::LineConverter convert;
+        std::string (*literal)(std::string_view);
+    } cases[] = {
+        {&kEucPieces, EucToSjisTo, LiteralEucToSjis},
+        {&kUtf8Pieces, Utf8ToSjisNulFreeTo, LiteralUtf8ToSjis},
+    };
+    for (const Case& c : cases) {
+        for (int round = 0; round < 20; ++round) {
+            StringList list;
+            const int lines = round % 5 == 0 ? 30000 : 100;
+            const std::vector<std::string> expected = RandomList(random, *c.pieces, lines, c.literal, list);
+            const std::vector<std::string> source = list.ToVector();
+            StringList converted;
+            list.ConvertLinesInto(converted, c.convert);
+            ASSERT_EQ(converted.ToVector(), expected) << round;
+            ASSERT_EQ(list.ToVector(), source) << round;
+        }
+    }
+    StringList list;
+    list.Append("\xA4\xA2");
+    list.Append("\xA4");
+    StringList kept;
+    kept.Append("kept");
+    EXPECT_THROW(list.ConvertLinesInto(kept, EucToSjisTo), ConversionError);
+    EXPECT_EQ(kept.ToVector(), std::vector<std::string>{"kept"});
 }
 
 }  // namespace

@@ -100,6 +100,26 @@ TEST_F(LoadTextLinesTest, FixturesInEveryCodeAndLineEnd)
     }
 }
 
+// A file of some megabytes, converted from its mapping into a block of its
+// own whose pages come ahead of the writes: the same lines as the small one,
+// detected and told.
+TEST_F(LoadTextLinesTest, LargeFilesInEveryCode)
+{
+    constexpr int kRepeats = 40000;
+    Lines expected;
+    for (int i = 0; i < kRepeats; ++i) expected.insert(expected.end(), kSjisLines.begin(), kSjisLines.end());
+    for (const FileCode& file : kFileCodes) {
+        SCOPED_TRACE(file.name);
+        Lines lines;
+        for (int i = 0; i < kRepeats; ++i) lines.insert(lines.end(), file.lines->begin(), file.lines->end());
+        const std::string bytes = Joined(lines, "\n", true);
+        TextCode chosen;
+        EXPECT_EQ(LoadLines(kCodeAuto, bytes, &chosen), expected);
+        EXPECT_EQ(chosen, file.code);
+        EXPECT_EQ(LoadLines(file.code, bytes), expected);
+    }
+}
+
 TEST_F(LoadTextLinesTest, MixedLineEnds)
 {
     EXPECT_EQ(LoadLines(kCodeAuto, "a\r\nb\rc\nd\n\re"), (Lines{"a", "b", "c", "d", "", "e"}));

@@ -2,9 +2,11 @@
 
 #include "platform/text/bigmemory.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -97,6 +99,24 @@ void ByteBlock::Resize(std::size_t n)
 {
     if (n > capacity_) Grow(std::max(n, capacity_ + capacity_ / 2));
     size_ = n;
+}
+
+void ByteBlock::Prefault(std::size_t from, std::size_t to)
+{
+    // Only a block mapped alone: a file's pages are the file's, and a small
+    // block shares its pages with others.
+    if (!mapped_ || file_) return;
+#if defined(MADV_POPULATE_WRITE)
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto base = reinterpret_cast<std::uintptr_t>(data_);
+    const std::uintptr_t start = (base + from + page - 1) / page * page;
+    const std::uintptr_t end = (base + std::min(to, capacity_)) / page * page;
+    // A system older than the advice refuses it, and the pages come as ever.
+    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#else
+    (void)from;
+    (void)to;
+#endif
 }
 
 void ByteBlock::Grow(std::size_t capacity)

@@ -41,6 +41,10 @@ public:
     void Resize(std::size_t n);
     void Reserve(std::size_t n);
     void Release();
+    // Makes the pages of bytes [from, to) present at once, for a block about
+    // to be written there: one call costs less than a fault on each page.
+    // Where the system cannot, the pages come on their first write as ever.
+    void Prefault(std::size_t from, std::size_t to);
 
     // Whether the block holds a file's mapping and the file was shortened
     // meanwhile, so that some bytes read as zeros instead of the text.

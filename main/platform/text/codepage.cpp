@@ -1,6 +1,8 @@
 #include "platform/text/codepage.h"
 
 #include <iconv.h>
+#include <locale.h>
+#include <wctype.h>
 
 #include <algorithm>
 #include <array>
@@ -30,16 +32,25 @@ constexpr SingleByteExtra kSingleByteExtras[] = {
     {0x80, u'\u0080'}, {0xA0, u'\uF8F0'}, {0xFD, u'\uF8F1'}, {0xFE, u'\uF8F2'}, {0xFF, u'\uF8F3'},
 };
 
-// Simple upper-case mapping of the scripts code page 932 holds as double-byte
-// letters: full-width Latin, Greek and Cyrillic.
-char16_t UpperOfDoubleByteLetter(char16_t u)
-{
-    if (u >= 0xFF41 && u <= 0xFF5A) return u - 0x20;
-    if (u >= 0x03B1 && u <= 0x03C9 && u != 0x03C2) return u - 0x20;
-    if (u >= 0x0430 && u <= 0x044F) return u - 0x20;
-    if (u >= 0x0450 && u <= 0x045F) return u - 0x50;
-    return u;
-}
+// The simple upper-case mapping of Unicode, as the C library's UTF-8 locale
+// holds it: the upper-casing table is derived from it over every character
+// of the code page, so that no script of double-byte letters is left out by
+// hand (full-width Latin, Greek, Cyrillic, the small roman numerals).
+class UnicodeUpperCase {
+public:
+    UnicodeUpperCase() : locale_(newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{}))
+    {
+        if (!locale_) throw std::runtime_error("the locale C.UTF-8 is missing: no upper-casing of letters");
+    }
+    ~UnicodeUpperCase() { freelocale(locale_); }
+    UnicodeUpperCase(const UnicodeUpperCase&) = delete;
+    UnicodeUpperCase& operator=(const UnicodeUpperCase&) = delete;
+
+    char32_t operator()(char32_t u) const { return static_cast<char32_t>(towupper_l(static_cast<wint_t>(u), locale_)); }
+
+private:
+    locale_t locale_;
+};
 
 class Iconv {
 public:
@@ -148,13 +159,17 @@ void BuildEncodeTable(Tables& t)
     }
 }
 
+// Every double-byte letter whose upper case is again one double-byte
+// character maps to that character; an upper case the code page lacks, or
+// holds in one byte, leaves the letter as it is.
 void BuildUpperTable(Tables& t)
 {
+    const UnicodeUpperCase upperCase;
     for (unsigned index = 0x8100; index < 0x10000; ++index) {
         const char16_t u = t.pair[index];
         if (!IsLeadByte(static_cast<unsigned char>(index >> 8)) || u == kLeadAlone) continue;
-        const char16_t upper = UpperOfDoubleByteLetter(u);
-        if (upper == u) continue;
+        const char32_t upper = upperCase(u);
+        if (upper == u || upper >= 0x10000) continue;
         const EncodedChar& e = t.encoded[upper];
         if (e.length == 2) {
             t.upperPair[index] = static_cast<std::uint16_t>(static_cast<unsigned char>(e.bytes[0]) << 8 |
@@ -486,12 +501,17 @@ void Utf8ToSjisAppend(std::string_view utf8, std::string& out, bool* usedDefault
 
 std::size_t Utf8ToSjisInPlace(char* text, std::size_t length, std::size_t readable, bool* usedDefault)
 {
+    return Utf8ToSjisTo(text, length, readable, text, usedDefault);
+}
+
+std::size_t Utf8ToSjisTo(const char* utf8, std::size_t length, std::size_t readable, char* out, bool* usedDefault)
+{
     bool defaulted = false;
     const auto convert = usedDefault ? Utf8ToSjisRaw<true> : Utf8ToSjisRaw<false>;
     const char* const end =
-        convert(GetTables(), reinterpret_cast<const unsigned char*>(text), length, readable, text, defaulted);
+        convert(GetTables(), reinterpret_cast<const unsigned char*>(utf8), length, readable, out, defaulted);
     if (usedDefault) *usedDefault = defaulted;
-    return static_cast<std::size_t>(end - text);
+    return static_cast<std::size_t>(end - out);
 }
 
 std::string SjisToUtf8(std::string_view sjis)

@@ -44,10 +44,14 @@ void SjisToUtf8Append(std::string_view sjis, std::string& out);
 // length. Readable is how many bytes from text may be read (at least length):
 // room past the line lets the conversion read a whole word at a time.
 std::size_t Utf8ToSjisInPlace(char* text, std::size_t length, std::size_t readable, bool* usedDefault = nullptr);
+// The same from utf8 into out, which has room for length + 1 bytes, or is
+// utf8 itself.
+std::size_t Utf8ToSjisTo(const char* utf8, std::size_t length, std::size_t readable, char* out,
+                         bool* usedDefault = nullptr);
 
 // CharUpperBuffA on code page 932: ASCII letters, and double-byte letters whose
 // upper case is again a double-byte character (full-width Latin, Greek,
-// Cyrillic); a trail byte is never touched.
+// Cyrillic, the small roman numerals); a trail byte is never touched.
 void UpperCaseInPlace(std::string& sjis);
 
 }  // namespace tovali::codepage

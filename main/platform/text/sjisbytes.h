@@ -38,8 +38,8 @@ char16_t DecodeSingle(unsigned char c);
 // pair the code page does not define, or whose second byte is no trail byte.
 char16_t DecodePair(unsigned char lead, unsigned char trail);
 
-// The upper case of a double-byte letter (full-width Latin, Greek, Cyrillic)
-// whose upper case is again a double-byte character, as lead << 8 | trail;
+// The upper case of a double-byte letter (full-width Latin, Greek, Cyrillic,
+// the small roman numerals) whose upper case is again a double-byte character, as lead << 8 | trail;
 // every other pair gives itself.
 std::uint16_t UpperPair(unsigned char lead, unsigned char trail);
 

@@ -19,6 +19,11 @@ constexpr std::size_t kSpanChunk = 1u << 16;
 // shorter ones on average, so that it rarely grows.
 constexpr std::size_t kTypicalLine = 48;
 
+// Converting lines into a block of their own makes its pages present this
+// many bytes at a time, ahead of the writes: one call for them all costs less
+// than a fault on each.
+constexpr std::size_t kPrefaultStep = 2u << 20;
+
 // Rewriting lines in place leaves the old bytes of a line that grew behind;
 // once they are the larger part of the buffer it is packed again.
 constexpr std::size_t kMinWasteToCompact = 1u << 16;
@@ -128,6 +133,35 @@ void StringList::RewriteLines(LineRewriter rewrite)
         wasted_ += old - length;
         PutSpan(i, at, static_cast<std::uint32_t>(length));
     }
+}
+
+void StringList::ConvertLinesInto(StringList& to, LineConverter convert) const
+{
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < count_; ++i) total += LengthOf(i);
+    StringList out;
+    out.bytes_.Resize(total + 1);  // the one byte a conversion may store past a line
+    out.wide_ = total > detail::g_narrowOffsetLimit;
+    out.ResizeSpans(count_);
+    const char* const bytes = bytes_.data();
+    const std::size_t readableEnd = bytes_.size() + detail::ByteBlock::kSlack;
+    std::uint64_t at = 0;
+    std::uint64_t present = 0;
+    for (std::size_t i = 0; i < count_; ++i) {
+        const std::uint64_t from = OffsetOf(i);
+        const std::uint32_t old = LengthOf(i);
+        if (at + old >= present) {
+            present = std::min<std::uint64_t>(total + 1, at + old + kPrefaultStep);
+            out.bytes_.Prefault(at, present);
+        }
+        const std::size_t length = old ? convert(bytes + from, old, readableEnd - from, out.bytes_.data() + at) : 0;
+        if (length > old) throw std::length_error("StringList::ConvertLinesInto: a line grew");
+        out.PutSpan(i, at, static_cast<std::uint32_t>(length));
+        at += length;
+    }
+    out.bytes_.Resize(at);
+    out.count_ = count_;
+    to = std::move(out);
 }
 
 void StringList::Compact()

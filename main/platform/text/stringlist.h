@@ -74,6 +74,17 @@ public:
     using LineRewriter = std::size_t (*)(char* line, std::size_t length, std::size_t readable);
     void RewriteLines(LineRewriter rewrite);
 
+    // Fills to with every line converted, first to last, packed into one
+    // buffer of to's own: for a list over a file's mapping, whose pages a
+    // rewrite in place would copy as it writes them. The conversion gets the
+    // line's bytes, their count and how many may be read (as RewriteLines
+    // gives them) and where to write; it writes at most one byte more than
+    // the line's length and returns the new length, at most the old one. An
+    // empty line stays empty without a call. What it throws is passed on, to
+    // keeping what it held.
+    using LineConverter = std::size_t (*)(const char* line, std::size_t length, std::size_t readable, char* out);
+    void ConvertLinesInto(StringList& to, LineConverter convert) const;
+
 private:
     // A line's place in the buffer. A buffer under 4 GiB, which nearly every
     // text is, keeps 32-bit offsets, half the table of 64-bit ones; appending
