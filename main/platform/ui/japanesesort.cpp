@@ -11,9 +11,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tovali {
@@ -24,6 +27,12 @@ namespace {
 // Japanese and ASCII text run to about two bytes a character.
 constexpr std::size_t kKeyGuessPerUnit = 3;
 constexpr std::size_t kKeyGuessExtra = 16;
+// Threads that make the keys: a few, and each with enough lines to be
+// worth starting.
+constexpr std::size_t kMaxThreads = 4;
+constexpr std::size_t kLinesPerThread = 50000;
+// How many entries ahead a walk in scattered order asks for memory.
+constexpr std::ptrdiff_t kAhead = 16;
 // Runs this short are finished by comparing whole keys.
 constexpr std::ptrdiff_t kSmallRun = 16;
 
@@ -69,29 +78,68 @@ struct Keys {
     }
 };
 
-Keys MakeKeys(const LineSource& lines)
+// The keys of lines first .. last-1, into a block of their own.
+void MakeKeysOf(const LineSource& lines, std::size_t first, std::size_t last, Keys& keys)
 {
     const Collator collator = OpenJapaneseCollator();
+    keys.starts.reserve(last - first + 1);
+    keys.starts.push_back(0);
+    std::u16string text;
+    std::vector<std::uint8_t> key(256);
+    for (std::size_t i = first; i < last; ++i) {
+        text = codepage::SjisToUtf16(lines.Line(i));
+        const auto units = static_cast<std::int32_t>(text.size());
+        std::size_t room = text.size() * kKeyGuessPerUnit + kKeyGuessExtra;
+        if (key.size() < room) key.resize(room);
+        auto length = std::size_t(ucol_getSortKey(collator.get(), reinterpret_cast<const UChar*>(text.data()), units,
+                                                  key.data(), static_cast<std::int32_t>(key.size())));
+        if (length > key.size()) {
+            key.resize(length);
+            length = std::size_t(ucol_getSortKey(collator.get(), reinterpret_cast<const UChar*>(text.data()), units,
+                                                 key.data(), static_cast<std::int32_t>(key.size())));
+        }
+        keys.bytes.insert(keys.bytes.end(), key.data(), key.data() + length);
+        keys.starts.push_back(keys.bytes.size());
+    }
+}
+
+// Making a key is most of the sort's work, and each line's key is its own:
+// the lines are shared out among a few threads, each with its collator, and
+// their blocks joined in line order.
+Keys MakeKeys(const LineSource& lines)
+{
     const std::size_t count = lines.LineCount();
+    const std::size_t threads =
+        std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), kMaxThreads), 1,
+                                std::max<std::size_t>(1, count / kLinesPerThread));
+    std::vector<Keys> parts(threads);
+    std::vector<std::thread> workers;
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    for (std::size_t t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            try {
+                MakeKeysOf(lines, count * t / threads, count * (t + 1) / threads, parts[t]);
+            } catch (...) {
+                const std::lock_guard<std::mutex> hold(failureLock);
+                failure = std::current_exception();
+            }
+        });
+    }
+    for (std::thread& worker : workers) worker.join();
+    if (failure) std::rethrow_exception(failure);
+    if (threads == 1) return std::move(parts.front());
     Keys keys;
+    std::size_t bytes = 0;
+    for (const Keys& part : parts) bytes += part.bytes.size();
+    keys.bytes.reserve(bytes);
     keys.starts.reserve(count + 1);
     keys.starts.push_back(0);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::u16string text = codepage::SjisToUtf16(lines.Line(i));
-        const auto units = static_cast<int32_t>(text.size());
-        const std::size_t at = keys.bytes.size();
-        std::size_t room = text.size() * kKeyGuessPerUnit + kKeyGuessExtra;
-        for (;;) {
-            keys.bytes.resize(at + room);
-            const auto needed = std::size_t(ucol_getSortKey(collator.get(), reinterpret_cast<const UChar*>(text.data()),
-                                                            units, keys.bytes.data() + at, static_cast<int32_t>(room)));
-            if (needed <= room) {
-                keys.bytes.resize(at + needed);
-                break;
-            }
-            room = needed;
-        }
-        keys.starts.push_back(keys.bytes.size());
+    for (Keys& part : parts) {
+        const std::uint64_t base = keys.bytes.size();
+        keys.bytes.insert(keys.bytes.end(), part.bytes.begin(), part.bytes.end());
+        for (std::size_t i = 1; i < part.starts.size(); ++i) keys.starts.push_back(base + part.starts[i]);
+        part = Keys();
     }
     return keys;
 }
@@ -106,19 +154,26 @@ bool ByChunkThenLine(const Entry& a, const Entry& b)
     return a.chunk != b.chunk ? a.chunk < b.chunk : a.line < b.line;
 }
 
-bool AllKeysAlike(const Entry* first, const Entry* last, std::size_t depth, const Keys& keys)
+// How many bytes from depth on every key of the run shares with the first.
+// Keys end in the only zero byte they hold, so a run that shares the first
+// key whole is a run of equal keys.
+std::size_t CommonPrefix(const Entry* first, const Entry* last, std::size_t depth, const Keys& keys)
 {
-    const std::size_t length = keys.Length(first->line);
-    const std::uint8_t* key = keys.Key(first->line);
-    for (const Entry* e = first + 1; e != last; ++e)
-        if (keys.Length(e->line) != length || std::memcmp(keys.Key(e->line) + depth, key + depth, length - depth) != 0)
-            return false;
-    return true;
+    const std::uint8_t* key = keys.Key(first->line) + depth;
+    std::size_t common = keys.Length(first->line) - depth;
+    for (const Entry* e = first + 1; e != last && common > 0; ++e) {
+        const std::uint8_t* other = keys.Key(e->line) + depth;
+        std::size_t i = 0;
+        while (i < common && other[i] == key[i]) ++i;
+        common = i;
+    }
+    return common;
 }
 
 // Sorts a run of entries whose keys agree on their first depth bytes, by the
-// rest of their keys and, among equal keys, by line. Below the top, the run
-// stands in line order.
+// rest of their keys and, among equal keys, by line. Every run stands in
+// line order when it comes: the first in the lines' own, the others as the
+// sort of the run around them left them.
 void SortRun(Entry* first, Entry* last, std::size_t depth, const Keys& keys)
 {
     if (last - first < 2) return;
@@ -130,10 +185,16 @@ void SortRun(Entry* first, Entry* last, std::size_t depth, const Keys& keys)
         });
         return;
     }
-    // Lines that are all alike (blank lines, a repeated long line) would take
-    // a pass per eight bytes of their key; they stand in line order already.
-    if (depth > 0 && AllKeysAlike(first, last, depth, keys)) return;
-    for (Entry* e = first; e != last; ++e) e->chunk = keys.Chunk(e->line, depth);
+    // A long beginning that every line shares (indentation, a common word)
+    // would take a pass per eight bytes of it: it is stepped over at once.
+    // Lines that are all alike stand in line order already.
+    const std::size_t common = CommonPrefix(first, last, depth, keys);
+    if (depth + common == keys.Length(first->line)) return;
+    depth += common;
+    for (Entry* e = first; e != last; ++e) {
+        if (last - e > kAhead) __builtin_prefetch(keys.Key(e[kAhead].line) + depth);
+        e->chunk = keys.Chunk(e->line, depth);
+    }
     std::sort(first, last, ByChunkThenLine);
     for (Entry* run = first; run != last;) {
         Entry* end = run + 1;
@@ -158,7 +219,12 @@ StringList SortedInJapaneseOrder(const LineSource& lines)
     std::size_t bytes = 0;
     for (std::size_t i = 0; i < count; ++i) bytes += lines.Line(i).size();
     sorted.Reserve(count, bytes);
-    for (const Entry& e : order) sorted.Append(lines.Line(e.line));
+    // The lines are gathered in their new order from all over the text: each
+    // is asked for ahead of its turn, so that its bytes are in the cache by then.
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) __builtin_prefetch(lines.Line(order[i + kAhead].line).data());
+        sorted.Append(lines.Line(order[i].line));
+    }
     return sorted;
 }
 
