@@ -2,7 +2,8 @@
 # Builds the main program and the window benchmark and runs it on the
 # 1,000,000-line pair of the engine's benchmark (made with bench_engine when
 # it is not there yet). Arguments go to bench_window (--runs R  --dir FOLDER
-# --keep); --lines N or --pair A B replace that pair.
+# --keep, --sort or --memory for one measure alone); --lines N or --pair A B
+# replace that pair.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOVALI_BUILD_DIR:-$root/build}

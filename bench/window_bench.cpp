@@ -12,6 +12,15 @@
 // The texts are generated (N lines, B an edited copy of A), or with --pair
 // two existing Shift_JIS files, such as the pair the engine's benchmark
 // keeps. Each figure is the best of R runs. Runs on the offscreen platform.
+//
+//   bench_window --sort [--lines N | --pair A B] [--runs R]
+//   bench_window --memory [--lines N | --pair A B] [--runs R]
+//
+// measure one thing each, on its own, with the median and the worst of R
+// runs: the sort of a pane (filled anew before each run), and the peak
+// memory of a window that loads the two files into its panes and compares
+// them, in a fresh child process that holds nothing else (--hold A B, which
+// prints its peak before the load and at the end).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -233,6 +242,111 @@ double RunProgram(const QString& program, const QStringList& args, int expectedS
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// ---- one thing at a time: median and worst ----
+
+struct Spread {
+    double median = 0;
+    double worst = 0;
+};
+
+Spread SpreadOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return {n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2, values.back()};
+}
+
+long StatusKb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
+    return 0;
+}
+
+// The sort of TextA alone, its pane filled anew before each run.
+int SortOnly(const Texts& t, int runs, const QString& programDir)
+{
+    TForm1::StartOptions options;
+    options.ProgramDir = programDir;
+    TForm1 form(options);
+    form.resize(900, 700);
+    form.show();
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        form.MemoA->Lines().Assign(t.a);
+        form.MemoA->SetModified(false);
+        QApplication::processEvents();
+        times.push_back(SecondsOf([&] {
+            form.PopSortAClick(nullptr);
+            form.repaint();
+            QApplication::processEvents();
+        }));
+    }
+    const Spread spread = SpreadOf(times);
+    const double perLine = 1e6 / double(std::max<std::size_t>(1, t.a.size()));
+    const double limit = 8.0 * double(t.a.size()) / 1e7;  // 8 s for 10^7 lines
+    std::printf("%-44s %9.3f s  worst %.3f s  %6.2f us/line (target %.1f s) %s\n", "sort TextA (Japanese collation)",
+                spread.median, spread.worst, spread.median * perLine, limit, spread.median <= limit ? "ok" : "MISSED");
+    return 0;
+}
+
+// The child of --memory: a window that loads both files and compares them,
+// holding nothing of its own. Prints its peak (kB) before the load and at
+// the end, and the seconds from the load to the painted result.
+int Hold(const std::string& pathA, const std::string& pathB, const QString& programDir)
+{
+    TForm1::StartOptions options;
+    options.ProgramDir = programDir;
+    TForm1 form(options);
+    form.resize(900, 700);
+    form.show();
+    QApplication::processEvents();
+    const long before = StatusKb("VmHWM:");
+    const double seconds = SecondsOf([&] {
+        form.LoadEditorFile(1, form.MemoA, QString::fromStdString(pathA), form.LblAFile);
+        form.LoadEditorFile(1, form.MemoB, QString::fromStdString(pathB), form.LblBFile);
+        form.BtnChkClick(nullptr);
+        form.repaint();
+        QApplication::processEvents();
+    });
+    std::printf("%ld %ld %.3f %zu\n", before, StatusKb("VmHWM:"), seconds, form.DiffsA.size() + form.DiffsB.size());
+    return 0;
+}
+
+int MemoryOnly(const std::string& pathA, const std::string& pathB, int runs, const QString& programDir)
+{
+    const double texts = double(fs::file_size(pathA) + fs::file_size(pathB)) * 1e-3;  // kB
+    std::vector<double> peaks, nets, times;
+    for (int i = 0; i < runs; ++i) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--hold"), QString::fromStdString(pathA), QString::fromStdString(pathB),
+                     QStringLiteral("--dir"), programDir});
+        if (!child.waitForFinished(1800000) || child.exitCode() != 0) {
+            std::fprintf(stderr, "bench_window: the holding child failed\n");
+            return 1;
+        }
+        long before = 0, peak = 0;
+        double seconds = 0;
+        std::size_t entries = 0;
+        if (std::sscanf(child.readAllStandardOutput().constData(), "%ld %ld %lf %zu", &before, &peak, &seconds,
+                        &entries) != 4)
+            return 1;
+        peaks.push_back(double(peak) / texts);
+        nets.push_back(double(peak - before) / texts);
+        times.push_back(seconds);
+    }
+    const Spread peak = SpreadOf(peaks), net = SpreadOf(nets), time = SpreadOf(times);
+    std::printf("texts %.1f MB; %d child windows, each loading both and comparing\n", texts / 1e3, runs);
+    std::printf("%-44s %6.2fx  worst %.2fx\n", "peak / texts, net of the idle window", net.median, net.worst);
+    std::printf("%-44s %6.2fx  worst %.2fx  (target 3x) %s\n", "peak / texts, whole process", peak.median, peak.worst,
+                peak.median <= 3 ? "ok" : "MISSED");
+    std::printf("%-44s %9.3f s  worst %.3f s\n", "load both and compare", time.median, time.worst);
+    return 0;
+}
+
 struct Options {
     std::size_t lines = 1000000;
     int runs = 3;
@@ -240,6 +354,9 @@ struct Options {
     bool keep = false;
     std::string pairA;
     std::string pairB;
+    bool sortOnly = false;
+    bool memoryOnly = false;
+    bool hold = false;
 };
 
 Options ParseOptions(int argc, char** argv)
@@ -259,8 +376,17 @@ Options ParseOptions(int argc, char** argv)
         else if (arg == "--pair" && i + 2 < argc) {
             o.pairA = argv[++i];
             o.pairB = argv[++i];
+        } else if (arg == "--sort") {
+            o.sortOnly = true;
+        } else if (arg == "--memory") {
+            o.memoryOnly = true;
+        } else if (arg == "--hold" && i + 2 < argc) {
+            o.hold = true;
+            o.pairA = argv[++i];
+            o.pairB = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: bench_window [--lines N] [--runs R] [--dir D] [--keep] [--pair A B]\n");
+            std::fprintf(stderr, "usage: bench_window [--lines N] [--runs R] [--dir D] [--keep] [--pair A B]"
+                                 " [--sort | --memory]\n");
             std::exit(2);
         }
     }
@@ -285,6 +411,8 @@ int main(int argc, char** argv)
     SilentDialogs silent;
     tovali::Dialogs::SetBackend(&silent);
 
+    if (o.hold) return Hold(o.pairA, o.pairB, QString::fromStdString(o.dir));
+
     QTemporaryDir temp(o.dir.empty() ? QDir::tempPath() + QStringLiteral("/bench_window_XXXXXX")
                                      : QString::fromStdString(o.dir) + QStringLiteral("/bench_window_XXXXXX"));
     temp.setAutoRemove(!o.keep);
@@ -307,6 +435,11 @@ int main(int argc, char** argv)
     }
     std::printf("texts: A %zu lines, B %zu lines, %.1f MB each\n\n", t.a.size(), t.b.size(),
                 double(fs::file_size(pathA)) / 1e6);
+    if (o.sortOnly) return SortOnly(t, o.runs, temp.path());
+    if (o.memoryOnly) {
+        t = Texts();  // the children load the files themselves
+        return MemoryOnly(pathA, pathB, o.runs, temp.path());
+    }
 
     const double engine = EngineAlone(t, o.runs);
     std::size_t entries = 0;

@@ -12,6 +12,7 @@
 
 #include "platform/editor/teditor.h"
 #include "platform/text/codepage.h"
+#include "platform/text/sjisbytes.h"
 #include "platform/ui/statusbar.h"
 #include "window/tform1.h"
 
@@ -23,44 +24,48 @@ namespace {
 // The last panel of the status bar.
 constexpr int kPanelCaretLine = 6;
 
-// A Shift_JIS line as characters: their UTF-16 codes and where each begins,
-// in bytes. Offsets has one entry more than Text: the line's byte length.
+// A Shift_JIS line as the details pane's cell grid splits it into
+// characters, each with its UTF-16 form and the byte where it begins.
+// Offsets has one entry more than the characters: the line's byte length.
 struct SjisChars {
-    std::u16string Text;
+    std::u16string Units;
+    std::vector<std::size_t> UnitStarts;  // one more than the characters
     std::vector<std::int64_t> Offsets;
-    int Count() const { return static_cast<int>(Text.size()); }
+    int Count() const { return static_cast<int>(Offsets.size()) - 1; }
+    std::u16string_view Char(int i) const
+    {
+        return std::u16string_view(Units).substr(UnitStarts[i], UnitStarts[i + 1] - UnitStarts[i]);
+    }
 };
 
-// A lead byte takes the next byte only when that is a trail byte; otherwise
-// it stands alone, as the decoder reads it. Counting the bytes here rather
-// than encoding each character again keeps a damaged byte at its true width,
-// so the selection never lands inside a character.
+// The pane that shows the word selects whole characters of its grid, which
+// pairs a lead byte with whatever byte follows. Split by any other rule, a
+// lead byte before a byte that is no trail byte would give a selection that
+// the pane then widens to other bytes than the word's.
 SjisChars SplitCharacters(std::string_view line)
 {
     SjisChars chars;
+    chars.Units.reserve(line.size());
+    chars.UnitStarts.reserve(line.size() + 1);
     chars.Offsets.reserve(line.size() + 1);
-    std::size_t i = 0;
-    while (i < line.size()) {
-        const auto lead = static_cast<unsigned char>(line[i]);
-        const std::size_t width = tovali::codepage::IsLeadByte(lead) && i + 1 < line.size() &&
-                                          tovali::codepage::IsTrailByte(static_cast<unsigned char>(line[i + 1]))
-                                      ? 2
-                                      : 1;
-        const std::u16string decoded = tovali::codepage::SjisToUtf16(line.substr(i, width));
-        chars.Text += decoded.empty() ? u'\0' : decoded.front();
+    for (std::size_t i = 0; i < line.size();) {
+        const std::size_t width = tovali::sjis::CellCharLength(line, i);
+        chars.UnitStarts.push_back(chars.Units.size());
         chars.Offsets.push_back(static_cast<std::int64_t>(i));
+        chars.Units += tovali::codepage::SjisToUtf16(line.substr(i, width));
         i += width;
     }
+    chars.UnitStarts.push_back(chars.Units.size());
     chars.Offsets.push_back(static_cast<std::int64_t>(line.size()));
     return chars;
 }
 
 // The space and every ASCII punctuation character but the underscore, which
 // belongs to identifiers. A double-byte character never ends a word.
-bool IsDelimiter(char16_t c)
+bool IsDelimiter(std::u16string_view c)
 {
     constexpr std::u16string_view kDelimiters = u" ,./\\<>?;:]+*}@[`{!\"#$%&'()=~|-^";
-    return kDelimiters.find(c) != std::u16string_view::npos;
+    return c.size() == 1 && kDelimiters.find(c.front()) != std::u16string_view::npos;
 }
 
 struct Selection {
@@ -78,10 +83,10 @@ Selection FirstDifferingWord(std::string_view lineA, std::string_view lineB)
     const SjisChars b = SplitCharacters(lineB);
     const int n = std::min(a.Count(), b.Count());
     int i = 0;
-    while (i < n && a.Text[i] == b.Text[i]) ++i;
+    while (i < n && a.Char(i) == b.Char(i)) ++i;
     if (i < n) {
         int end = i + 1;
-        while (end < n && a.Text[end] != b.Text[end] && !IsDelimiter(a.Text[end])) ++end;
+        while (end < n && a.Char(end) != b.Char(end) && !IsDelimiter(a.Char(end))) ++end;
         return {a.Offsets[i], a.Offsets[end] - a.Offsets[i]};
     }
     const auto bytesA = static_cast<std::int64_t>(lineA.size());

@@ -6,8 +6,8 @@
 #include <QToolButton>
 
 #include "platform/editor/teditor.h"
-#include "platform/text/codepage.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/sjisqstring.h"
 #include "window/tform1.h"
 
 using tovali::TEditor;
@@ -136,10 +136,10 @@ void TForm1::KeySearchDialog(TEditor* Pane)
         initial = MemoA->ReserveWords().Strings(0);
     else if (HasSearchWord(MemoB))
         initial = MemoB->ReserveWords().Strings(0);
-    QString value = QString::fromStdString(tovali::codepage::SjisToUtf8(initial));
+    QString value = tovali::SjisToQString(initial);
     if (!tovali::Dialogs::InputQuery(QString::fromUtf8(kSearchCaption), QString::fromUtf8(kSearchPrompt), value))
         return;
-    const std::string word = tovali::codepage::Utf8ToSjis(value.toStdString());
+    const std::string word = tovali::QStringToSjis(value);
     for (TEditor* pane : {MemoA, MemoB}) {
         pane->ReserveWords().Clear();
         pane->ReserveWords().Add(word);

@@ -4,8 +4,8 @@
 #include <QScreen>
 
 #include "platform/editor/teditor.h"
-#include "platform/text/codepage.h"
 #include "platform/text/profilefile.h"
+#include "platform/ui/sjisqstring.h"
 #include "window/tform1.h"
 
 using tovali::ProfileFile;
@@ -65,9 +65,9 @@ void CopyPaneSettings(const TEditor& from, TEditor& to)
 }
 
 // The file holds Shift_JIS text, the font list Unicode names.
-std::string ToFile(const QString& text) { return tovali::codepage::Utf8ToSjis(text.toStdString()); }
+std::string ToFile(const QString& text) { return tovali::QStringToSjis(text); }
 
-QString FromFile(const std::string& bytes) { return QString::fromStdString(tovali::codepage::SjisToUtf8(bytes)); }
+QString FromFile(const std::string& bytes) { return tovali::SjisToQString(bytes); }
 
 }  // namespace
 

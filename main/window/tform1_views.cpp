@@ -1,17 +1,13 @@
 // Views: identical lines hidden, colouring hidden, sorting.
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
 #include <utility>
-#include <vector>
 
 #include <QAction>
-#include <QCollator>
-#include <QLocale>
 
 #include "platform/editor/teditor.h"
-#include "platform/text/codepage.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/japanesesort.h"
 #include "window/tform1.h"
 
 using tovali::DiffEntry;
@@ -89,31 +85,6 @@ void PointToReducedPartners(DiffList& diffs, const DiffList& other)
         if (const DiffEntry* partner = tovali::FindDiffAtSourceLine(entry.PartnerLineNo, other))
             entry.PartnerLineNo = partner->LineNo;
     }
-}
-
-// Japanese order, letter case ignored, on the decoded lines. Lines that
-// compare equal keep the order they had.
-void SortLines(StringList& lines)
-{
-    const std::size_t count = lines.size();
-    if (count < 2) return;
-    QCollator collator{QLocale(QLocale::Japanese, QLocale::Japan)};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(count);
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        keys.push_back(collator.sortKey(QString::fromStdU16String(tovali::codepage::SjisToUtf16(lines[i]))));
-        bytes += lines[i].size();
-    }
-    std::vector<std::uint32_t> order(count);
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(),
-                     [&keys](std::uint32_t x, std::uint32_t y) { return keys[x].compare(keys[y]) < 0; });
-    StringList sorted;
-    sorted.Reserve(count, bytes);
-    for (std::uint32_t i : order) sorted.Append(lines[i]);
-    lines = std::move(sorted);
 }
 
 }  // namespace
@@ -228,14 +199,14 @@ void TForm1::PopANoErrShowClick(QObject*)
 void TForm1::PopSortAClick(QObject*) { SortPane(MemoA); }
 void TForm1::popSortBClick(QObject*) { SortPane(MemoB); }
 
-// Both panes sort through SavedTextA. The pane takes the sorted lines like
-// any change of its text: it is modified and its change handling runs.
+// The pane takes the sorted lines like any change of its text: it is
+// modified and its change handling runs. The lines are sorted straight out
+// of the pane and handed over without a copy; no buffer keeps a third copy
+// of a text that may be hundreds of megabytes.
 void TForm1::SortPane(TEditor* Pane)
 {
     ClearResults();
     const bool breakless = Pane->Lines().LastLineWithoutBreak();
-    Pane->Lines().CopyTo(SavedTextA);
-    SortLines(SavedTextA);
-    Pane->Lines().Assign(SavedTextA);
+    Pane->Lines().TakeOver(tovali::SortedInJapaneseOrder(Pane->Lines()));
     Pane->Lines().SetLastLineWithoutBreak(breakless);
 }

@@ -10,22 +10,27 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 namespace tovali::test {
 namespace {
 
+// Through the pane's own file reader and writer, on a real file.
 std::string Written(const TEditor& editor)
 {
-    std::ostringstream out;
-    editor.Lines().SaveToStream(out);
-    return out.str();
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("written.txt")).toStdString();
+    editor.Lines().SaveToFile(path);
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void Load(TEditor& editor, const std::string& bytes)
 {
-    std::istringstream in(bytes);
-    editor.Lines().LoadFromStream(in);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("read.txt")).toStdString();
+    std::ofstream(path, std::ios::binary) << bytes;
+    editor.Lines().LoadFromFile(path);
 }
 
 struct ReadCase {

@@ -131,6 +131,26 @@ TEST_F(DetailsTest, SelectsTheFirstDifferingWord)
         {"equal lines", "same", "same", 0, 0},
         {"empty line A", "", "xyz", 2, 3},
         {"a lone lead byte is one byte", "\x81 ab", "\x81 xb", 2, 1},
+        // The pane pairs a lead byte with the byte after it, trail byte or not:
+        // the word is made of the characters the pane selects.
+        {"a lead byte takes the digit after it",
+         "\x81"
+         "1b",
+         "\x81"
+         "2b",
+         0, 2},
+        {"a damaged pair goes on the word",
+         "x\x81"
+         "1.",
+         "y\x81"
+         "2.",
+         0, 3},
+        {"an equal damaged pair ends the word",
+         "x\x81"
+         "1.",
+         "y\x81"
+         "1.",
+         0, 1},
     };
     TForm1& w = StartWith({"0"}, {"0"});
     w.PopAUpdShowClick(w.PopAUpdShow);

@@ -14,14 +14,10 @@ using sjis::IsLeadByte;
 // The name the grid's callers know.
 constexpr bool IsLead(unsigned char c) { return sjis::IsLeadByte(c); }
 
-// Bytes of the character at pos: 2 for a lead byte with a byte after it. The
-// grid pairs a lead byte with whatever byte follows, a trail byte or not;
-// decoding goes by sjis::CharLength, which lets a lead byte before a byte
-// that is no trail byte stand alone.
-inline std::size_t CharBytes(std::string_view line, std::size_t pos)
-{
-    return IsLead(static_cast<unsigned char>(line[pos])) && pos + 1 < line.size() ? 2 : 1;
-}
+// Bytes of the character at pos on the grid (sjis::CellCharLength); decoding
+// goes by sjis::CharLength, which lets a lead byte before a byte that is no
+// trail byte stand alone.
+inline std::size_t CharBytes(std::string_view line, std::size_t pos) { return sjis::CellCharLength(line, pos); }
 
 // Cells the character at pos takes when it starts in cell col.
 inline int CharCells(std::string_view line, std::size_t pos, int col, int tab)

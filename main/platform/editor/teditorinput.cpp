@@ -4,7 +4,7 @@
 #include "platform/editor/teditor.h"
 #include "platform/editor/textdocument.h"
 #include "platform/editor/textsearch.h"
-#include "platform/text/codepage.h"
+#include "platform/ui/sjisqstring.h"
 
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
@@ -34,8 +34,6 @@ bool IsTypedText(const QString& text)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
     return true;
 }
-
-QString Decode(std::string_view sjis) { return QString::fromStdU16String(codepage::SjisToUtf16(sjis)); }
 
 }  // namespace
 
@@ -168,7 +166,7 @@ bool TEditor::HandleEditingKey(QKeyEvent* event)
     default: break;
     }
     if (ctrl || !IsTypedText(event->text())) return false;
-    TypeBytes(codepage::Utf16ToSjis(event->text().toStdU16String()));
+    TypeBytes(QStringToSjis(event->text()));
     return true;
 }
 
@@ -344,8 +342,7 @@ void TEditor::inputMethodEvent(QInputMethodEvent* event)
         event->ignore();
         return;
     }
-    if (!event->commitString().isEmpty())
-        ApplyEdit(doc_->Commit(cursor_, codepage::Utf16ToSjis(event->commitString().toStdU16String())));
+    if (!event->commitString().isEmpty()) ApplyEdit(doc_->Commit(cursor_, QStringToSjis(event->commitString())));
     preedit_ = event->preeditString();
     preeditCursor_ = static_cast<int>(preedit_.size());
     for (const QInputMethodEvent::Attribute& attribute : event->attributes())
@@ -364,16 +361,16 @@ QVariant TEditor::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImCursorRectangle: {
         // The candidate window stands beside the caret, behind the preedit.
         QRect caret = CaretRect();
-        std::string preedit = codepage::Utf16ToSjis(preedit_.left(preeditCursor_).toStdU16String());
+        std::string preedit = QStringToSjis(preedit_.left(preeditCursor_));
         caret.translate(static_cast<int>(preedit.size()) * CellWidth(), 0);
         caret.setWidth(1);
         return QRect(caret.topLeft() + viewport()->pos(), caret.size());
     }
     case Qt::ImFont: return glyphs_->Font();
-    case Qt::ImSurroundingText: return Decode(line);
+    case Qt::ImSurroundingText: return SjisToQString(line);
     case Qt::ImCursorPosition:
-    case Qt::ImAnchorPosition: return static_cast<int>(Decode(line.substr(0, std::size_t(at.byte))).size());
-    case Qt::ImCurrentSelection: return Decode(SelText());
+    case Qt::ImAnchorPosition: return static_cast<int>(SjisToQString(line.substr(0, std::size_t(at.byte))).size());
+    case Qt::ImCurrentSelection: return SjisToQString(SelText());
     case Qt::ImHints: return int(Qt::ImhMultiLine);
     default: return QAbstractScrollArea::inputMethodQuery(query);
     }

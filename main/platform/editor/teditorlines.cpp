@@ -7,10 +7,7 @@
 
 #include <QScrollBar>
 
-#include <cerrno>
 #include <cstring>
-#include <istream>
-#include <ostream>
 #include <stdexcept>
 
 namespace tovali {
@@ -18,8 +15,6 @@ namespace tovali {
 namespace {
 
 constexpr char kEndOfFile = 0x1A;
-// Pieces in which a stream, or a file that grows while it is read, is read.
-constexpr std::size_t kReadChunk = 1 << 20;
 
 void CheckIndex(int index, int count)
 {
@@ -152,22 +147,6 @@ void TEditorLines::LoadFromFile(const std::string& path)
     TakeText(ReadWholeFile(path, options));
 }
 
-void TEditorLines::LoadFromStream(std::istream& in)
-{
-    detail::ByteBlock block;
-    std::size_t filled = 0;
-    while (in) {
-        block.Resize(filled + kReadChunk);
-        in.read(block.data() + filled, std::streamsize(kReadChunk));
-        filled += std::size_t(in.gcount());
-    }
-    if (in.bad()) throw FileError(std::string("read error: ") + std::strerror(errno));
-    block.Resize(filled);
-    if (const void* eof = std::memchr(block.data(), kEndOfFile, block.size()))
-        block.Resize(std::size_t(static_cast<const char*>(eof) - block.data()));
-    TakeText(std::move(block));
-}
-
 void TEditorLines::TakeText(detail::ByteBlock bytes)
 {
     owner_.doc_->ReplaceAllText(std::move(bytes));
@@ -182,18 +161,6 @@ void TEditorLines::SaveToFile(const std::string& path) const
 {
     const FileReplaceResult result = ReplaceFileContents(path, Text(), UserFileReplace());
     if (!result.ok()) throw FileError(path + ": " + result.reason);
-}
-
-void TEditorLines::SaveToStream(std::ostream& out) const
-{
-    const std::size_t count = LineCount();
-    for (std::size_t i = 0; i < count && out; ++i) {
-        std::string_view line = Line(i);
-        out.write(line.data(), std::streamsize(line.size()));
-        if (i + 1 < count || !owner_.doc_->LastLineWithoutBreak()) out.write("\r\n", 2);
-    }
-    out.flush();
-    if (!out) throw FileError(std::string("write error: ") + std::strerror(errno));
 }
 
 bool TEditorLines::LastLineWithoutBreak() const { return owner_.doc_->LastLineWithoutBreak(); }

@@ -4,7 +4,6 @@
 #include "platform/text/stringlist.h"
 
 #include <cstddef>
-#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,11 +50,9 @@ public:
     // byte 1A and remembers whether the last line had no line break. Every
     // other byte is kept. On a failure FileError is thrown and the lines stay.
     void LoadFromFile(const std::string& path);
-    void LoadFromStream(std::istream& in);
     // The pane's own writer: CR LF after every line but a last line read
     // without one. Throws FileError when the file cannot be created or written.
     void SaveToFile(const std::string& path) const;
-    void SaveToStream(std::ostream& out) const;
     // Whether the text ends without a line break after its last line.
     bool LastLineWithoutBreak() const;
     void SetLastLineWithoutBreak(bool on);

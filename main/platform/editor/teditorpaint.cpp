@@ -6,7 +6,7 @@
 #include "platform/editor/rowpainter.h"
 #include "platform/editor/teditor.h"
 #include "platform/editor/textdocument.h"
-#include "platform/text/codepage.h"
+#include "platform/ui/sjisqstring.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -23,10 +23,7 @@ bool MayBeHighlighted(int kind)
     return kind != TokenKind::Blank && kind != TokenKind::Tab && kind != TokenKind::Control;
 }
 
-int PreeditCells(const QString& preedit)
-{
-    return static_cast<int>(codepage::Utf16ToSjis(preedit.toStdU16String()).size());
-}
+int PreeditCells(const QString& preedit) { return static_cast<int>(QStringToSjis(preedit).size()); }
 
 }  // namespace
 
@@ -198,7 +195,7 @@ void TEditor::PaintRuler(QPainter& painter)
 void TEditor::PaintPreedit(QPainter& painter)
 {
     if (preedit_.isEmpty()) return;
-    std::string bytes = codepage::Utf16ToSjis(preedit_.toStdU16String());
+    std::string bytes = QStringToSjis(preedit_);
     QRect caret = CaretRect();
     QRect box(caret.left(), caret.top(), static_cast<int>(bytes.size()) * CellWidth(), glyphs_->TextHeight());
     QColor text = TColorToQColor(fontColor_);

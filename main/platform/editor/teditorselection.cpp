@@ -3,7 +3,7 @@
 #include "platform/editor/teditor.h"
 #include "platform/editor/textdocument.h"
 #include "platform/editor/textsearch.h"
-#include "platform/text/codepage.h"
+#include "platform/ui/sjisqstring.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -13,16 +13,6 @@
 #include <tuple>
 
 namespace tovali {
-
-namespace {
-
-QString ToQString(std::string_view sjis)
-{
-    std::u16string text = codepage::SjisToUtf16(sjis);
-    return QString::fromStdU16String(text);
-}
-
-}  // namespace
 
 bool TEditor::HasSelection() const { return doc_->HasSelection(cursor_); }
 
@@ -121,7 +111,7 @@ void TEditor::PutOnClipboard(const std::string& bytes) const
 {
     if (bytes.empty()) return;
     auto* mime = new QMimeData;
-    mime->setText(ToQString(bytes));
+    mime->setText(SjisToQString(bytes));
     QByteArray raw(bytes.data(), qsizetype(bytes.size()));
     mime->setData(QString::fromLatin1(kEditorBytesMime), raw);
     if (cursor_.box) mime->setData(QString::fromLatin1(kEditorBoxMime), raw);
@@ -148,7 +138,7 @@ void TEditor::PasteFromClipboard()
         QByteArray raw = mime->data(bytesType);
         bytes.assign(raw.constData(), std::size_t(raw.size()));
     } else if (mime->hasText()) {
-        bytes = codepage::Utf16ToSjis(mime->text().toStdU16String());
+        bytes = QStringToSjis(mime->text());
     } else {
         return;
     }

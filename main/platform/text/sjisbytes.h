@@ -27,6 +27,15 @@ constexpr std::size_t CharLength(std::string_view text, std::size_t pos)
                : 1;
 }
 
+// The bytes of the character at pos on the panes' cell grid: 2 for a lead
+// byte with any byte after it. Unlike the decoder, the grid never splits a
+// lead byte from the byte after it, so that a damaged pair keeps its two
+// cells and the caret and the selection never stand between them.
+constexpr std::size_t CellCharLength(std::string_view text, std::size_t pos)
+{
+    return IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
+}
+
 // What a stray lead byte, an undefined pair or a cut pair decodes to.
 inline constexpr char16_t kUndefinedPair = u'\u30FB';
 

@@ -1,0 +1,104 @@
+// The pane sort's order against QCollator's, the collation it stands for,
+// sorted the plain way: a key per line and a stable sort of the keys.
+#include <gtest/gtest.h>
+
+#include <QCollator>
+#include <QLocale>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/text/codepage.h"
+#include "platform/ui/japanesesort.h"
+#include "platform/ui/sjisqstring.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+tovali::StringList ListOf(const Lines& lines)
+{
+    tovali::StringList list;
+    for (const std::string& line : lines) list.Append(line);
+    return list;
+}
+
+Lines Sorted(const Lines& lines) { return tovali::SortedInJapaneseOrder(ListOf(lines)).ToVector(); }
+
+Lines SortedByQCollator(const Lines& lines)
+{
+    QCollator collator{QLocale(QLocale::Japanese, QLocale::Japan)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<QCollatorSortKey> keys;
+    for (const std::string& line : lines) keys.push_back(collator.sortKey(tovali::SjisToQString(line)));
+    std::vector<std::size_t> order(lines.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](std::size_t x, std::size_t y) { return keys[x].compare(keys[y]) < 0; });
+    Lines sorted;
+    for (std::size_t i : order) sorted.push_back(lines[i]);
+    return sorted;
+}
+
+std::string Sjis(const char* utf8) { return tovali::codepage::Utf8ToSjis(utf8); }
+
+TEST(JapaneseSortTest, OrdersAsQCollatorDoes)
+{
+    const struct {
+        const char* name;
+        Lines lines;
+    } cases[] = {
+        {"none", {}},
+        {"one", {"only"}},
+        {"ASCII", {"pear", "apple", "fig", "Fig", "FIG", "apple"}},
+        {"case ignored, order kept among equals", {"b", "ABC", "a", "abc", "Abc", "aBc", "B"}},
+        {"digits one by one", {"x1", "10", "2", "1", "01", "x10", "x2"}},
+        {"punctuation and blanks", {"a b", "a-b", "a_b", "a.b", "ab", " ab", "\tab", "a,b", "", ""}},
+        {"kana", {Sjis("う"), Sjis("あ"), Sjis("い"), Sjis("ア"), Sjis("ｱ"), Sjis("ぁ"), Sjis("が"), Sjis("か")}},
+        {"kanji", {Sjis("日本"), Sjis("本日"), Sjis("漢字"), Sjis("日"), Sjis("一"), Sjis("二"), Sjis("三")}},
+        {"full-width and half-width",
+         {Sjis("ＡＢＣ"), "abc", Sjis("ａｂｃ"), "ABC", Sjis("１２３"), "123", Sjis("ⅰ"), Sjis("Ⅰ")}},
+        {"mixed lines",
+         {Sjis("value = 日本語 // コメント"), Sjis("Value = にほんご"), Sjis("VALUE = ニホンゴ"),
+          Sjis("value = 日本語 // こめんと"), "value = nihongo", Sjis("　全角の空白"), Sjis("ーのばす"), Sjis("〜波"),
+          "#endif", "}", "    }", "{", "        return;"}},
+        {"damaged bytes",
+         {"\x81"
+          "1b",
+          "\x81"
+          "2b",
+          "\x80", "\xa0", "\xfd", "\x85\x40", std::string("a\0b", 3), "a"}},
+        {"a repeated long line", Lines(40, std::string(300, 'x') + Sjis("あ"))},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Sorted(c.lines), SortedByQCollator(c.lines)) << c.name;
+}
+
+// Random lines from a pool of every kind of character a text holds, many of
+// them sharing long beginnings, so that the sort goes deep into the keys.
+TEST(JapaneseSortTest, OrdersRandomLinesAsQCollatorDoes)
+{
+    const std::vector<std::string> pool = {
+        "a",        "A",        "b",        "B",        "z",        "0",        "1",        "9",
+        " ",        "\t",       "-",        "_",        ".",        ",",        "(",        "~",
+        Sjis("あ"), Sjis("ア"), Sjis("ｱ"),  Sjis("が"), Sjis("ぱ"), Sjis("ー"), Sjis("っ"), Sjis("ッ"),
+        Sjis("日"), Sjis("本"), Sjis("語"), Sjis("漢"), Sjis("ａ"), Sjis("Ａ"), Sjis("１"), Sjis("　"),
+        Sjis("、"), Sjis("。"), Sjis("「"), Sjis("α"),  Sjis("Α"),  Sjis("я"),  Sjis("Я"),  Sjis("①"),
+    };
+    const std::vector<std::string> prefixes = {"", "value", "    value = ", Sjis("日本語の"), "Value"};
+    std::mt19937 rng(1234);
+    for (int round = 0; round < 20; ++round) {
+        Lines lines;
+        for (int i = 0; i < 300; ++i) {
+            std::string line = prefixes[rng() % prefixes.size()];
+            for (unsigned n = rng() % 12; n > 0; --n) line += pool[rng() % pool.size()];
+            lines.push_back(line);
+        }
+        const unsigned seed = unsigned(round);
+        ASSERT_EQ(Sorted(lines), SortedByQCollator(lines)) << "round " << seed;
+    }
+}
+
+}  // namespace
