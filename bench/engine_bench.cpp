@@ -438,8 +438,12 @@ int main(int argc, char** argv)
             row.name = std::string("ja_") + p.code;
             row.fileBytes =
                 static_cast<double>(std::filesystem::file_size(p.pathA) + std::filesystem::file_size(p.pathB));
-            row.ours = MeasureOurs(self, p.pathA, p.pathB, repeats);
-            row.diff = MeasureDiff(p.pathA, p.pathB, o.diffLimit, repeats);
+            DiffRuns diff;
+            for (int r = 0; r < repeats; ++r) {
+                RunOurs(self, p.pathA, p.pathB, row.ours);
+                RunDiff(p.pathA, p.pathB, o.diffLimit, diff);
+            }
+            row.diff = diff.sample;
             PrintRow(row, true, o.diffLimit, baselineKb);
             rows.push_back(row);
             if (!o.keep) {
