@@ -9,9 +9,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "platform/automation/desktopapps.h"
+#include "platform/desktop/mimedefaults.h"
+#include "platform/desktop/shortcut.h"
+#include "platform/desktop/userfolders.h"
 #include "platform/ui/dialogs.h"
 #include "settings/tform4.h"
-#include "textcodes/common.h"
 #include "window/tform1.h"
 
 namespace {
@@ -22,6 +25,7 @@ const char* const kTextBLinkName = "TovaliDiff テキストB.desktop";
 const char* const kDescription = "TovaliDiff";
 // text/plain is the parent type of every text type, so the entries are
 // offered for source files, CSV files and the like as well.
+const char* const kTextType = "text/plain";
 const char* const kTextFiles = "text/plain;";
 
 void CreateLink(const QString& link, const QString& launcher, const char* side)
@@ -44,6 +48,20 @@ void RefreshMimeCache(const QString& folder)
     update.start(tool, {QStringLiteral("-q"), folder});
     constexpr int kWaitMilliseconds = 10000;
     if (!update.waitForFinished(kWaitMilliseconds)) update.kill();
+}
+
+// The entries are offered for text files, never made their default: the
+// application that opens text files now is written down as the user's
+// choice before the entries appear.
+void KeepTextDefault()
+{
+    const std::optional<tovali::automation::DesktopApplication> opener =
+        tovali::automation::XdgDesktop().HandlerFor(kTextType);
+    const std::string list = tovali::desktop::UserMimeAppsList();
+    if (!opener || list.empty()) return;
+    for (const char* ours : {kTextALinkName, kTextBLinkName})
+        if (opener->Id == ours) return;
+    tovali::desktop::KeepDefault(list, kTextType, opener->Id);
 }
 
 }  // namespace
@@ -77,13 +95,17 @@ void TForm4::BtnUpdateClick(QObject*)
     if (ChkSend->isChecked()) {
         // A user who never installed a desktop entry has no such folder yet.
         QDir().mkpath(SendToDir);
+        if (!LinkExists(TextALink()) && !LinkExists(TextBLink())) KeepTextDefault();
         // An entry that exists is left as it is, wherever it points.
         if (!LinkExists(TextALink())) CreateLink(TextALink(), launcher, "-a");
         if (!LinkExists(TextBLink())) CreateLink(TextBLink(), launcher, "-b");
+        RefreshMimeCache(SendToDir);
     } else {
         QFile::remove(TextALink());
         QFile::remove(TextBLink());
+        tovali::desktop::ForgetKeptDefaults(tovali::desktop::UserMimeAppsList());
+        RefreshMimeCache(SendToDir);
+        tovali::desktop::RemoveEmptyMimeCache(SendToDir.toStdString());
     }
-    RefreshMimeCache(SendToDir);
     ChkSend->setChecked(LinkExists(TextALink()));
 }

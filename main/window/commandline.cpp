@@ -1,7 +1,7 @@
 #include "window/commandline.h"
 
 #include "engine/fileio.h"
-#include "textcodes/common.h"
+#include "platform/text/longpath.h"
 
 namespace tovali {
 

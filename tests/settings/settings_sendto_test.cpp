@@ -4,14 +4,16 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include "platform/automation/desktopapps.h"
+#include "platform/desktop/keyfile.h"
 #include "settings/settings_fixture.h"
-#include "support/desktop_entry.h"
 
 using tovali::DialogKind;
 using tovali::test::ScopedEnvironment;
@@ -39,18 +41,56 @@ std::string ReadAll(const QString& path)
 
 std::string KeyOf(const std::string& entry, const std::string& key)
 {
-    return tovali::test::DesktopEntryKey(entry, key).value_or("<none>");
+    return tovali::desktop::KeyFile::Parse(entry).Raw(tovali::desktop::kEntryGroup, key).value_or("<none>");
 }
 
 class SendToTest : public SettingsWindowTest {
 protected:
+    // The desktop's other folders in the test's own folder as well: its
+    // configuration (where the user's defaults stand) and the system's
+    // applications, empty unless a test installs one.
     void SetUp() override
     {
         SettingsWindowTest::SetUp();
         ASSERT_EQ(settings->SendToDir, DataHome() + QStringLiteral("/applications/"));
+        QDir().mkpath(SystemApplications());
+        config_ = std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", ConfigHome().toUtf8().constData());
+        dataDirs_ = std::make_unique<ScopedEnvironment>("XDG_DATA_DIRS", SystemData().toUtf8().constData());
+        desktops_ = std::make_unique<ScopedEnvironment>("XDG_CURRENT_DESKTOP", nullptr);
+    }
+    void TearDown() override
+    {
+        desktops_.reset();
+        dataDirs_.reset();
+        config_.reset();
+        SettingsWindowTest::TearDown();
     }
 
-    void InstallLauncher() { folder.WriteFile(QStringLiteral("tovali_diff_tool"), "#!/bin/sh\n"); }
+    // A program of the name and its entry in the applications folder, for
+    // the types given.
+    void InstallEntry(const QString& applications, const QString& name, const std::string& types)
+    {
+        folder.WriteFile(name, "#!/bin/sh\n");
+        QFile::setPermissions(folder.File(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir().mkpath(applications);
+        QFile entry(applications + name + QStringLiteral(".desktop"));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write(("[Desktop Entry]\nType=Application\nName=" + name.toStdString() +
+                     "\nExec=" + folder.File(name).toStdString() + " %F\nMimeType=" + types + "\n")
+                        .c_str());
+    }
+
+    QString ConfigHome() const { return folder.File(QStringLiteral("config")); }
+    QString SystemData() const { return folder.File(QStringLiteral("system")); }
+    QString SystemApplications() const { return SystemData() + QStringLiteral("/applications"); }
+    QString MimeAppsList() const { return ConfigHome() + QStringLiteral("/mimeapps.list"); }
+
+    // Executable, as the desktop loads no entry whose program it cannot run.
+    void InstallLauncher()
+    {
+        folder.WriteFile(QStringLiteral("tovali_diff_tool"), "#!/bin/sh\n");
+        QFile::setPermissions(Launcher(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     QString Launcher() const { return folder.File(QStringLiteral("tovali_diff_tool")); }
 
     void Put(const QString& link, Entry entry)
@@ -82,6 +122,11 @@ protected:
         settings->ChkSend->setChecked(ticked);
         settings->BtnUpdate->click();
     }
+
+private:
+    std::unique_ptr<ScopedEnvironment> config_;
+    std::unique_ptr<ScopedEnvironment> dataDirs_;
+    std::unique_ptr<ScopedEnvironment> desktops_;
 };
 
 struct PressCase {
@@ -190,6 +235,50 @@ TEST_F(SendToTest, MimeCacheFollowsTheEntries)
     EXPECT_NE(listed.find("TovaliDiff テキストB.desktop"), std::string::npos) << listed;
     Press(false);
     EXPECT_EQ(ReadAll(cache).find("TovaliDiff"), std::string::npos);
+    // A cache that lists nothing goes with the entries; one that lists
+    // another entry of the folder stays.
+    EXPECT_FALSE(QFileInfo::exists(cache));
+    InstallEntry(settings->SendToDir, QStringLiteral("other"), "text/csv;");
+    Press(true);
+    Press(false);
+    EXPECT_NE(ReadAll(cache).find("other.desktop"), std::string::npos);
+}
+
+// The entries are offered for text files but never become their default:
+// with one editor installed and no default chosen, the editor opens text
+// files before the press, while the entries stand and after they are gone,
+// and the user's list of defaults is as it was.
+TEST_F(SendToTest, TheDefaultApplicationOfTextFilesStaysWhatItWas)
+{
+    InstallLauncher();
+    InstallEntry(SystemApplications() + QLatin1Char('/'), QStringLiteral("editor"), "text/plain;");
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    const QString updater = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
+    if (!updater.isEmpty()) QProcess::execute(updater, {QStringLiteral("-q"), SystemApplications()});
+    // What the desktop says, when GLib's tool is there to ask; else what the
+    // program's own lookup of the handler says.
+    const auto opener = [&] {
+        if (gio.isEmpty()) {
+            const auto app = tovali::automation::XdgDesktop().HandlerFor("text/plain");
+            return app ? app->Id : std::string("<none>");
+        }
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        run.setProcessEnvironment(environment);
+        run.start(gio, {QStringLiteral("mime"), QStringLiteral("text/plain")});
+        EXPECT_TRUE(run.waitForFinished(30000));
+        const std::string said = run.readAllStandardOutput().toStdString();
+        return said.substr(0, said.find('\n'));
+    };
+    const std::string before = opener();
+    EXPECT_NE(before.find("editor.desktop"), std::string::npos) << before;
+    Press(true);
+    ASSERT_EQ(StandsAt(settings->TextALink(), "-a"), Entry::Ours);
+    EXPECT_EQ(opener(), before);
+    Press(false);
+    EXPECT_EQ(opener(), before);
+    EXPECT_FALSE(QFileInfo::exists(MimeAppsList()));
 }
 
 // Entries left by an installation in another folder stay while the box is

@@ -12,98 +12,23 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <map>
 #include <set>
 
 #include "platform/automation/automation.h"
+#include "platform/desktop/keyfile.h"
+#include "platform/text/wholefile.h"
 
 namespace tovali::automation {
 
 namespace {
 
-// The groups of a freedesktop key file, each a map of its keys (no locale
-// variants: "Name[ja]" is a key of its own, and only the plain ones are read).
-using KeyGroup = std::map<std::string, std::string, std::less<>>;
-using KeyFile = std::map<std::string, KeyGroup, std::less<>>;
+using desktop::KeyFile;
 
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
-    return text;
-}
-
+// A key file of the desktop; a file that cannot be read holds nothing.
 KeyFile ReadKeyFile(const std::string& path)
 {
-    KeyFile groups;
-    std::ifstream in(path);
-    KeyGroup* group = nullptr;
-    for (std::string line; std::getline(in, line);) {
-        const std::string_view text = Trimmed(line);
-        if (text.empty() || text.front() == '#') continue;
-        if (text.front() == '[' && text.back() == ']') {
-            group = &groups[std::string(text.substr(1, text.size() - 2))];
-            continue;
-        }
-        const std::size_t eq = text.find('=');
-        if (!group || eq == std::string_view::npos) continue;
-        // The first occurrence of a key counts.
-        group->emplace(std::string(Trimmed(text.substr(0, eq))), std::string(Trimmed(text.substr(eq + 1))));
-    }
-    return groups;
-}
-
-std::string_view Value(const KeyFile& file, std::string_view group, std::string_view key)
-{
-    const auto g = file.find(group);
-    if (g == file.end()) return {};
-    const auto k = g->second.find(key);
-    return k == g->second.end() ? std::string_view() : std::string_view(k->second);
-}
-
-// The string escapes of key-file values: \s \n \t \r \\.
-std::string Unescaped(std::string_view value)
-{
-    std::string out;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] != '\\' || i + 1 == value.size()) {
-            out.push_back(value[i]);
-            continue;
-        }
-        switch (value[++i]) {
-        case 's': out.push_back(' '); break;
-        case 'n': out.push_back('\n'); break;
-        case 't': out.push_back('\t'); break;
-        case 'r': out.push_back('\r'); break;
-        case '\\': out.push_back('\\'); break;
-        default:
-            out.push_back('\\');
-            out.push_back(value[i]);
-            break;
-        }
-    }
-    return out;
-}
-
-// A list value: items ended (or separated) by ';'.
-std::vector<std::string> Items(std::string_view value)
-{
-    std::vector<std::string> items;
-    std::string item;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == ';') {
-            item.push_back(';');
-            ++i;
-        } else if (value[i] == ';') {
-            if (!item.empty()) items.push_back(std::move(item));
-            item.clear();
-        } else {
-            item.push_back(value[i]);
-        }
-    }
-    if (!item.empty()) items.push_back(std::move(item));
-    return items;
+    const std::optional<std::string> text = ReadOwnFileText(path);
+    return KeyFile::Parse(text ? *text : std::string());
 }
 
 bool IsExecutableFile(const std::string& path)
@@ -128,35 +53,6 @@ bool ProgramFound(const std::string& program)
     }
 }
 
-// The Exec value split into words: blanks separate them, double quotes group
-// them, and inside quotes a backslash takes the next character as it is.
-std::optional<std::vector<std::string>> SplitExec(std::string_view exec)
-{
-    std::vector<std::string> words;
-    std::string word;
-    bool inWord = false;
-    for (std::size_t i = 0; i < exec.size(); ++i) {
-        const char c = exec[i];
-        if (c == '"') {
-            inWord = true;
-            for (++i; i < exec.size() && exec[i] != '"'; ++i) {
-                if (exec[i] == '\\' && i + 1 < exec.size()) ++i;
-                word.push_back(exec[i]);
-            }
-            if (i == exec.size()) return std::nullopt;  // no closing quote
-        } else if (c == ' ' || c == '\t') {
-            if (inWord) words.push_back(std::move(word));
-            word.clear();
-            inWord = false;
-        } else {
-            word.push_back(c);
-            inWord = true;
-        }
-    }
-    if (inWord) words.push_back(std::move(word));
-    return words;
-}
-
 // The entry of id, looked up in the application folders in order; an id's
 // dashes may stand for subfolders ("kde4-foo.desktop" is kde4/foo.desktop).
 std::optional<DesktopApplication> LoadEntry(const std::string& id, const MimeDirectories& dirs)
@@ -168,17 +64,17 @@ std::optional<DesktopApplication> LoadEntry(const std::string& id, const MimeDir
             struct stat st {};
             if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
                 const KeyFile file = ReadKeyFile(path);
-                constexpr std::string_view kGroup = "Desktop Entry";
-                if (Value(file, kGroup, "Type") != "Application" || Value(file, kGroup, "Hidden") == "true")
+                constexpr std::string_view kGroup = desktop::kEntryGroup;
+                if (file.Raw(kGroup, "Type") != "Application" || file.Raw(kGroup, "Hidden") == "true")
                     return std::nullopt;
                 DesktopApplication app{id,
                                        path,
-                                       Unescaped(Value(file, kGroup, "Name")),
-                                       Unescaped(Value(file, kGroup, "Exec")),
-                                       Unescaped(Value(file, kGroup, "Icon")),
-                                       Unescaped(Value(file, kGroup, "Path"))};
-                const std::string tryExec = Unescaped(Value(file, kGroup, "TryExec"));
-                const std::optional<std::vector<std::string>> words = SplitExec(app.Exec);
+                                       file.String(kGroup, "Name"),
+                                       file.String(kGroup, "Exec"),
+                                       file.String(kGroup, "Icon"),
+                                       file.String(kGroup, "Path")};
+                const std::string tryExec = file.String(kGroup, "TryExec");
+                const std::optional<std::vector<std::string>> words = desktop::SplitExec(app.Exec);
                 if (!words || words->empty() || !ProgramFound(words->front())) return std::nullopt;
                 if (!tryExec.empty() && !ProgramFound(tryExec)) return std::nullopt;
                 return app;
@@ -221,7 +117,7 @@ std::vector<std::string> EntriesListing(std::string_view mimeType, const MimeDir
             std::string id = path.substr(dir.size() + 1);
             std::replace(id.begin(), id.end(), '/', '-');
             if (!seen.insert(id).second) continue;  // a higher folder's entry of that id counts
-            const std::vector<std::string> types = Items(Value(ReadKeyFile(path), "Desktop Entry", "MimeType"));
+            const std::vector<std::string> types = ReadKeyFile(path).List(desktop::kEntryGroup, "MimeType");
             if (std::find(types.begin(), types.end(), mimeType) != types.end()) ids.push_back(std::move(id));
         }
     }
@@ -237,17 +133,17 @@ std::optional<DesktopApplication> FindMimeHandler(std::string_view mimeType, con
 
     // The user's or the system's choice of default.
     for (const KeyFile& list : lists) {
-        for (const std::string& id : Items(Value(list, "Default Applications", mimeType)))
+        for (const std::string& id : list.List("Default Applications", mimeType))
             if (std::optional<DesktopApplication> app = LoadEntry(id, dirs)) return app;
     }
     // Else the associations: added ones first, each file's removals hiding
     // what lower files and the entries themselves associate.
     std::set<std::string> removed;
     for (const KeyFile& list : lists) {
-        for (const std::string& id : Items(Value(list, "Added Associations", mimeType)))
+        for (const std::string& id : list.List("Added Associations", mimeType))
             if (!removed.count(id))
                 if (std::optional<DesktopApplication> app = LoadEntry(id, dirs)) return app;
-        for (const std::string& id : Items(Value(list, "Removed Associations", mimeType))) removed.insert(id);
+        for (const std::string& id : list.List("Removed Associations", mimeType)) removed.insert(id);
     }
     for (const std::string& id : EntriesListing(mimeType, dirs))
         if (!removed.count(id))
@@ -257,7 +153,7 @@ std::optional<DesktopApplication> FindMimeHandler(std::string_view mimeType, con
 
 std::vector<std::string> ExecArguments(const DesktopApplication& application, const std::string& file)
 {
-    const std::optional<std::vector<std::string>> words = SplitExec(application.Exec);
+    const std::optional<std::vector<std::string>> words = desktop::SplitExec(application.Exec);
     if (!words || words->empty()) return {};
     std::vector<std::string> args;
     bool fileGiven = false;

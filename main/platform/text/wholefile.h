@@ -1,5 +1,6 @@
 // Reading a whole file into memory: the one reader behind the line lists, the
-// panes' own reader, the result file and the settings file.
+// panes' own reader, the result file, the settings file and the desktop's
+// key files.
 #pragma once
 
 #include <optional>
@@ -90,9 +91,10 @@ detail::ByteBlock ReadWholeFile(const std::string& path, const WholeFileOptions&
 // The same, as a string.
 std::string ReadWholeFileText(const std::string& path, const WholeFileOptions& options = {});
 
-// A file of the program's own (its settings file, its result files), as a
-// string: no lock is asked for, and a pipe is refused, as the window that
-// reads it must never wait for a writer. None when the file is missing, not
+// A file of the program's own (its settings file, its result files) or of
+// the desktop's configuration (mimeapps.list, user-dirs.dirs, desktop
+// entries), as a string: no lock is asked for, and a pipe is refused, as the
+// window that reads it must never wait for a writer. None when the file is missing, not
 // a regular file or cannot be read.
 std::optional<std::string> ReadOwnFileText(const std::string& path);
 
