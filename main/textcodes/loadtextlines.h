@@ -16,9 +16,11 @@ namespace tovali {
 // (detected or told) it is not part of the first line. A failed conversion
 // leaves the lines as read. Returns the code used (1, 2 or 3). Throws
 // FileError when the file cannot be opened or read. A regular file is
-// mapped, not copied: the list is for a comparison, which asks
-// CheckNotShortened when it is done. A pipe is refused, or read to its end
-// as pipes says.
+// mapped, not copied, and split once: Shift_JIS lines stay in the mapping,
+// for a comparison, which asks CheckNotShortened when it is done; lines in
+// another code are converted out of it into memory of their own (a file
+// shortened meanwhile throws FileError here). A pipe is refused, or read to
+// its end as pipes says.
 TextCode LoadTextLines(int code, StringList& lines, const std::string& path, Pipes pipes = Pipes::Refused);
 
 // Throws FileError when the file that LoadTextLines mapped into the list was
