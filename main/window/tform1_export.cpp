@@ -41,17 +41,9 @@ constexpr int kNoRowWritten = -99;
 // Step numbers: where the export was when it failed, for the failure boxes.
 enum ExportStep : int {
     kStepAllocate = 200,
+    // The walk cannot fail once its table is had; a failure in it would
+    // show the step it started at.
     kStepStart = 205,
-    kStepNextEntryA = 206,
-    kStepNextEntryB = 207,
-    kStepKinds = 208,
-    kStepBlanks = 209,
-    kStepForm = 210,
-    kStepCount = 211,
-    kStepAloneA = 212,
-    kStepAloneB = 213,
-    kStepPair = 214,
-    kStepFinished = 215,
     kStepHeader = 400,
     kStepCursors = 401,
     kStepAllRows = 500,
