@@ -56,6 +56,9 @@ class Range;
 namespace ipc {
 struct Message;
 }
+namespace options {
+struct Settings;
+}
 }  // namespace tovali
 
 class TForm1 : public QMainWindow, public tovali::WindowOperations {
@@ -253,6 +256,10 @@ public:
     // Throws ProfileWriteError when the file refuses the write; it then keeps
     // its previous contents.
     void SaveSettings();
+    // The file's values onto both panes, the details pane's tab width, the
+    // option fields and the window's place; and back, as the file stores them.
+    void ApplySettings(const tovali::options::Settings& Settings);
+    tovali::options::Settings CurrentSettings() const;
 
     // ------------------------------------------------------------------------
     // Pane files (tform1_files.cpp)
