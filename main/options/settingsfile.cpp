@@ -137,11 +137,31 @@ TextCode NormalisedCodeType(int code)
     }
 }
 
-int NormalisedFontSize(int points) { return std::max(kSmallestFontSize, points); }
+int NormalisedFontSize(int points) { return std::clamp(points, kSmallestFontSize, kLargestFontSize); }
 
 int NormalisedWindowWidth(int width) { return std::clamp(width, kSmallestWindowWidth, kLargestWindowSide); }
 
 int NormalisedWindowHeight(int height) { return std::clamp(height, kSmallestWindowHeight, kLargestWindowSide); }
+
+namespace {
+
+// One side: its length within [least, room] (least wins on a tiny area), its
+// start so that start + length stays within the area. In 64 bits: a stored
+// place may be any 32-bit number.
+void FitSide(int& start, int& length, int least, int areaStart, int room)
+{
+    length = std::clamp(length, least, std::max(least, room));
+    const std::int64_t last = std::max<std::int64_t>(areaStart, std::int64_t{areaStart} + room - length);
+    start = static_cast<int>(std::clamp<std::int64_t>(start, areaStart, last));
+}
+
+}  // namespace
+
+void FitWindowOnScreen(Settings& s, ScreenArea area)
+{
+    FitSide(s.Left, s.W, kSmallestWindowWidth, area.Left, area.Width);
+    FitSide(s.Top, s.H, kSmallestWindowHeight, area.Top, area.Height);
+}
 
 Settings DefaultSettings(Screen screen)
 {

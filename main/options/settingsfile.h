@@ -36,8 +36,19 @@ inline constexpr int kSmallestWindowWidth = 234;
 inline constexpr int kSmallestWindowHeight = 173;
 inline constexpr int kLargestWindowSide = 16777215;
 
-// The font sizes the panes take, in points: a smaller size is no size.
+// The font sizes the panes take, in points: those the settings window
+// offers. A smaller size is no size; a larger one (a hand-written 2147483647)
+// leaves no row of text on the pane.
 inline constexpr int kSmallestFontSize = 1;
+inline constexpr int kLargestFontSize = 99;
+
+// The part of a screen a window may take (without the desktop's panels).
+struct ScreenArea {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+};
 
 // The panes' scroll bars, with the values of the editor control's own.
 enum class ScrollBars : int {
@@ -110,6 +121,14 @@ Settings ReadSettings(const std::string& path, Screen screen);
 // stays. Throws ProfileWriteError when the file refuses the write; the file
 // then keeps its previous contents.
 void WriteSettings(const std::string& path, const Settings& settings);
+
+// The window's stored size and place made to fit whole on the area, as the
+// window is shown: a side larger than the area becomes the area's (never
+// less than the window's least size), and a window that stands off the area,
+// wholly or in part, is moved onto it. A file that says 40000 x 40000 would
+// otherwise freeze the start building a huge window, and a place off the
+// screen would keep the window out of sight at every start.
+void FitWindowOnScreen(Settings& settings, ScreenArea area);
 
 // The normalisers of the keys that have one.
 int NormalisedTabWidth(int width);      // 2 and 8 stay, anything else is 4

@@ -139,6 +139,10 @@ const ReadCase kReadCases[] = {
     {"Code3IsUtf8", "[Editor]\nCodeType=3\n", [](const Settings& s) { EXPECT_EQ(s.CodeType, tovali::kCodeUtf8); }},
     {"FontSizeBelowOneIsOne", "[Editor]\nFontSize=-4\n", [](const Settings& s) { EXPECT_EQ(s.FontSize, 1); }},
     {"HexFontSize", "[Editor]\nFontSize=0x10\n", [](const Settings& s) { EXPECT_EQ(s.FontSize, 16); }},
+    {"FontSize99Stays", "[Editor]\nFontSize=99\n", [](const Settings& s) { EXPECT_EQ(s.FontSize, 99); }},
+    {"FontSize100Is99", "[Editor]\nFontSize=100\n", [](const Settings& s) { EXPECT_EQ(s.FontSize, 99); }},
+    {"LargestFontSizeIs99", "[Editor]\nFontSize=2147483647\n",
+     [](const Settings& s) { EXPECT_EQ(s.FontSize, options::kLargestFontSize); }},
     {"DollarHexColour", "[Editor]\nInsColor=$FF\n", [](const Settings& s) { EXPECT_EQ(s.InsColor, 255); }},
     {"TooLargeANumberIsTheDefault", "[Editor]\nUpdColor=99999999999\n",
      [](const Settings& s) { EXPECT_EQ(s.UpdColor, 14540287); }},
@@ -203,6 +207,56 @@ TEST(ScrollBarRule, BothOneOrNone)
         EXPECT_EQ(options::HasVertical(c.bars), c.vertical);
         EXPECT_EQ(options::HasHorizontal(c.bars), c.horizontal);
     }
+}
+
+struct FitCase {
+    const char* name;
+    int left, top, width, height;             // stored
+    int shownLeft, shownTop, shownW, shownH;  // on the area
+};
+
+// A 1024 x 768 area below a panel of 32 pixels.
+constexpr options::ScreenArea kArea{0, 32, 1024, 736};
+
+TEST(FitWindowOnScreen, TheWindowStaysWholeOnTheArea)
+{
+    const FitCase cases[] = {
+        {"FitsAsItIs", 40, 50, 700, 450, 40, 50, 700, 450},
+        {"Huge", 0, 0, 40000, 40000, 0, 32, 1024, 736},
+        {"LargestIntegers", 2147483647, 2147483647, 2147483647, 2147483647, 0, 32, 1024, 736},
+        {"OffTheScreen", 9000, 5000, 600, 500, 424, 268, 600, 500},
+        {"PartlyOffTheRightAndBottom", 800, 600, 600, 500, 424, 268, 600, 500},
+        {"AboveAndLeftOfTheScreen", -2147483647 - 1, -99999, 600, 500, 0, 32, 600, 500},
+        {"UnderThePanel", 100, 0, 600, 500, 100, 32, 600, 500},
+        {"BelowTheLeastSize", 10, 40, 1, 1, 10, 40, options::kSmallestWindowWidth, options::kSmallestWindowHeight},
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings s;
+        s.Left = c.left;
+        s.Top = c.top;
+        s.W = c.width;
+        s.H = c.height;
+        options::FitWindowOnScreen(s, kArea);
+        EXPECT_EQ(s.Left, c.shownLeft);
+        EXPECT_EQ(s.Top, c.shownTop);
+        EXPECT_EQ(s.W, c.shownW);
+        EXPECT_EQ(s.H, c.shownH);
+    }
+}
+
+// An area smaller than the window's least size: the least size, at the
+// area's corner.
+TEST(FitWindowOnScreen, ATinyAreaKeepsTheLeastSize)
+{
+    Settings s;
+    s.Left = 50;
+    s.Top = 50;
+    options::FitWindowOnScreen(s, {10, 20, 100, 100});
+    EXPECT_EQ(s.W, options::kSmallestWindowWidth);
+    EXPECT_EQ(s.H, options::kSmallestWindowHeight);
+    EXPECT_EQ(s.Left, 10);
+    EXPECT_EQ(s.Top, 20);
 }
 
 // Read at the start and written at the end, with nothing changed between:
