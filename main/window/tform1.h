@@ -25,6 +25,7 @@
 
 #include "engine/diffengine.h"
 #include "engine/windowoperations.h"
+#include "options/unattendedcheck.h"
 #include "platform/editor/teditor.h"
 #include "platform/ipc/pathmessages.h"
 #include "platform/text/stringlist.h"
@@ -397,10 +398,9 @@ public:
     bool ReadCommandLine(const std::vector<std::string>& Args);
 
     // The exit statuses of the unattended check.
-    static constexpr int ExitCompared = 0;      // compared, report written
-    static constexpr int ExitReportFailed = 1;  // the report could not be written
-    static constexpr int ExitInputFailed = 2;   // report written, but a text could
-                                                // not be read or compared
+    static constexpr int ExitCompared = tovali::kExitCompared;
+    static constexpr int ExitReportFailed = tovali::kExitReportFailed;
+    static constexpr int ExitInputFailed = tovali::kExitInputFailed;
 
 private:
     // Writes the report and asks the program to end with one of the exit

@@ -7,17 +7,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "options/written_settings.h"
 #include "support/program_process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using tovali::test::Finished;
 using tovali::test::ProgramCopy;
+using tovali::test::RunProgram;
 
 class CallingProgram : public ::testing::Test {
 protected:
@@ -114,6 +119,46 @@ TEST_F(CallingProgram, LearnsTheOutcomeFromTheExitStatus)
     ASSERT_TRUE(refused.ended);
     EXPECT_EQ(refused.status, 1) << "a read-only report";
     EXPECT_EQ(ReadHeld(), "kept");
+}
+
+// The check writes the settings file it read as the main window always
+// wrote it at its end, byte for byte, though it builds no window now.
+TEST_F(CallingProgram, LeavesTheSettingsFileAsTheWindowAlwaysDid)
+{
+    for (const tovali::test::WrittenSettings& c : tovali::test::kWrittenSettings) {
+        SCOPED_TRACE(c.name);
+        std::remove(Path("TovaliDiff.INI").c_str());
+        if (c.before) Write("TovaliDiff.INI", c.before);
+        const Finished run = Run({"texta=" + Path("a.txt"), "textb=" + Path("b.txt"), "ret=" + report_});
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(program_.Read("TovaliDiff.INI"), c.after);
+    }
+}
+
+// The check needs nothing of the window: the main program alone runs it,
+// and without the window program beside it a window start ends at once
+// with status 1 instead of waiting.
+TEST(CheckWithoutWindow, TheMainProgramAloneRunsTheCheck)
+{
+    tovali::testing::TempDir dir;
+    std::filesystem::copy_file(TOVALI_MAIN_EXE, dir.Path("TovaliDiff"));
+    dir.Write("a.txt", "same\r\nold line\r\n");
+    dir.Write("b.txt", "same\r\nnew line\r\n");
+    dir.Write("r.txt", "");
+    const Finished check =
+        RunProgram(dir.Path("TovaliDiff"),
+                   {"texta=" + dir.Path("a.txt"), "textb=" + dir.Path("b.txt"), "ret=" + dir.Path("r.txt")});
+    ASSERT_TRUE(check.ended);
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(dir.Read("r.txt"), "[INFO]\r\nTextA=" + dir.Path("a.txt") + "\r\nTextB=" + dir.Path("b.txt") +
+                                     "\r\nMsg=\r\nErrA=1 \x8D\x73\r\nErrB=1 \x8D\x73\r\n[RESULT]\r\n[TextA]\r\n"
+                                     "UDT:A1>old line\r\n    B1>new line\r\n");
+    EXPECT_NE(dir.Read("TovaliDiff.INI"), "") << "the settings file is written";
+
+    const Finished window = RunProgram(dir.Path("TovaliDiff"), {"texta=" + dir.Path("a.txt")});
+    ASSERT_TRUE(window.ended);
+    EXPECT_EQ(window.status, 1);
 }
 
 }  // namespace
