@@ -83,8 +83,7 @@ TEST_F(CallingProgram, ReadsTheReportThroughItsOwnDescriptor)
     EXPECT_EQ(st.st_nlink, 1u) << "the name still leads to the held file";
 }
 
-// A file name that is not valid UTF-8 is found as the bytes it is; the
-// report gives it in Shift_JIS, the byte that means nothing there as '?'.
+// A file name that is not valid UTF-8 is found as the bytes it is.
 TEST_F(CallingProgram, FindsAFileWhoseNameIsNoUtf8)
 {
     Write("caf\xE9.txt", "same\r\nold line\r\n");
@@ -93,6 +92,42 @@ TEST_F(CallingProgram, FindsAFileWhoseNameIsNoUtf8)
     EXPECT_EQ(run.status, 0);
     const std::string report = ReadHeld();
     EXPECT_NE(report.find("UDT:A1>old line\r\n"), std::string::npos) << report;
+}
+
+// The report names each text as the caller can match it: a UTF-8 name in
+// Shift_JIS, any other name as the bytes it is (not as '?'s), also in the
+// message of a text that keeps no line.
+TEST_F(CallingProgram, NamesEachTextAsItsBytesUnlessTheyAreUtf8)
+{
+    const std::string sjisName = "\x83\x65\x83\x58\x83\x67.txt";  // テスト.txt in Shift_JIS
+    const struct {
+        const char* name;
+        std::string file;
+        std::string reported;
+    } cases[] = {
+        {"Utf8", "テスト.txt", sjisName},
+        {"ShiftJis", sjisName, sjisName},
+        {"Latin1", "caf\xE9.txt", "caf\xE9.txt"},
+        {"CutUtf8", "a\xE3\x83.txt", "a\xE3\x83.txt"},
+    };
+    const std::string noData = "\x83\x66\x81\x5B\x83\x5E\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+    const std::string dir = Path("");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(c.file, "same\r\nold line\r\n");
+        Write("empty " + c.file, "");
+        const Finished run = Run({"texta=" + Path(c.file), "textb=" + Path("b.txt"), "ret=" + report_});
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(ReadHeld(), Report(dir + c.reported, Path("b.txt"),
+                                     "Msg=\r\nErrA=1 \x8D\x73\r\nErrB=1 \x8D\x73\r\n[RESULT]\r\n[TextA]\r\n"
+                                     "UDT:A1>old line\r\n    B1>new line\r\n"));
+        const Finished swapped = Run({"texta=" + Path("b.txt"), "textb=" + Path("empty " + c.file), "ret=" + report_});
+        ASSERT_TRUE(swapped.ended);
+        EXPECT_EQ(ReadHeld(), Report(Path("b.txt"), dir + "empty " + c.reported,
+                                     "Msg=" + noData + dir + "empty " + c.reported +
+                                         "\r\nErrA=0 \x8D\x73\r\nErrB=0 \x8D\x73\r\n[RESULT]\r\n[TextA]\r\n"));
+    }
 }
 
 // Each outcome with its status: the caller can tell a failed check from two
