@@ -52,6 +52,10 @@ constexpr double kPeakVsInputsSjis = 1.5;
 constexpr double kPeakVsInputsConverted = 2.0;
 constexpr double kReorderedVsOrdinary = 2.0;
 constexpr double kFlatCostPerLine = 1.5;
+// Start-up: a calling program that checks many small files pays it each time.
+constexpr double kSmallCheckVsDiff = 2.0;  // two 10-line files
+constexpr double kSmallCheckPeakMb = 8.0;
+constexpr double kMidCheckVsDiff = 1.5;  // two 10^4-line files
 
 double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
 
@@ -329,6 +333,22 @@ int main(int argc, char** argv)
             const double peak = static_cast<double>(Series::PeakKb(warm.check)) / 1e3 / inputsMb;
             targets.push_back({"peak memory, generated pair" + at + ", at most 1.5x the inputs", Fixed(peak, "x"),
                                peak <= kPeakVsInputsSjis});
+        }
+
+        if (lines <= 10 || lines == 10000) {
+            const double limit = lines <= 10 ? kSmallCheckVsDiff : kMidCheckVsDiff;
+            for (const auto* s : {&warm, &cold}) {
+                const std::vector<double> r = s->Ratios();
+                const std::string mode = s == &warm ? "warm" : "cold";
+                targets.push_back({"check/diff median, " + mode + at + ", at most " + Fixed(limit) + " (worst " +
+                                       Fixed(Worst(r)) + ")",
+                                   Fixed(Median(r)), Median(r) <= limit});
+            }
+            if (lines <= 10) {
+                const double peakMb = static_cast<double>(Series::PeakKb(warm.check)) / 1e3;
+                targets.push_back(
+                    {"peak memory" + at + ", at most 8 MB", Fixed(peakMb, " MB"), peakMb <= kSmallCheckPeakMb});
+            }
         }
 
         const double ordinaryCold = Series::MedianOf(cold.check, &Run::wall);

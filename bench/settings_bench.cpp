@@ -1,8 +1,9 @@
-// The settings file read and written as the main window does it (the file
-// read once and 40 keys looked up; 30 keys written and put into the file in
-// one replacement), on files of one huge line and of many keys, at two sizes
-// a factor of ten apart. Reading and writing must each stay within a second
-// at the larger size, and cost per megabyte must stay flat.
+// The settings file read and written as the program does it (the table of
+// options/settingsfile: the file read once and every key looked up; every
+// stored key written and put into the file in one replacement), on files of
+// one huge line and of many keys, at two sizes a factor of ten apart.
+// Reading and writing must each stay within a second at the larger size,
+// and cost per megabyte must stay flat.
 //
 //   bench_settings [folder]   (default: $TMPDIR or /tmp)
 
@@ -14,7 +15,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/text/profilefile.h"
+#include "options/settingsfile.h"
 
 namespace {
 
@@ -27,8 +28,6 @@ constexpr double kTargetSeconds = 1.0;
 // Below a twentieth of a second the clock says little.
 constexpr double kFlatRatio = 30.0;
 constexpr int kRuns = 3;
-
-const char* const kSections[] = {"Editor", "Check", "Excel", "Form"};
 
 void Generate(const std::string& path, bool oneLine, std::size_t scale)
 {
@@ -44,29 +43,26 @@ void Generate(const std::string& path, bool oneLine, std::size_t scale)
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
+// The worst of the runs: a target must hold for every run, not the luckiest.
 struct Times {
-    double read = 1e9;
-    double write = 1e9;
+    double read = 0;
+    double write = 0;
 };
 
 Times Measure(const std::string& path)
 {
-    Times best;
+    Times worst;
     for (int run = 0; run < kRuns; ++run) {
         auto start = Clock::now();
-        tovali::ProfileFile reader(path);
-        reader.ReadOnce();
-        int sum = 0;
-        for (int i = 0; i < 40; ++i) sum += reader.ReadInteger(kSections[i % 4], "Key" + std::to_string(i), 1);
-        best.read = std::min(best.read, Seconds(start));
+        tovali::options::Settings settings =
+            tovali::options::ReadSettings(path, tovali::options::kScreenWithoutDisplay);
+        worst.read = std::max(worst.read, Seconds(start));
+        settings.AddRow += run;
         start = Clock::now();
-        tovali::ProfileFile writer(path);
-        writer.DeferWrites();
-        for (int i = 0; i < 30; ++i) writer.WriteInteger(kSections[i % 4], "Written" + std::to_string(i), sum + i);
-        writer.Flush();
-        best.write = std::min(best.write, Seconds(start));
+        tovali::options::WriteSettings(path, settings);
+        worst.write = std::max(worst.write, Seconds(start));
     }
-    return best;
+    return worst;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // bytes): never a crash, and each value is what the last argument with its
 // key said.
 #include "fuzz_support.h"
-#include "window/commandline.h"
+#include "options/commandline.h"
 
 namespace {
 

@@ -83,15 +83,38 @@ private:
     FileRewriter& file_;
 };
 
-// The whole report in Shift_JIS: paths and the message arrive in UTF-8,
-// quoted lines are copied byte for byte.
+// Whether decoding the bytes as UTF-8 loses nothing (an invalid sequence
+// would become U+FFFD).
+bool IsUtf8(std::string_view bytes) { return codepage::Utf16ToUtf8(codepage::Utf8ToUtf16(bytes)) == bytes; }
+
+// A file's name as the report gives it: a UTF-8 name (the file system's own
+// encoding) in Shift_JIS like the rest of the report; any other name (a
+// Shift_JIS name from another system, say) as the bytes it is, which
+// converting would turn into '?'s. A calling program matches the name
+// against what it passed.
+std::string ReportedName(std::string_view name)
+{
+    return IsUtf8(name) ? codepage::Utf8ToSjis(name) : std::string(name);
+}
+
+// The message names a file after its fixed text.
+std::string ReportedMessage(std::string_view msg)
+{
+    const std::string_view noData = texts::kNoData;
+    if (msg.substr(0, noData.size()) == noData)
+        return codepage::Utf8ToSjis(noData) + ReportedName(msg.substr(noData.size()));
+    return codepage::Utf8ToSjis(msg);
+}
+
+// The whole report in Shift_JIS: paths and the message arrive in UTF-8 (or
+// as names that are no UTF-8), quoted lines are copied byte for byte.
 void WriteReport(ReportWriter& out, const ReportInput& in)
 {
     const std::string lines = codepage::Utf8ToSjis(std::string(" ") + texts::kLines);
     out.Line("[INFO]");
-    out.Line("TextA=", codepage::Utf8ToSjis(in.pathA));
-    out.Line("TextB=", codepage::Utf8ToSjis(in.pathB));
-    out.Line("Msg=", codepage::Utf8ToSjis(in.msg));
+    out.Line("TextA=", ReportedName(in.pathA));
+    out.Line("TextB=", ReportedName(in.pathB));
+    out.Line("Msg=", ReportedMessage(in.msg));
     out.Count("ErrA=", in.diffsA.size(), lines);
     out.Count("ErrB=", in.diffsB.size(), lines);
     out.Line("[RESULT]");

@@ -31,6 +31,20 @@ public:
     virtual void RepaintPanes() = 0;
 };
 
+// Where there is no window (the unattended check, benchmarks): every
+// operation does nothing.
+class NoWindowOperations : public WindowOperations {
+public:
+    void ClearModifiedFlags() override {}
+    bool IsHideIdenticalOn() const override { return false; }
+    void LeaveHideIdentical() override {}
+    void UncheckNoColouring() override {}
+    void ForgetDescribedLine() override {}
+    void SetStatusText(int, const std::string&) override {}
+    void StepProgress() override {}
+    void RepaintPanes() override {}
+};
+
 // Status-bar panels that show the two counts.
 inline constexpr int kPanelCountA = 3;
 inline constexpr int kPanelCountB = 5;

@@ -16,8 +16,10 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include "options/settingsfile.h"
 #include "platform/editor/teditor.h"
 #include "platform/ui/colordialog.h"
+#include "window/panesettings.h"
 #include "window/tform1.h"
 
 using tovali::TColor;
@@ -40,14 +42,6 @@ void SetButtonColor(QAbstractButton* button, TColor color)
     QPalette palette = button->palette();
     palette.setColor(QPalette::ButtonText, tovali::TColorToQColor(color));
     button->setPalette(palette);
-}
-
-TScrollStyle ScrollStyleOf(bool horizontal, bool vertical)
-{
-    if (horizontal && vertical) return TScrollStyle::ssBoth;
-    if (horizontal) return TScrollStyle::ssHorizontal;
-    if (vertical) return TScrollStyle::ssVertical;
-    return TScrollStyle::ssNone;
 }
 
 // Both panes, always TextA's first.
@@ -143,39 +137,41 @@ void TForm4::FormShow(QObject*)
 // their control changes and write back the value just shown.
 void TForm4::FillControls()
 {
-    const TEditor& pane = *Form1->MemoA;
-    SetButtonColor(BtnIns, Form1->InsColor);
-    SetButtonColor(BtnChg, Form1->UpdColor);
-    SetButtonColor(BtnMov, Form1->MovColor);
-    SetButtonColor(BtnWord, pane.FontColor());
-    SetButtonColor(BtnBack, pane.Color());
-    const TScrollStyle bars = pane.ScrollBars();
-    ChkHScr->setChecked(bars == TScrollStyle::ssHorizontal || bars == TScrollStyle::ssBoth);
-    ChkVScr->setChecked(bars == TScrollStyle::ssVertical || bars == TScrollStyle::ssBoth);
-    ChkRuler->setChecked(pane.RulerVisible());
-    ChkRowNum->setChecked(pane.LeftbarVisible());
-    ShowFontName(pane.FontName());
-    SpinSize->setValue(pane.FontSize());
-    SetButtonColor(BtnFind, pane.Colors().ReserveColor());
+    const tovali::options::Settings s = Form1->CurrentSettings();
+    SetButtonColor(BtnIns, s.InsColor);
+    SetButtonColor(BtnChg, s.UpdColor);
+    SetButtonColor(BtnMov, s.MovColor);
+    SetButtonColor(BtnWord, s.FontColor);
+    SetButtonColor(BtnBack, s.BackColor);
+    ChkHScr->setChecked(s.HScroll);
+    ChkVScr->setChecked(s.VScroll);
+    ChkRuler->setChecked(s.RulerShow);
+    ChkRowNum->setChecked(s.RowNumShow);
+    ShowFontName(QString::fromStdString(s.FontName));
+    SpinSize->setValue(s.FontSize);
+    SetButtonColor(BtnFind, s.FindColor);
     AttachScrollBoxes();
 
-    const int tab = pane.Caret().TabSpaceCount();
-    (tab == 2 ? RdoTab2 : tab == 8 ? RdoTab8 : RdoTab4)->setChecked(true);
+    (s.TabIndent == 2 ? RdoTab2 : s.TabIndent == 8 ? RdoTab8 : RdoTab4)->setChecked(true);
     ChkSend->setChecked(LinkExists(TextALink()));
-    const int code = Form1->CodeType;
-    (code == 0 ? RdoCodeAuto : code == 2 ? RdoCodeEuc : code == 3 ? RdoCodeUTF8 : RdoCodeSjis)->setChecked(true);
+    switch (s.CodeType) {
+    case tovali::kCodeAuto: RdoCodeAuto->setChecked(true); break;
+    case tovali::kCodeEuc: RdoCodeEuc->setChecked(true); break;
+    case tovali::kCodeUtf8: RdoCodeUTF8->setChecked(true); break;
+    default: RdoCodeSjis->setChecked(true); break;
+    }
 
-    ChkDSpcShow->setChecked(Form1->DSpcShow);
-    ChkTrim->setChecked(Form1->TrimLR);
-    ChkTrimR->setChecked(Form1->TrimR);
-    ChkSpc->setChecked(Form1->Blank);
-    ChkUpper->setChecked(Form1->Text);
-    ChkMove->setChecked(Form1->FMove);
-    ChkRetShow->setChecked(pane.Marks().RetMarkVisible());
-    ChkFreeCur->setChecked(pane.Caret().FreeCaret());
-    ChkUpdDlg->setChecked(Form1->UpdateDlg);
-    ChkTabShow->setChecked(Form1->TabShow);
-    SpinEx->setValue(Form1->AddRow);
+    ChkDSpcShow->setChecked(s.DSpcShow);
+    ChkTrim->setChecked(s.TrimLR);
+    ChkTrimR->setChecked(s.TrimR);
+    ChkSpc->setChecked(s.Blank);
+    ChkUpper->setChecked(s.Text);
+    ChkMove->setChecked(s.FMove);
+    ChkRetShow->setChecked(s.RetShow);
+    ChkFreeCur->setChecked(s.FreeCur);
+    ChkUpdDlg->setChecked(s.UpdateDlg);
+    ChkTabShow->setChecked(s.TabShow);
+    SpinEx->setValue(s.AddRow);
 }
 
 void TForm4::BtnInsClick(QObject* Sender)
@@ -215,7 +211,8 @@ void TForm4::ChkTabShowClick(QObject*)
 
 void TForm4::ChkHScrClick(QObject*)
 {
-    const TScrollStyle bars = ScrollStyleOf(ChkHScr->isChecked(), ChkVScr->isChecked());
+    const TScrollStyle bars =
+        tovali::ScrollStyleOf(tovali::options::ScrollBarsOf(ChkVScr->isChecked(), ChkHScr->isChecked()));
     ForBothPanes([bars](TEditor& p) { p.SetScrollBars(bars); });
 }
 
@@ -287,10 +284,10 @@ void TForm4::SpinSizeChange(QObject*)
 void TForm4::RdoCodeAutoClick(QObject* Sender)
 {
     switch (TForm1::TagOf(Sender)) {
-    case 1: Form1->CodeType = 0; break;
-    case 3: Form1->CodeType = 2; break;
-    case 4: Form1->CodeType = 3; break;
-    default: Form1->CodeType = 1; break;
+    case 1: Form1->CodeType = tovali::kCodeAuto; break;
+    case 3: Form1->CodeType = tovali::kCodeEuc; break;
+    case 4: Form1->CodeType = tovali::kCodeUtf8; break;
+    default: Form1->CodeType = tovali::kCodeSjis; break;
     }
 }
 

@@ -25,6 +25,7 @@
 
 #include "engine/diffengine.h"
 #include "engine/windowoperations.h"
+#include "options/unattendedcheck.h"
 #include "platform/editor/teditor.h"
 #include "platform/ipc/pathmessages.h"
 #include "platform/text/stringlist.h"
@@ -56,6 +57,9 @@ class Range;
 }
 namespace ipc {
 struct Message;
+}
+namespace options {
+struct Settings;
 }
 }  // namespace tovali
 
@@ -254,6 +258,10 @@ public:
     // Throws ProfileWriteError when the file refuses the write; it then keeps
     // its previous contents.
     void SaveSettings();
+    // The file's values onto both panes, the details pane's tab width, the
+    // option fields and the window's place; and back, as the file stores them.
+    void ApplySettings(const tovali::options::Settings& Settings);
+    tovali::options::Settings CurrentSettings() const;
 
     // ------------------------------------------------------------------------
     // Pane files (tform1_files.cpp)
@@ -391,10 +399,9 @@ public:
     bool ReadCommandLine(const std::vector<std::string>& Args);
 
     // The exit statuses of the unattended check.
-    static constexpr int ExitCompared = 0;      // compared, report written
-    static constexpr int ExitReportFailed = 1;  // the report could not be written
-    static constexpr int ExitInputFailed = 2;   // report written, but a text could
-                                                // not be read or compared
+    static constexpr int ExitCompared = tovali::kExitCompared;
+    static constexpr int ExitReportFailed = tovali::kExitReportFailed;
+    static constexpr int ExitInputFailed = tovali::kExitInputFailed;
 
 private:
     // Writes the report and asks the program to end with one of the exit

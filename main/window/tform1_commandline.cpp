@@ -8,29 +8,14 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include "options/commandline.h"
+#include "options/unattendedcheck.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
-#include "window/commandline.h"
 #include "window/tform1.h"
 
 using tovali::Application;
 using tovali::Dialogs;
-
-namespace {
-
-// The exit status a calling program reads: the report alone cannot tell a
-// check that failed from two equal texts.
-int ExitStatusOf(tovali::CheckReportResult::Outcome outcome)
-{
-    switch (outcome) {
-    case tovali::CheckReportResult::Outcome::Compared: return TForm1::ExitCompared;
-    case tovali::CheckReportResult::Outcome::ReportFailed: return TForm1::ExitReportFailed;
-    case tovali::CheckReportResult::Outcome::InputFailed: return TForm1::ExitInputFailed;
-    }
-    return TForm1::ExitReportFailed;
-}
-
-}  // namespace
 
 bool TForm1::ReadCommandLine(const std::vector<std::string>& Args)
 {
@@ -63,7 +48,7 @@ void TForm1::RunUnattendedCheck(const std::string& TextA, const std::string& Tex
     try {
         const tovali::CheckReportResult result = Engine.WriteCheckReport(TextA, TextB, Ret);
         if (!result.reason.empty()) std::fprintf(stderr, "TovaliDiff: %s\n", result.reason.c_str());
-        status = ExitStatusOf(result.outcome);
+        status = tovali::ExitStatusOf(result.outcome);
     } catch (...) {
         const QString why = tovali::DescribeException(std::current_exception());
         std::fprintf(stderr, "TovaliDiff: %s\n", why.toLocal8Bit().constData());

@@ -59,6 +59,16 @@ inline Finished RunProgram(const std::string& exe, const std::vector<std::string
     return {true, WEXITSTATUS(status), usage.ru_maxrss};
 }
 
+// The main program into a folder, with the window program it starts from
+// its own folder; false when a copy failed.
+inline bool CopyMainProgram(const std::string& folder)
+{
+    std::error_code failed;
+    const std::filesystem::path window(TOVALI_WINDOW_EXE);
+    return std::filesystem::copy_file(TOVALI_MAIN_EXE, folder + "/TovaliDiff", failed) &&
+           std::filesystem::copy_file(window, folder + "/" + window.filename().string(), failed);
+}
+
 // The main program in a fresh folder, so that its settings file is the
 // test's; the test's files go beside it. The folder goes with everything in
 // it, whatever permissions a test left.
@@ -69,7 +79,7 @@ public:
         char pattern[] = "/tmp/tovali_program_XXXXXX";
         EXPECT_NE(::mkdtemp(pattern), nullptr);
         dir_ = pattern;
-        std::filesystem::copy_file(TOVALI_MAIN_EXE, Path("TovaliDiff"));
+        EXPECT_TRUE(CopyMainProgram(dir_));
     }
     ~ProgramCopy()
     {

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/program_process.h"
+
 namespace {
 
 const std::string kTextA = "same\r\nold line\r\nsame 2\r\n";
@@ -46,7 +48,7 @@ protected:
     {
         ASSERT_TRUE(dir_.isValid());
         ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("data")));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TOVALI_MAIN_EXE), Exe()));
+        ASSERT_TRUE(tovali::test::CopyMainProgram(dir_.path().toStdString()));
         WriteAll(Data("a.txt"), kTextA);
         WriteAll(Data("b.txt"), kTextB);
         WriteAll(Data("r.txt"), kOldReport);

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/program_process.h"
+
 #include "platform/ipc/windowmessages.h"
 
 namespace {
@@ -59,7 +61,7 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         ASSERT_TRUE(runtime_.isValid());
         ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("data")));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TOVALI_MAIN_EXE), folder_.filePath(QStringLiteral("TovaliDiff"))));
+        ASSERT_TRUE(tovali::test::CopyMainProgram(folder_.path().toStdString()));
         ASSERT_TRUE(QFile::copy(QStringLiteral(TOVALI_TOOL_EXE), Tool()));
         // The test's own runtime folder: no window of the user or of another
         // test is found, and the started program is found only here.
@@ -151,7 +153,7 @@ TEST_F(LauncherStartTest, TheMainProgramStartsWithThePathsAndThenReceivesMore)
     // name: the launcher still reaches the first.
     const QString secondDir = folder_.filePath(QStringLiteral("second"));
     ASSERT_TRUE(QDir().mkpath(secondDir));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TOVALI_MAIN_EXE), secondDir + QStringLiteral("/TovaliDiff")));
+    ASSERT_TRUE(tovali::test::CopyMainProgram(secondDir.toStdString()));
     QProcess second;
     second.setProcessEnvironment(LauncherEnvironment());
     second.setStandardOutputFile(QProcess::nullDevice());

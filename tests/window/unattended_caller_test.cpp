@@ -7,17 +7,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "options/written_settings.h"
 #include "support/program_process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using tovali::test::Finished;
 using tovali::test::ProgramCopy;
+using tovali::test::RunProgram;
 
 class CallingProgram : public ::testing::Test {
 protected:
@@ -78,8 +83,7 @@ TEST_F(CallingProgram, ReadsTheReportThroughItsOwnDescriptor)
     EXPECT_EQ(st.st_nlink, 1u) << "the name still leads to the held file";
 }
 
-// A file name that is not valid UTF-8 is found as the bytes it is; the
-// report gives it in Shift_JIS, the byte that means nothing there as '?'.
+// A file name that is not valid UTF-8 is found as the bytes it is.
 TEST_F(CallingProgram, FindsAFileWhoseNameIsNoUtf8)
 {
     Write("caf\xE9.txt", "same\r\nold line\r\n");
@@ -88,6 +92,42 @@ TEST_F(CallingProgram, FindsAFileWhoseNameIsNoUtf8)
     EXPECT_EQ(run.status, 0);
     const std::string report = ReadHeld();
     EXPECT_NE(report.find("UDT:A1>old line\r\n"), std::string::npos) << report;
+}
+
+// The report names each text as the caller can match it: a UTF-8 name in
+// Shift_JIS, any other name as the bytes it is (not as '?'s), also in the
+// message of a text that keeps no line.
+TEST_F(CallingProgram, NamesEachTextAsItsBytesUnlessTheyAreUtf8)
+{
+    const std::string sjisName = "\x83\x65\x83\x58\x83\x67.txt";  // テスト.txt in Shift_JIS
+    const struct {
+        const char* name;
+        std::string file;
+        std::string reported;
+    } cases[] = {
+        {"Utf8", "テスト.txt", sjisName},
+        {"ShiftJis", sjisName, sjisName},
+        {"Latin1", "caf\xE9.txt", "caf\xE9.txt"},
+        {"CutUtf8", "a\xE3\x83.txt", "a\xE3\x83.txt"},
+    };
+    const std::string noData = "\x83\x66\x81\x5B\x83\x5E\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+    const std::string dir = Path("");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(c.file, "same\r\nold line\r\n");
+        Write("empty " + c.file, "");
+        const Finished run = Run({"texta=" + Path(c.file), "textb=" + Path("b.txt"), "ret=" + report_});
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(ReadHeld(), Report(dir + c.reported, Path("b.txt"),
+                                     "Msg=\r\nErrA=1 \x8D\x73\r\nErrB=1 \x8D\x73\r\n[RESULT]\r\n[TextA]\r\n"
+                                     "UDT:A1>old line\r\n    B1>new line\r\n"));
+        const Finished swapped = Run({"texta=" + Path("b.txt"), "textb=" + Path("empty " + c.file), "ret=" + report_});
+        ASSERT_TRUE(swapped.ended);
+        EXPECT_EQ(ReadHeld(), Report(Path("b.txt"), dir + "empty " + c.reported,
+                                     "Msg=" + noData + dir + "empty " + c.reported +
+                                         "\r\nErrA=0 \x8D\x73\r\nErrB=0 \x8D\x73\r\n[RESULT]\r\n[TextA]\r\n"));
+    }
 }
 
 // Each outcome with its status: the caller can tell a failed check from two
@@ -114,6 +154,46 @@ TEST_F(CallingProgram, LearnsTheOutcomeFromTheExitStatus)
     ASSERT_TRUE(refused.ended);
     EXPECT_EQ(refused.status, 1) << "a read-only report";
     EXPECT_EQ(ReadHeld(), "kept");
+}
+
+// The check writes the settings file it read as the main window always
+// wrote it at its end, byte for byte, though it builds no window now.
+TEST_F(CallingProgram, LeavesTheSettingsFileAsTheWindowAlwaysDid)
+{
+    for (const tovali::test::WrittenSettings& c : tovali::test::kWrittenSettings) {
+        SCOPED_TRACE(c.name);
+        std::remove(Path("TovaliDiff.INI").c_str());
+        if (c.before) Write("TovaliDiff.INI", c.before);
+        const Finished run = Run({"texta=" + Path("a.txt"), "textb=" + Path("b.txt"), "ret=" + report_});
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(program_.Read("TovaliDiff.INI"), c.after);
+    }
+}
+
+// The check needs nothing of the window: the main program alone runs it,
+// and without the window program beside it a window start ends at once
+// with status 1 instead of waiting.
+TEST(CheckWithoutWindow, TheMainProgramAloneRunsTheCheck)
+{
+    tovali::testing::TempDir dir;
+    std::filesystem::copy_file(TOVALI_MAIN_EXE, dir.Path("TovaliDiff"));
+    dir.Write("a.txt", "same\r\nold line\r\n");
+    dir.Write("b.txt", "same\r\nnew line\r\n");
+    dir.Write("r.txt", "");
+    const Finished check =
+        RunProgram(dir.Path("TovaliDiff"),
+                   {"texta=" + dir.Path("a.txt"), "textb=" + dir.Path("b.txt"), "ret=" + dir.Path("r.txt")});
+    ASSERT_TRUE(check.ended);
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(dir.Read("r.txt"), "[INFO]\r\nTextA=" + dir.Path("a.txt") + "\r\nTextB=" + dir.Path("b.txt") +
+                                     "\r\nMsg=\r\nErrA=1 \x8D\x73\r\nErrB=1 \x8D\x73\r\n[RESULT]\r\n[TextA]\r\n"
+                                     "UDT:A1>old line\r\n    B1>new line\r\n");
+    EXPECT_NE(dir.Read("TovaliDiff.INI"), "") << "the settings file is written";
+
+    const Finished window = RunProgram(dir.Path("TovaliDiff"), {"texta=" + dir.Path("a.txt")});
+    ASSERT_TRUE(window.ended);
+    EXPECT_EQ(window.status, 1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "options/settingsfile.h"
 #include "platform/text/codepage.h"
 #include "support/window_fixture.h"
 
@@ -224,6 +225,63 @@ const ReadCase kReadCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Keys, SettingsReadTest, ::testing::ValuesIn(kReadCases),
                          [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+
+// A hand-written size or place: the window is whole on the screen, and the
+// file gets back what was shown, so the next start is whole as well.
+TEST_F(WindowSettingsTest, AStoredSizeOrPlaceKeepsTheWindowWholeOnTheScreen)
+{
+    const struct {
+        const char* name;
+        const char* ini;
+    } cases[] = {
+        {"Huge", "[Form]\nW=40000\nH=40000\n"},
+        {"LargestIntegers", "[Form]\nW=2147483647\nH=2147483647\nTop=2147483647\nLeft=2147483647\n"},
+        {"OffTheScreen", "[Form]\nLeft=9000\nTop=5000\n"},
+        {"AboveAndLeft", "[Form]\nLeft=-2147483648\nTop=-99999\n"},
+        {"Tiny", "[Form]\nW=1\nH=1\n"},
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.WriteIni(c.ini);
+        TForm1& w = Start();
+        const QRect shown = w.geometry();
+        EXPECT_TRUE(screen.contains(shown))
+            << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+        EXPECT_GE(shown.width(), w.minimumSizeHint().width());
+        EXPECT_GE(shown.height(), w.minimumSizeHint().height());
+        Finish();
+        const std::string ini = folder.ReadIni();
+        for (const auto& [key, value] : {std::pair{"Top=", shown.y()}, std::pair{"Left=", shown.x()},
+                                         std::pair{"W=", shown.width()}, std::pair{"H=", shown.height()}})
+            EXPECT_NE(ini.find("\n" + std::string(key) + std::to_string(value) + "\n"), std::string::npos)
+                << key << value << "\n"
+                << ini;
+    }
+}
+
+// The window's least size is the one the settings file's unattended road
+// raises a smaller size to.
+TEST_F(WindowSettingsTest, TheLeastSizeIsTheOneTheFileKnows)
+{
+    const TForm1& w = Start();
+    EXPECT_EQ(w.minimumSizeHint(),
+              QSize(tovali::options::kSmallestWindowWidth, tovali::options::kSmallestWindowHeight));
+}
+
+// Font sizes stay within what the settings window offers.
+TEST_F(WindowSettingsTest, AFontSizeBeyondTheSettingsWindowsIsItsLargest)
+{
+    for (const auto& [stored, shown] : {std::pair{"2147483647", 99}, std::pair{"100", 99}, std::pair{"99", 99}}) {
+        SCOPED_TRACE(stored);
+        folder.WriteIni(std::string("[Editor]\nFontSize=") + stored + "\n");
+        const TForm1& w = Start();
+        EXPECT_EQ(w.MemoA->FontSize(), shown);
+        ExpectPanesAlike(w);
+        Finish();
+        EXPECT_NE(folder.ReadIni().find("FontSize=" + std::to_string(shown) + "\n"), std::string::npos);
+    }
+}
 
 TEST_F(WindowSettingsTest, WrittenFileKeepsRetShowAndHandWrittenKeys)
 {

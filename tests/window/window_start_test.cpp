@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/program_process.h"
+
 #include "batch/tform2.h"
 #include "platform/ui/paintbox.h"
 #include "platform/ui/statusbar.h"
@@ -386,7 +388,7 @@ TEST(WindowProgramTest, StartsAndRunsUntilItIsEnded)
 {
     QTemporaryDir dir;
     const QString exe = dir.filePath(QStringLiteral("TovaliDiff"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TOVALI_MAIN_EXE), exe));
+    ASSERT_TRUE(tovali::test::CopyMainProgram(dir.path().toStdString()));
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

@@ -1,4 +1,4 @@
-#include "window/commandline.h"
+#include "options/commandline.h"
 
 #include "engine/fileio.h"
 #include "platform/text/longpath.h"
