@@ -192,7 +192,10 @@ TEST_F(LauncherStartTest, TwoLaunchesAtOnceWithNoWindowStartOneProgram)
     ASSERT_TRUE(WaitForWindow(window)) << "no main window came up";
     // Both launchers have ended: the one that did not start the program
     // waited for its window and handed its file to it.
-    const std::vector<pid_t> running = ProcessesOf(folder_.filePath(QStringLiteral("TovaliDiff")));
+    // The main program turns itself into the window program when it opens
+    // a window: a second start would be either.
+    std::vector<pid_t> running = ProcessesOf(folder_.filePath(QStringLiteral("TovaliDiff")));
+    for (pid_t pid : ProcessesOf(folder_.filePath(QStringLiteral("TovaliDiffWindow")))) running.push_back(pid);
     started_.insert(started_.end(), running.begin(), running.end());
     EXPECT_EQ(running, std::vector<pid_t>{window.WindowProcess()}) << "a second program was started";
     const QList<QByteArray> argv = CommandLineOf(window.WindowProcess());
