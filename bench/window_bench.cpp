@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -146,6 +147,17 @@ double SecondsOf(const std::function<void()>& work)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The main window as the program shows it, its settings file in dir.
+std::unique_ptr<TForm1> ShownWindow(const QString& dir)
+{
+    TForm1::StartOptions options;
+    options.ProgramDir = dir;
+    auto form = std::make_unique<TForm1>(options);
+    form->resize(900, 700);
+    form->show();
+    return form;
+}
+
 // The boxes answer themselves: a benchmark has nobody to press OK.
 class SilentDialogs : public tovali::DialogBackend {
 public:
@@ -165,11 +177,8 @@ double EngineAlone(const Texts& t, int runs)
 // ends when the panes and the bar have painted.
 double CompareCommand(const Texts& t, int runs, const QString& programDir, std::size_t& entries)
 {
-    TForm1::StartOptions options;
-    options.ProgramDir = programDir;
-    TForm1 form(options);
-    form.resize(900, 700);
-    form.show();
+    const std::unique_ptr<TForm1> shown = ShownWindow(programDir);
+    TForm1& form = *shown;
     QApplication::processEvents();
     form.MemoA->Lines().Assign(t.a);
     form.MemoB->Lines().Assign(t.b);
@@ -197,11 +206,8 @@ struct ViewTimes {
 
 ViewTimes ViewsAndSort(const Texts& t, int runs, const QString& programDir)
 {
-    TForm1::StartOptions options;
-    options.ProgramDir = programDir;
-    TForm1 form(options);
-    form.resize(900, 700);
-    form.show();
+    const std::unique_ptr<TForm1> shown = ShownWindow(programDir);
+    TForm1& form = *shown;
     ViewTimes times;
     for (int i = 0; i < runs; ++i) {
         form.MemoA->Lines().Assign(t.a);
@@ -268,11 +274,8 @@ long StatusKb(const char* key)
 // The sort of TextA alone, its pane filled anew before each run.
 int SortOnly(const Texts& t, int runs, const QString& programDir)
 {
-    TForm1::StartOptions options;
-    options.ProgramDir = programDir;
-    TForm1 form(options);
-    form.resize(900, 700);
-    form.show();
+    const std::unique_ptr<TForm1> shown = ShownWindow(programDir);
+    TForm1& form = *shown;
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         form.MemoA->Lines().Assign(t.a);
@@ -297,11 +300,8 @@ int SortOnly(const Texts& t, int runs, const QString& programDir)
 // the end, and the seconds from the load to the painted result.
 int Hold(const std::string& pathA, const std::string& pathB, const QString& programDir)
 {
-    TForm1::StartOptions options;
-    options.ProgramDir = programDir;
-    TForm1 form(options);
-    form.resize(900, 700);
-    form.show();
+    const std::unique_ptr<TForm1> shown = ShownWindow(programDir);
+    TForm1& form = *shown;
     QApplication::processEvents();
     const long before = StatusKb("VmHWM:");
     const double seconds = SecondsOf([&] {

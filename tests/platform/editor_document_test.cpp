@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -251,6 +252,104 @@ TEST(Document, ATextReadWithoutAFinalBreakIsRemembered)
     EXPECT_TRUE(doc.LastLineWithoutBreak());
     doc.ReplaceAll(Lines{"x"});
     EXPECT_FALSE(doc.LastLineWithoutBreak());
+}
+
+// What the document tells its view: every change as it happens, with the
+// rows that hold new text, and the caret a user's edit leaves.
+class RecordingView : public TextObserver {
+public:
+    void TextChanged(const TextChange& change) override
+    {
+        std::string text =
+            change.wholeText ? "whole" : std::to_string(change.firstRow) + ".." + std::to_string(change.lastRow);
+        if (!change.changed) text += " unchanged";
+        if (change.caret)
+            text += " caret " + std::to_string(change.caret->row) + ":" + std::to_string(change.caret->col);
+        heard.push_back(text);
+    }
+    void CellRulesChanged(int oldTabWidth, bool oldFreeCaret) override
+    {
+        heard.push_back("rules from " + std::to_string(oldTabWidth) + (oldFreeCaret ? " free" : ""));
+    }
+    void LineEndChanged() override { heard.push_back("line end"); }
+    void UpdateBegun() override { heard.push_back("begin"); }
+    void UpdateEnded() override { heard.push_back("end"); }
+    std::vector<std::string> heard;
+};
+
+TEST(Document, TellsItsViewWhatChanged)
+{
+    const struct {
+        const char* name;
+        std::function<void(TextDocument&)> change;
+        std::vector<std::string> heard;
+        bool modified;
+    } cases[] = {
+        {"a line set", [](TextDocument& d) { d.SetLine(1, "B"); }, {"1..1"}, true},
+        {"a line appended", [](TextDocument& d) { d.AppendLine("c"); }, {"2..2"}, true},
+        {"a line inserted", [](TextDocument& d) { d.InsertLine(0, "0"); }, {"0..0"}, true},
+        {"a line deleted", [](TextDocument& d) { d.DeleteLine(0); }, {"0..-1"}, true},
+        {"all replaced", [](TextDocument& d) { d.ReplaceAll(Lines{"x"}); }, {"whole"}, true},
+        {"emptied", [](TextDocument& d) { d.Clear(); }, {"whole"}, true},
+        {"emptied twice",
+         [](TextDocument& d) {
+             d.Clear();
+             d.SetModified(false);
+             d.Clear();
+         },
+         {"whole", "whole unchanged"},
+         false},
+        {"read from a file",
+         [](TextDocument& d) {
+             detail::ByteBlock text;
+             text.Resize(4);
+             std::memcpy(text.data(), "a\r\nb", 4);
+             d.LoadText(std::move(text));
+         },
+         {"whole"},
+         false},
+        {"typed", [](TextDocument& d) { d.TypeBytes(At(1, 1), "x"); }, {"1..1 caret 1:2"}, true},
+        {"a new line", [](TextDocument& d) { d.NewLine(At(0, 1)); }, {"0..1 caret 1:0"}, true},
+        {"undone",
+         [](TextDocument& d) {
+             d.TypeBytes(At(0, 0), "x");
+             d.Undo();
+         },
+         {"0..0 caret 0:1", "0..0 caret 0:0"},
+         true},
+        {"read-only takes no edit",
+         [](TextDocument& d) {
+             d.SetReadOnly(true);
+             d.TypeBytes(At(0, 0), "x");
+         },
+         {},
+         false},
+        {"the tab width", [](TextDocument& d) { d.SetCellRules(4, true); }, {"rules from 8"}, false},
+        {"the last line's break", [](TextDocument& d) { d.SetLastLineWithoutBreak(true); }, {"line end"}, false},
+        {"one update, nested",
+         [](TextDocument& d) {
+             d.BeginUpdate();
+             d.BeginUpdate();
+             d.AppendLine("c");
+             d.EndUpdate();
+             d.DeleteLine(0);
+             d.EndUpdate();
+             d.EndUpdate();  // one too many: nothing
+         },
+         {"begin", "2..2", "0..-1", "end"},
+         true},
+    };
+    for (const auto& c : cases) {
+        TextDocument doc;
+        doc.ReplaceAll(Lines{"a", "b"});
+        doc.SetModified(false);
+        RecordingView view;
+        doc.SetObserver(&view);
+        c.change(doc);
+        EXPECT_EQ(view.heard, c.heard) << c.name;
+        EXPECT_EQ(doc.Modified(), c.modified) << c.name;
+        EXPECT_FALSE(doc.InUpdate()) << c.name;
+    }
 }
 
 }  // namespace

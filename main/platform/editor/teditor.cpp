@@ -26,124 +26,107 @@ constexpr int kMaxLineCells = 1 << 24;
 // ---------------------------------------------------------------------------
 // Property groups
 
+int TEditorCaret::TabSpaceCount() const { return doc_.TabWidth(); }
+
 void TEditorCaret::SetTabSpaceCount(int cells)
 {
-    // The caret and the selection keep their characters: their cell columns
-    // follow the new width.
-    editor::TextPos caret = owner_.PosOfCell(owner_.cursor_.row, owner_.cursor_.col);
-    editor::TextPos anchor = owner_.PosOfCell(owner_.cursor_.anchorRow, owner_.cursor_.anchorCol);
-    bool inText = owner_.cursor_.col <= editor::LineCells(owner_.doc_->Line(caret.row), tabSpaceCount_);
-    bool anchorInText = owner_.cursor_.anchorCol <= editor::LineCells(owner_.doc_->Line(anchor.row), tabSpaceCount_);
-    tabSpaceCount_ = std::clamp(cells, 1, kMaxTabWidth);
-    owner_.doc_->SetCellRules(tabSpaceCount_, freeCaret_);
-    if (!owner_.cursor_.box) {
-        if (inText) owner_.cursor_.col = owner_.CellOfPos(caret);
-        if (anchorInText) owner_.cursor_.anchorCol = owner_.CellOfPos(anchor);
-    }
-    owner_.RecomputeWidth();
-    owner_.SettingsChanged();
+    doc_.SetCellRules(std::clamp(cells, 1, kMaxTabWidth), doc_.FreeCaret());
 }
 
-void TEditorCaret::SetFreeCaret(bool on)
-{
-    freeCaret_ = on;
-    owner_.doc_->SetCellRules(tabSpaceCount_, freeCaret_);
-    if (!on) owner_.PlaceCaret(owner_.cursor_.row, owner_.cursor_.col, owner_.HasSelection(), owner_.cursor_.box);
-    owner_.SettingsChanged();
-}
+bool TEditorCaret::FreeCaret() const { return doc_.FreeCaret(); }
+
+void TEditorCaret::SetFreeCaret(bool on) { doc_.SetCellRules(doc_.TabWidth(), on); }
 
 void TEditorMargin::SetLeft(int pixels)
 {
     left_ = std::max(0, pixels);
-    owner_.SettingsChanged();
+    changed_(false);
 }
 
 void TEditorMargin::SetTop(int pixels)
 {
     top_ = std::max(0, pixels);
-    owner_.SettingsChanged();
+    changed_(false);
 }
 
 void TEditorMargin::SetCharacter(int pixels)
 {
     character_ = std::max(0, pixels);
-    owner_.ApplyFont();
+    changed_(true);
 }
 
 void TEditorMargin::SetLine(int pixels)
 {
     line_ = std::max(0, pixels);
-    owner_.ApplyFont();
+    changed_(true);
 }
 
 void TEditorMarks::SetRetMarkVisible(bool on)
 {
     retMark_ = on;
-    owner_.SettingsChanged();
+    changed_();
 }
 
 void TEditorMarks::SetEofMarkVisible(bool on)
 {
     eofMark_ = on;
-    owner_.SettingsChanged();
+    changed_();
 }
-
-void TEditorColors::Changed() { owner_.Invalidate(); }
 
 void TEditorColors::SetSelectColor(TColor color)
 {
     selectColor_ = color;
-    Changed();
+    changed_();
 }
 void TEditorColors::SetSelectBkColor(TColor color)
 {
     selectBkColor_ = color;
-    Changed();
+    changed_();
 }
 void TEditorColors::SetReserveColor(TColor color)
 {
     reserveColor_ = color;
-    Changed();
+    changed_();
 }
 void TEditorColors::SetReserveBkColor(TColor color)
 {
     reserveBkColor_ = color;
-    Changed();
+    changed_();
 }
 void TEditorColors::SetReserveBold(bool bold)
 {
     reserveBold_ = bold;
-    Changed();
+    changed_();
 }
 void TEditorColors::SetRetMarkColor(TColor color)
 {
     retMarkColor_ = color;
-    Changed();
+    changed_();
 }
 void TEditorColors::SetEofMarkColor(TColor color)
 {
     eofMarkColor_ = color;
-    Changed();
+    changed_();
 }
 void TEditorColors::SetRulerColor(TColor color)
 {
     rulerColor_ = color;
-    Changed();
+    changed_();
 }
 void TEditorColors::SetRulerBkColor(TColor color)
 {
     rulerBkColor_ = color;
-    Changed();
+    changed_();
 }
 void TEditorColors::SetLeftbarColor(TColor color)
 {
     leftbarColor_ = color;
-    Changed();
+    changed_();
 }
 void TEditorColors::SetLeftbarBkColor(TColor color)
 {
     leftbarBkColor_ = color;
-    Changed();
+    changed_();
 }
 
 const std::string& TEditorWordList::Strings(int index) const
@@ -155,20 +138,20 @@ const std::string& TEditorWordList::Strings(int index) const
 void TEditorWordList::Add(std::string word)
 {
     words_.push_back(std::move(word));
-    owner_.Invalidate();
+    changed_();
 }
 
 void TEditorWordList::Delete(int index)
 {
     if (index < 0 || index >= Count()) throw std::out_of_range("word list index out of range");
     words_.erase(words_.begin() + index);
-    owner_.Invalidate();
+    changed_();
 }
 
 void TEditorWordList::Clear()
 {
     words_.clear();
-    owner_.Invalidate();
+    changed_();
 }
 
 bool TEditorWordList::Matches(std::string_view token) const
@@ -185,6 +168,7 @@ TEditor::TEditor(QWidget* parent)
     : QAbstractScrollArea(parent), doc_(std::make_unique<editor::TextDocument>()),
       glyphs_(std::make_unique<editor::GlyphPainter>()), fontName_(QStringLiteral("ＭＳ ゴシック"))
 {
+    doc_->SetObserver(this);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -285,7 +269,7 @@ void TEditor::SettingsChanged()
 
 void TEditor::Invalidate()
 {
-    if (updateDepth_ == 0) viewport()->update();
+    if (!doc_->InUpdate()) viewport()->update();
 }
 
 // ---------------------------------------------------------------------------
@@ -444,22 +428,6 @@ void TEditor::SetCol(int col) { PlaceCaret(cursor_.row, col, false); }
 
 void TEditor::SetRowCol(int row, int col) { PlaceCaret(row, col, false); }
 
-int TEditor::LastRow() const { return doc_->LastRow(); }
-
-int TEditor::NormalizeCol(int row, int col) const { return doc_->NormalizeCol(row, col); }
-
-editor::CaretState TEditor::CaretStateNow() const { return cursor_; }
-
-void TEditor::RestoreCaretState(const editor::CaretState& state)
-{
-    int oldRow = cursor_.row;
-    int oldCol = cursor_.col;
-    cursor_ = doc_->Clamped(state);
-    goalCol_ = -1;
-    RaiseCaretMoved(oldRow, oldCol);
-    ScrollCaret();
-}
-
 void TEditor::PlaceCaret(int row, int col, bool extend, bool box)
 {
     int oldRow = cursor_.row;
@@ -478,9 +446,5 @@ void TEditor::RaiseCaretMoved(int oldRow, int oldCol)
     Invalidate();
     if (OnCaretMoved) OnCaretMoved(this);
 }
-
-editor::TextPos TEditor::PosOfCell(int row, int col) const { return doc_->PosOfCell(row, col); }
-
-int TEditor::CellOfPos(editor::TextPos pos) const { return doc_->CellOfPos(pos); }
 
 }  // namespace tovali

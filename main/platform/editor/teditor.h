@@ -16,6 +16,7 @@
 
 // moc cannot read the comparison header the text positions need.
 #ifndef Q_MOC_RUN
+#include "platform/editor/textdocument.h"
 #include "platform/editor/textpos.h"
 #endif
 #include "platform/editor/tcolor.h"
@@ -51,10 +52,7 @@ class QPainter;
 namespace tovali {
 
 namespace editor {
-class TextDocument;
 class GlyphPainter;
-struct BoxRange;
-struct EditResult;
 struct RowColors;
 using CellSpans = std::vector<std::pair<int, int>>;
 }  // namespace editor
@@ -89,7 +87,9 @@ inline constexpr const char* kEditorBoxMime = "application/x-tovali-editor-box";
 // keeps every byte, also those that have no Unicode form.
 inline constexpr const char* kEditorBytesMime = "application/x-tovali-editor-sjis";
 
-class TEditor : public QAbstractScrollArea {
+// The pane is the view of its document: the document tells it of every
+// change, and the pane re-measures, repaints and raises its events.
+class TEditor : public QAbstractScrollArea, private editor::TextObserver {
     Q_OBJECT
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
 
@@ -235,12 +235,12 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    friend class TEditorLines;
-    friend class TEditorCaret;
-    friend class TEditorMargin;
-    friend class TEditorMarks;
-    friend class TEditorColors;
-    friend class TEditorWordList;
+    // What the document tells its view.
+    void TextChanged(const editor::TextChange& change) override;
+    void CellRulesChanged(int oldTabWidth, bool oldFreeCaret) override;
+    void LineEndChanged() override;
+    void UpdateBegun() override;
+    void UpdateEnded() override;
 
     // Settings and geometry.
     void SettingsChanged();
@@ -253,40 +253,20 @@ private:
     int WidestCells() const;
 
     // Caret and selection.
-    editor::CaretState CaretStateNow() const;
-    void RestoreCaretState(const editor::CaretState& state);
-    int LastRow() const;
-    int NormalizeCol(int row, int col) const;
     void PlaceCaret(int row, int col, bool extend, bool box = false);
     void Select(int anchorRow, int anchorCol, int row, int col);
     void RaiseCaretMoved(int oldRow, int oldCol);
-    editor::TextPos PosOfCell(int row, int col) const;
-    int CellOfPos(editor::TextPos pos) const;
     bool HasSelection() const;
-    void StreamRange(editor::TextPos& from, editor::TextPos& to) const;
-    editor::BoxRange Box() const;
-    std::pair<std::size_t, std::size_t> BoxBytes(int row, const editor::BoxRange& box) const;
-    std::int64_t OffsetOf(editor::TextPos pos) const;
-    editor::TextPos PosAtOffset(std::int64_t offset, bool roundUp) const;
     void PutOnClipboard(const std::string& bytes) const;  // the selection's bytes; nothing when empty
 
-    // User edits, made by the document on the caret; the pane takes the
-    // caret it gives back, repaints, scrolls and notifies.
+    // A user's edit, made by the document on the caret: the document tells
+    // the pane of the change with the caret it leaves; what is left here is
+    // an edit that only moves the caret or changes nothing.
     void ApplyEdit(const editor::EditResult& result);
-    void DeleteSelection();
-    void InsertText(const editor::TextLines& text, editor::EditKind kind, bool pad = true);
-    std::size_t FirstCharFrom(std::string_view line, int col) const;
-    void TypeBytes(const std::string& bytes);
-    void Backspace();
-    void DeleteForward();
-    void NewLine();
-    void PasteBox(const editor::TextLines& rows);
-    void ApplyUndoStep(const std::optional<editor::CaretState>& state);
+    void InsertText(const editor::TextLines& text, editor::EditKind kind);
 
-    // Program changes made through the line list.
-    // wholeText: every line was replaced (or emptied), and the text is shown
-    // from its first column with the caret there.
-    void LinesChanged(bool markModified, bool wholeText = false);
+    // A text that replaced another (or was emptied) is shown from its first
+    // column with the caret there.
     void StartAtFirstColumn();
     void NotifyChange();
 
@@ -310,12 +290,12 @@ private:
 
     std::unique_ptr<editor::TextDocument> doc_;  // lines, edits, undo
     std::unique_ptr<editor::GlyphPainter> glyphs_;
-    TEditorLines lines_{*this};
-    TEditorCaret caret_{*this};
-    TEditorMargin margin_{*this};
-    TEditorMarks marks_{*this};
-    TEditorColors colors_{*this};
-    TEditorWordList reserveWords_{*this};
+    TEditorLines lines_{*doc_};
+    TEditorCaret caret_{*doc_};
+    TEditorMargin margin_{[this](bool metrics) { metrics ? ApplyFont() : SettingsChanged(); }};
+    TEditorMarks marks_{[this] { SettingsChanged(); }};
+    TEditorColors colors_{[this] { Invalidate(); }};
+    TEditorWordList reserveWords_{[this] { Invalidate(); }};
     TEditorCanvas canvas_;
 
     QString fontName_;
@@ -333,7 +313,6 @@ private:
     int leftCol_ = 0;
     mutable int widestCells_ = 0;  // widest row, once measured
     mutable bool widthDirty_ = false;
-    int updateDepth_ = 0;
     bool changedInUpdate_ = false;
     int updateStartRow_ = 0;
     int updateStartCol_ = 0;

@@ -1,11 +1,12 @@
 // The colours of the parts of a pane besides its text (View.Colors).
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include "platform/editor/tcolor.h"
 
 namespace tovali {
-
-class TEditor;
 
 // View.Colors: the colours of the parts of the pane besides the text's own
 // (TEditor::FontColor on TEditor::Color).
@@ -38,9 +39,8 @@ public:
 
 private:
     friend class TEditor;
-    explicit TEditorColors(TEditor& owner) : owner_(owner) {}
-    void Changed();
-    TEditor& owner_;
+    explicit TEditorColors(std::function<void()> changed) : changed_(std::move(changed)) {}
+    std::function<void()> changed_;  // the pane repaints
     TColor selectColor_ = clWhite;
     TColor selectBkColor_ = clNavy;
     TColor reserveColor_ = clRed;

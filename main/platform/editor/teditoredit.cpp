@@ -6,6 +6,9 @@
 
 namespace tovali {
 
+// A change of the text reached the pane as the document's notice, with the
+// caret the edit leaves; here only an edit that changed nothing, or that
+// only moves the caret, is placed.
 void TEditor::ApplyEdit(const editor::EditResult& result)
 {
     switch (result.kind) {
@@ -13,38 +16,19 @@ void TEditor::ApplyEdit(const editor::EditResult& result)
     case editor::EditResult::Kind::Moved: PlaceCaret(result.caret.row, result.caret.col, false); return;
     case editor::EditResult::Kind::Edited: break;
     }
+    if (result.changed) return;
     int oldRow = cursor_.row;
     int oldCol = cursor_.col;
     cursor_ = result.caret;
     goalCol_ = -1;
-    if (!result.changed) {
-        RaiseCaretMoved(oldRow, oldCol);
-        ScrollCaret();
-        return;
-    }
-    for (int row = result.firstRow; row <= result.lastRow; ++row) NoteWidth(doc_->Line(row));
-    UpdateScrollBars();
-    NotifyChange();
     RaiseCaretMoved(oldRow, oldCol);
     ScrollCaret();
 }
 
-void TEditor::DeleteSelection() { ApplyEdit(doc_->DeleteSelection(cursor_)); }
-
-void TEditor::InsertText(const editor::TextLines& text, editor::EditKind kind, bool pad)
+void TEditor::InsertText(const editor::TextLines& text, editor::EditKind kind)
 {
-    ApplyEdit(doc_->InsertText(cursor_, text, kind, pad));
+    ApplyEdit(doc_->InsertText(cursor_, text, kind));
 }
-
-void TEditor::TypeBytes(const std::string& bytes) { ApplyEdit(doc_->TypeBytes(cursor_, bytes)); }
-
-void TEditor::NewLine() { ApplyEdit(doc_->NewLine(cursor_)); }
-
-void TEditor::Backspace() { ApplyEdit(doc_->Backspace(cursor_)); }
-
-void TEditor::DeleteForward() { ApplyEdit(doc_->DeleteForward(cursor_)); }
-
-void TEditor::PasteBox(const editor::TextLines& rows) { ApplyEdit(doc_->PasteBox(cursor_, rows)); }
 
 void TEditor::SetSelText(std::string_view text) { InsertText(editor::SplitLines(text), editor::EditKind::Other); }
 
@@ -57,17 +41,9 @@ bool TEditor::CanRedo() const { return doc_->CanRedo(); }
 
 void TEditor::ClearUndo() { doc_->ClearUndo(); }
 
-void TEditor::Undo() { ApplyUndoStep(doc_->Undo()); }
+// The document tells the pane of the step, with the caret it restores.
+void TEditor::Undo() { doc_->Undo(); }
 
-void TEditor::Redo() { ApplyUndoStep(doc_->Redo()); }
-
-void TEditor::ApplyUndoStep(const std::optional<editor::CaretState>& state)
-{
-    if (!state) return;
-    NoteWidth(doc_->Line(state->row));
-    UpdateScrollBars();
-    NotifyChange();
-    RestoreCaretState(*state);
-}
+void TEditor::Redo() { doc_->Redo(); }
 
 }  // namespace tovali

@@ -98,8 +98,9 @@ bool TEditor::HandleMovementKey(QKeyEvent* event)
             moveTo(cursor_.row, cursor_.col - 1);
         else if (cursor_.col > 0)
             moveTo(cursor_.row,
-                   CellOfPos({cursor_.row, static_cast<int>(editor::CharStartAtOrBefore(
-                                               line, std::size_t(PosOfCell(cursor_.row, cursor_.col).byte - 1)))}));
+                   doc_->CellOfPos(
+                       {cursor_.row, static_cast<int>(editor::CharStartAtOrBefore(
+                                         line, std::size_t(doc_->PosOfCell(cursor_.row, cursor_.col).byte - 1)))}));
         else if (cursor_.row > 0)
             moveTo(cursor_.row - 1, editor::LineCells(doc_->Line(cursor_.row - 1), tab));
         return true;
@@ -107,12 +108,13 @@ bool TEditor::HandleMovementKey(QKeyEvent* event)
         if (ctrl) {
             MoveWord(true, extend);
         } else if (cursor_.col < cells) {
-            editor::TextPos at = PosOfCell(cursor_.row, cursor_.col);
-            moveTo(cursor_.row,
-                   CellOfPos({at.row, at.byte + static_cast<int>(editor::CharBytes(line, std::size_t(at.byte)))}));
+            editor::TextPos at = doc_->PosOfCell(cursor_.row, cursor_.col);
+            moveTo(
+                cursor_.row,
+                doc_->CellOfPos({at.row, at.byte + static_cast<int>(editor::CharBytes(line, std::size_t(at.byte)))}));
         } else if (caret_.FreeCaret()) {
             moveTo(cursor_.row, cursor_.col + 1);
-        } else if (cursor_.row < LastRow()) {
+        } else if (cursor_.row < doc_->LastRow()) {
             moveTo(cursor_.row + 1, 0);
         }
         return true;
@@ -123,14 +125,14 @@ bool TEditor::HandleMovementKey(QKeyEvent* event)
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
         int rows = (event->key() == Qt::Key_PageUp ? -1 : 1) * RowCount();
-        SetTopRow(std::min(topRow_ + rows, LastRow()));
+        SetTopRow(std::min(topRow_ + rows, doc_->LastRow()));
         moveVertically(rows);
         return true;
     }
     case Qt::Key_Home: moveTo(ctrl ? 0 : cursor_.row, 0); return true;
     case Qt::Key_End:
         if (ctrl)
-            moveTo(LastRow(), editor::LineCells(doc_->Line(LastRow()), tab));
+            moveTo(doc_->LastRow(), editor::LineCells(doc_->Line(doc_->LastRow()), tab));
         else
             moveTo(cursor_.row, cells);
         return true;
@@ -158,25 +160,25 @@ bool TEditor::HandleEditingKey(QKeyEvent* event)
             return false;
     }
     switch (key) {
-    case Qt::Key_Backspace: Backspace(); return true;
-    case Qt::Key_Delete: DeleteForward(); return true;
+    case Qt::Key_Backspace: ApplyEdit(doc_->Backspace(cursor_)); return true;
+    case Qt::Key_Delete: ApplyEdit(doc_->DeleteForward(cursor_)); return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter: NewLine(); return true;
-    case Qt::Key_Tab: TypeBytes("\t"); return true;
+    case Qt::Key_Enter: ApplyEdit(doc_->NewLine(cursor_)); return true;
+    case Qt::Key_Tab: ApplyEdit(doc_->TypeBytes(cursor_, "\t")); return true;
     default: break;
     }
     if (ctrl || !IsTypedText(event->text())) return false;
-    TypeBytes(QStringToSjis(event->text()));
+    ApplyEdit(doc_->TypeBytes(cursor_, QStringToSjis(event->text())));
     return true;
 }
 
 void TEditor::MoveWord(bool forward, bool extend)
 {
     goalCol_ = -1;
-    editor::TextPos at = PosOfCell(cursor_.row, cursor_.col);
+    editor::TextPos at = doc_->PosOfCell(cursor_.row, cursor_.col);
     std::string_view line = doc_->Line(at.row);
     if (forward && at.byte >= static_cast<int>(line.size())) {
-        if (at.row < LastRow()) PlaceCaret(at.row + 1, 0, extend);
+        if (at.row < doc_->LastRow()) PlaceCaret(at.row + 1, 0, extend);
         return;
     }
     if (!forward && at.byte == 0) {
@@ -196,7 +198,7 @@ void TEditor::MoveWord(bool forward, bool extend)
         }
         if (!forward && token.Offset < at.byte) target = token.Offset;
     }
-    PlaceCaret(at.row, CellOfPos({at.row, target}), extend);
+    PlaceCaret(at.row, doc_->CellOfPos({at.row, target}), extend);
 }
 
 // ---------------------------------------------------------------------------
@@ -207,7 +209,7 @@ void TEditor::MouseToCaret(QPoint point, bool extend, bool box)
     int row = 0;
     int col = 0;
     PointToRowCol(point, row, col);
-    row = std::clamp(row, 0, LastRow());
+    row = std::clamp(row, 0, doc_->LastRow());
     if (!box) {
         // The nearer edge of the character under the pointer.
         double cells = double(point.x() - TextLeft()) / CellWidth() + leftCol_;
@@ -235,7 +237,7 @@ void TEditor::mousePressEvent(QMouseEvent* event)
     MouseToCaret(at, event->modifiers() & Qt::ShiftModifier, false);
     // A block is anchored at the cell under the pointer, also past the end of a line.
     PointToRowCol(at, dragAnchorRow_, dragAnchorCol_);
-    dragAnchorRow_ = std::clamp(dragAnchorRow_, 0, LastRow());
+    dragAnchorRow_ = std::clamp(dragAnchorRow_, 0, doc_->LastRow());
     dragging_ = true;
     dragBox_ = event->modifiers() & Qt::AltModifier;
 }
@@ -355,7 +357,7 @@ void TEditor::inputMethodEvent(QInputMethodEvent* event)
 QVariant TEditor::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     std::string_view line = doc_->Line(cursor_.row);
-    editor::TextPos at = PosOfCell(cursor_.row, cursor_.col);
+    editor::TextPos at = doc_->PosOfCell(cursor_.row, cursor_.col);
     switch (query) {
     case Qt::ImEnabled: return !doc_->ReadOnly();
     case Qt::ImCursorRectangle: {

@@ -1,5 +1,5 @@
 // The pane's line list as the program sees it, and its file reader and writer.
-#include "platform/editor/glyphpainter.h"
+#include "platform/editor/celllayout.h"
 #include "platform/editor/teditor.h"
 #include "platform/editor/textdocument.h"
 #include "platform/text/filereplace.h"
@@ -23,9 +23,9 @@ void CheckIndex(int index, int count)
 
 }  // namespace
 
-std::size_t TEditorLines::LineCount() const { return std::size_t(owner_.doc_->Count()); }
+std::size_t TEditorLines::LineCount() const { return std::size_t(doc_.Count()); }
 
-std::string_view TEditorLines::Line(std::size_t index) const { return owner_.doc_->Buffer().Store().Line(index); }
+std::string_view TEditorLines::Line(std::size_t index) const { return doc_.Buffer().Store().Line(index); }
 
 std::string TEditorLines::Strings(int index) const
 {
@@ -33,97 +33,38 @@ std::string TEditorLines::Strings(int index) const
     return std::string(Line(std::size_t(index)));
 }
 
-void TEditorLines::Put(int index, std::string_view line)
-{
-    owner_.doc_->SetLine(index, line);
-    owner_.NoteWidth(line);
-    owner_.LinesChanged(true);
-}
+void TEditorLines::Put(int index, std::string_view line) { doc_.SetLine(index, line); }
 
-void TEditorLines::Add(std::string_view line)
-{
-    owner_.doc_->AppendLine(line);
-    owner_.NoteWidth(line);
-    owner_.LinesChanged(true);
-}
+void TEditorLines::Add(std::string_view line) { doc_.AppendLine(line); }
 
-void TEditorLines::Insert(int index, std::string_view line)
-{
-    owner_.doc_->InsertLine(index, line);
-    owner_.NoteWidth(line);
-    owner_.LinesChanged(true);
-}
+void TEditorLines::Insert(int index, std::string_view line) { doc_.InsertLine(index, line); }
 
-void TEditorLines::Delete(int index)
-{
-    owner_.doc_->DeleteLine(index);
-    owner_.LinesChanged(true);
-}
+void TEditorLines::Delete(int index) { doc_.DeleteLine(index); }
 
-void TEditorLines::Clear()
-{
-    const bool held = Count() > 0;
-    owner_.doc_->Clear();
-    if (!held) {
-        owner_.StartAtFirstColumn();
-        return;
-    }
-    owner_.RecomputeWidth();
-    owner_.LinesChanged(true, true);
-}
+void TEditorLines::Clear() { doc_.Clear(); }
 
 void TEditorLines::Assign(const LineSource& lines)
 {
-    if (&lines == this) return;
-    owner_.doc_->ReplaceAll(lines);
-    owner_.RecomputeWidth();
-    owner_.LinesChanged(true, true);
+    if (&lines != this) doc_.ReplaceAll(lines);
 }
 
-void TEditorLines::Assign(const std::vector<std::string>& lines)
-{
-    owner_.doc_->ReplaceAll(lines);
-    owner_.RecomputeWidth();
-    owner_.LinesChanged(true, true);
-}
+void TEditorLines::Assign(const std::vector<std::string>& lines) { doc_.ReplaceAll(lines); }
 
-void TEditorLines::TakeOver(StringList&& lines)
-{
-    owner_.doc_->ReplaceAll(std::move(lines));
-    owner_.RecomputeWidth();
-    owner_.LinesChanged(true, true);
-}
+void TEditorLines::TakeOver(StringList&& lines) { doc_.ReplaceAll(std::move(lines)); }
 
 void TEditorLines::CopyTo(StringList& target) const
 {
     editor::RefillLines(target, LineCount(), [&](std::size_t i) { return Line(i); });
 }
 
-void TEditorLines::BeginUpdate()
-{
-    if (owner_.updateDepth_++ == 0) {
-        owner_.updateStartRow_ = owner_.cursor_.row;
-        owner_.updateStartCol_ = owner_.cursor_.col;
-        owner_.updateStartTop_ = owner_.topRow_;
-    }
-}
+void TEditorLines::BeginUpdate() { doc_.BeginUpdate(); }
 
-void TEditorLines::EndUpdate()
-{
-    if (owner_.updateDepth_ == 0 || --owner_.updateDepth_ > 0) return;
-    owner_.UpdateScrollBars();
-    owner_.Invalidate();
-    if (!owner_.changedInUpdate_) return;
-    owner_.changedInUpdate_ = false;
-    if (owner_.OnChange) owner_.OnChange(&owner_);
-    owner_.RaiseCaretMoved(owner_.updateStartRow_, owner_.updateStartCol_);
-    if (owner_.topRow_ != owner_.updateStartTop_ && owner_.OnTopRowChange) owner_.OnTopRowChange(&owner_);
-}
+void TEditorLines::EndUpdate() { doc_.EndUpdate(); }
 
 std::string TEditorLines::Text() const
 {
     std::string text = JoinedText(*this);
-    if (owner_.doc_->LastLineWithoutBreak() && !text.empty()) text.resize(text.size() - 2);
+    if (doc_.LastLineWithoutBreak() && !text.empty()) text.resize(text.size() - 2);
     return text;
 }
 
@@ -132,9 +73,7 @@ void TEditorLines::SetText(std::string_view text)
     detail::ByteBlock block;
     block.Resize(text.size());
     if (!text.empty()) std::memcpy(block.data(), text.data(), text.size());
-    owner_.doc_->ReplaceAllText(std::move(block));
-    owner_.RecomputeWidth();
-    owner_.LinesChanged(true, true);
+    doc_.ReplaceAllText(std::move(block));
 }
 
 // Only a regular file is read: a pipe would wait for a writer, and a device
@@ -144,15 +83,7 @@ void TEditorLines::LoadFromFile(const std::string& path)
 {
     WholeFileOptions options;
     options.endsAt = kEndOfFile;
-    TakeText(ReadWholeFile(path, options));
-}
-
-void TEditorLines::TakeText(detail::ByteBlock bytes)
-{
-    owner_.doc_->ReplaceAllText(std::move(bytes));
-    owner_.RecomputeWidth();
-    owner_.doc_->SetModified(false);
-    owner_.LinesChanged(false, true);
+    doc_.LoadText(ReadWholeFile(path, options));
 }
 
 // Through the safe replacement, as every writer of a user's file: a write
@@ -163,26 +94,37 @@ void TEditorLines::SaveToFile(const std::string& path) const
     if (!result.ok()) throw FileError(path + ": " + result.reason);
 }
 
-bool TEditorLines::LastLineWithoutBreak() const { return owner_.doc_->LastLineWithoutBreak(); }
+bool TEditorLines::LastLineWithoutBreak() const { return doc_.LastLineWithoutBreak(); }
 
-void TEditorLines::SetLastLineWithoutBreak(bool on)
-{
-    owner_.doc_->SetLastLineWithoutBreak(on);
-    owner_.Invalidate();
-}
+void TEditorLines::SetLastLineWithoutBreak(bool on) { doc_.SetLastLineWithoutBreak(on); }
 
 // ---------------------------------------------------------------------------
+// What the document tells the pane
 
-void TEditor::LinesChanged(bool markModified, bool wholeText)
+void TEditor::TextChanged(const editor::TextChange& change)
 {
-    if (markModified) doc_->SetModified(true);
-    int oldRow = cursor_.row;
-    int oldCol = cursor_.col;
-    int oldTop = topRow_;
-    if (wholeText) StartAtFirstColumn();
+    const int oldRow = cursor_.row;
+    const int oldCol = cursor_.col;
+    const int oldTop = topRow_;
+    if (change.wholeText) {
+        StartAtFirstColumn();
+        if (!change.changed) return;
+        RecomputeWidth();
+    }
+    for (int row = change.firstRow; row <= change.lastRow; ++row) NoteWidth(doc_->Line(row));
+    if (change.caret) {
+        // A user's edit: the caret stands where the edit left it, in view.
+        cursor_ = *change.caret;
+        goalCol_ = -1;
+        UpdateScrollBars();
+        NotifyChange();
+        RaiseCaretMoved(oldRow, oldCol);
+        ScrollCaret();
+        return;
+    }
     cursor_ = doc_->Clamped(cursor_);
     topRow_ = std::clamp(topRow_, 0, lines_.Count());
-    if (updateDepth_ > 0) {
+    if (doc_->InUpdate()) {
         changedInUpdate_ = true;
         return;
     }
@@ -191,6 +133,49 @@ void TEditor::LinesChanged(bool markModified, bool wholeText)
     RaiseCaretMoved(oldRow, oldCol);
     if (topRow_ != oldTop && OnTopRowChange) OnTopRowChange(this);
 }
+
+void TEditor::UpdateBegun()
+{
+    updateStartRow_ = cursor_.row;
+    updateStartCol_ = cursor_.col;
+    updateStartTop_ = topRow_;
+}
+
+void TEditor::UpdateEnded()
+{
+    UpdateScrollBars();
+    Invalidate();
+    if (!changedInUpdate_) return;
+    changedInUpdate_ = false;
+    if (OnChange) OnChange(this);
+    RaiseCaretMoved(updateStartRow_, updateStartCol_);
+    if (topRow_ != updateStartTop_ && OnTopRowChange) OnTopRowChange(this);
+}
+
+void TEditor::LineEndChanged() { Invalidate(); }
+
+// The caret and the selection keep their characters: their cell columns
+// follow the new tab width. Without the free caret, a caret past the end of
+// its line comes back to it.
+void TEditor::CellRulesChanged(int oldTabWidth, bool oldFreeCaret)
+{
+    const int tab = doc_->TabWidth();
+    if (tab != oldTabWidth && !cursor_.box) {
+        const auto follow = [&](int row, int& col) {
+            std::string_view line = doc_->Line(row);
+            if (col > editor::LineCells(line, oldTabWidth)) return;
+            const editor::ColumnHit hit = editor::BoundaryAtColumn(line, col, oldTabWidth, false);
+            col = editor::ColumnOfByte(line, hit.byte, tab);
+        };
+        follow(cursor_.row, cursor_.col);
+        follow(cursor_.anchorRow, cursor_.anchorCol);
+    }
+    if (tab != oldTabWidth) RecomputeWidth();
+    if (oldFreeCaret && !doc_->FreeCaret()) PlaceCaret(cursor_.row, cursor_.col, HasSelection(), cursor_.box);
+    SettingsChanged();
+}
+
+// ---------------------------------------------------------------------------
 
 // A text that replaced another is seen from its start: a view left scrolled
 // far to the right would show nothing, and with the free caret typing there
@@ -211,7 +196,7 @@ void TEditor::StartAtFirstColumn()
 
 void TEditor::NotifyChange()
 {
-    if (updateDepth_ > 0) {
+    if (doc_->InUpdate()) {
         changedInUpdate_ = true;
         return;
     }

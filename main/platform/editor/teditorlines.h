@@ -11,6 +11,9 @@
 namespace tovali {
 
 class TEditor;
+namespace editor {
+class TextDocument;
+}
 
 // The pane's line list. Every change raises the pane's OnChange (once at
 // EndUpdate while an update is open) and marks the pane modified, except a
@@ -59,9 +62,8 @@ public:
 
 private:
     friend class TEditor;
-    explicit TEditorLines(TEditor& owner) : owner_(owner) {}
-    void TakeText(detail::ByteBlock bytes);
-    TEditor& owner_;
+    explicit TEditorLines(editor::TextDocument& doc) : doc_(doc) {}
+    editor::TextDocument& doc_;  // which tells the pane of every change
 };
 
 }  // namespace tovali

@@ -1,9 +1,10 @@
 // The margins and spacing of a pane (Margin).
 #pragma once
 
-namespace tovali {
+#include <functional>
+#include <utility>
 
-class TEditor;
+namespace tovali {
 
 // A property group: it belongs to one pane and repaints it when changed.
 class TEditorMargin {
@@ -19,8 +20,8 @@ public:
 
 private:
     friend class TEditor;
-    explicit TEditorMargin(TEditor& owner) : owner_(owner) {}
-    TEditor& owner_;
+    explicit TEditorMargin(std::function<void(bool metrics)> changed) : changed_(std::move(changed)) {}
+    std::function<void(bool metrics)> changed_;  // metrics: the cells or rows change size
     int left_ = 4;
     int top_ = 0;
     int character_ = 0;

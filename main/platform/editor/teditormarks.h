@@ -1,9 +1,10 @@
 // The line-end and end-of-file marks of a pane (Marks).
 #pragma once
 
-namespace tovali {
+#include <functional>
+#include <utility>
 
-class TEditor;
+namespace tovali {
 
 // A property group: it belongs to one pane and repaints it when changed.
 class TEditorMarks {
@@ -15,8 +16,8 @@ public:
 
 private:
     friend class TEditor;
-    explicit TEditorMarks(TEditor& owner) : owner_(owner) {}
-    TEditor& owner_;
+    explicit TEditorMarks(std::function<void()> changed) : changed_(std::move(changed)) {}
+    std::function<void()> changed_;  // the pane repaints
     bool retMark_ = false;
     bool eofMark_ = false;
 };

@@ -115,14 +115,14 @@ std::pair<int, int> TEditor::SelectedCells(int row, int lineCells) const
 {
     if (!HasSelection()) return {0, 0};
     if (cursor_.box) {
-        editor::BoxRange box = Box();
+        editor::BoxRange box = doc_->Box(cursor_);
         if (row < box.top || row > box.bottom) return {0, 0};
         // The block shows the characters it holds whole: those whose first
         // cell lies within it; past the end of the line, its own cells.
         std::string_view line = doc_->Line(row);
         auto edge = [&](int col) {
-            std::size_t byte = FirstCharFrom(line, col);
-            return byte < line.size() ? CellOfPos({row, static_cast<int>(byte)}) : std::max(col, lineCells);
+            std::size_t byte = doc_->FirstCharFrom(line, col);
+            return byte < line.size() ? doc_->CellOfPos({row, static_cast<int>(byte)}) : std::max(col, lineCells);
         };
         return {edge(box.left), edge(box.right)};
     }

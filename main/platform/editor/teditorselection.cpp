@@ -18,28 +18,7 @@ bool TEditor::HasSelection() const { return doc_->HasSelection(cursor_); }
 
 bool TEditor::SelectionIsBox() const { return cursor_.box && HasSelection(); }
 
-void TEditor::StreamRange(editor::TextPos& from, editor::TextPos& to) const
-{
-    std::tie(from, to) = doc_->StreamRange(cursor_);
-}
-
-editor::BoxRange TEditor::Box() const { return doc_->Box(cursor_); }
-
-std::size_t TEditor::FirstCharFrom(std::string_view line, int col) const { return doc_->FirstCharFrom(line, col); }
-
-std::pair<std::size_t, std::size_t> TEditor::BoxBytes(int row, const editor::BoxRange& box) const
-{
-    return doc_->BoxBytes(row, box);
-}
-
-std::int64_t TEditor::OffsetOf(editor::TextPos pos) const { return doc_->OffsetOf(pos); }
-
-editor::TextPos TEditor::PosAtOffset(std::int64_t offset, bool roundUp) const
-{
-    return doc_->PosAtOffset(offset, roundUp);
-}
-
-std::int64_t TEditor::CaretOffset() const { return OffsetOf(PosOfCell(cursor_.row, cursor_.col)); }
+std::int64_t TEditor::CaretOffset() const { return doc_->OffsetOf(doc_->PosOfCell(cursor_.row, cursor_.col)); }
 
 std::int64_t TEditor::SelStart() const { return doc_->SelStart(cursor_); }
 
@@ -49,22 +28,22 @@ std::string TEditor::SelText() const { return doc_->SelText(cursor_); }
 
 void TEditor::SetSelStart(std::int64_t offset)
 {
-    editor::TextPos pos = PosAtOffset(offset, false);
-    PlaceCaret(pos.row, CellOfPos(pos), false);
+    editor::TextPos pos = doc_->PosAtOffset(offset, false);
+    PlaceCaret(pos.row, doc_->CellOfPos(pos), false);
 }
 
 void TEditor::SetSelLength(std::int64_t length)
 {
     // Counted from the selection's start, which is the caret when nothing is selected.
-    editor::TextPos start = PosAtOffset(SelStart(), false);
-    editor::TextPos end = PosAtOffset(OffsetOf(start) + std::max<std::int64_t>(0, length), true);
-    Select(start.row, CellOfPos(start), end.row, CellOfPos(end));
+    editor::TextPos start = doc_->PosAtOffset(SelStart(), false);
+    editor::TextPos end = doc_->PosAtOffset(doc_->OffsetOf(start) + std::max<std::int64_t>(0, length), true);
+    Select(start.row, doc_->CellOfPos(start), end.row, doc_->CellOfPos(end));
 }
 
 void TEditor::Select(int anchorRow, int anchorCol, int row, int col)
 {
-    cursor_.anchorRow = std::clamp(anchorRow, 0, LastRow());
-    cursor_.anchorCol = NormalizeCol(cursor_.anchorRow, anchorCol);
+    cursor_.anchorRow = std::clamp(anchorRow, 0, doc_->LastRow());
+    cursor_.anchorCol = doc_->NormalizeCol(cursor_.anchorRow, anchorCol);
     cursor_.box = false;
     Invalidate();
     PlaceCaret(row, col, true);
@@ -73,12 +52,12 @@ void TEditor::Select(int anchorRow, int anchorCol, int row, int col)
 void TEditor::SelectAll()
 {
     editor::TextPos end = doc_->Buffer().EndPos();
-    Select(0, 0, end.row, CellOfPos(end));
+    Select(0, 0, end.row, doc_->CellOfPos(end));
 }
 
 void TEditor::SelectWordFromCaret()
 {
-    editor::TextPos pos = PosOfCell(cursor_.row, cursor_.col);
+    editor::TextPos pos = doc_->PosOfCell(cursor_.row, cursor_.col);
     std::string_view line = doc_->Line(pos.row);
     TEditorRowParser parser(*this);
     parser.Start(line, RowParseState(pos.row));
@@ -88,8 +67,8 @@ void TEditor::SelectWordFromCaret()
         if (pos.byte < token.Offset + static_cast<int>(token.Text.size())) break;
     }
     if (found.Kind == TokenKind::End) return;
-    int from = CellOfPos({pos.row, found.Offset});
-    int to = CellOfPos({pos.row, found.Offset + static_cast<int>(found.Text.size())});
+    int from = doc_->CellOfPos({pos.row, found.Offset});
+    int to = doc_->CellOfPos({pos.row, found.Offset + static_cast<int>(found.Text.size())});
     Select(pos.row, from, pos.row, to);
 }
 
@@ -123,7 +102,7 @@ void TEditor::CutToClipboard()
     std::string bytes = SelText();
     if (bytes.empty()) return;
     PutOnClipboard(bytes);
-    DeleteSelection();
+    ApplyEdit(doc_->DeleteSelection(cursor_));
 }
 
 void TEditor::PasteFromClipboard()
@@ -144,7 +123,7 @@ void TEditor::PasteFromClipboard()
     }
     if (bytes.empty()) return;
     if (mime->hasFormat(QString::fromLatin1(kEditorBoxMime)))
-        PasteBox(editor::SplitLines(bytes));
+        ApplyEdit(doc_->PasteBox(cursor_, editor::SplitLines(bytes)));
     else
         InsertText(editor::SplitLines(bytes), editor::EditKind::Other);
 }
@@ -155,13 +134,13 @@ void TEditor::PasteFromClipboard()
 bool TEditor::Search(std::string_view text, unsigned options)
 {
     editor::TextLines needle = editor::SplitLines(text);
-    editor::TextPos caret = PosOfCell(cursor_.row, cursor_.col);
+    editor::TextPos caret = doc_->PosOfCell(cursor_.row, cursor_.col);
     editor::TextPos from = caret, to = caret;
-    if (HasSelection() && !cursor_.box) StreamRange(from, to);
+    if (HasSelection() && !cursor_.box) std::tie(from, to) = doc_->StreamRange(cursor_);
     std::optional<editor::SearchHit> hit = (options & sfrDown) ? editor::FindForward(doc_->Buffer(), to, needle)
                                                                : editor::FindBackward(doc_->Buffer(), from, needle);
     if (!hit) return false;
-    Select(hit->from.row, CellOfPos(hit->from), hit->to.row, CellOfPos(hit->to));
+    Select(hit->from.row, doc_->CellOfPos(hit->from), hit->to.row, doc_->CellOfPos(hit->to));
     return true;
 }
 

@@ -1,13 +1,14 @@
 // The highlighted-word list of a pane (ReserveWords).
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tovali {
-
-class TEditor;
 
 // The highlighted-word list: every token of the text equal to an entry
 // (letter case ignored) is drawn in the Reserve colours.
@@ -22,8 +23,8 @@ public:
 
 private:
     friend class TEditor;
-    explicit TEditorWordList(TEditor& owner) : owner_(owner) {}
-    TEditor& owner_;
+    explicit TEditorWordList(std::function<void()> changed) : changed_(std::move(changed)) {}
+    std::function<void()> changed_;  // the pane repaints
     std::vector<std::string> words_;
 };
 

@@ -19,43 +19,125 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 int TextDocument::LastRow() const { return std::max(0, Count() - 1); }
 
 // ---------------------------------------------------------------------------
-// Program changes
+// Program changes and the observer
+
+namespace {
+
+TextChange WholeText()
+{
+    TextChange change;
+    change.wholeText = true;
+    return change;
+}
+
+TextChange Rows(int first, int last)
+{
+    TextChange change;
+    change.firstRow = first;
+    change.lastRow = last;
+    return change;
+}
+
+}  // namespace
+
+void TextDocument::BeginUpdate()
+{
+    if (updateDepth_++ == 0 && observer_) observer_->UpdateBegun();
+}
+
+void TextDocument::EndUpdate()
+{
+    if (updateDepth_ == 0 || --updateDepth_ > 0) return;
+    if (observer_) observer_->UpdateEnded();
+}
+
+void TextDocument::Notify(const TextChange& change)
+{
+    if (observer_) observer_->TextChanged(change);
+}
+
+void TextDocument::ProgramChanged(const TextChange& change)
+{
+    modified_ = true;
+    Notify(change);
+}
 
 void TextDocument::ReplaceAll(const LineSource& lines)
 {
     buffer_.ReplaceAll(lines);
     lastLineWithoutBreak_ = false;
+    ProgramChanged(WholeText());
 }
 
 void TextDocument::ReplaceAll(const std::vector<std::string>& lines)
 {
     buffer_.ReplaceAll(lines);
     lastLineWithoutBreak_ = false;
+    ProgramChanged(WholeText());
 }
 
 void TextDocument::ReplaceAll(StringList&& lines)
 {
     buffer_.ReplaceAll(std::move(lines));
     lastLineWithoutBreak_ = false;
+    ProgramChanged(WholeText());
 }
 
 void TextDocument::ReplaceAllText(detail::ByteBlock text)
 {
     lastLineWithoutBreak_ = buffer_.ReplaceAllText(std::move(text));
+    ProgramChanged(WholeText());
 }
 
-void TextDocument::SetLine(int row, std::string_view line) { buffer_.SetLine(row, line); }
+void TextDocument::LoadText(detail::ByteBlock text)
+{
+    lastLineWithoutBreak_ = buffer_.ReplaceAllText(std::move(text));
+    modified_ = false;
+    Notify(WholeText());
+}
 
-void TextDocument::InsertLine(int row, std::string_view line) { buffer_.InsertLine(row, line); }
+void TextDocument::SetLine(int row, std::string_view line)
+{
+    buffer_.SetLine(row, line);
+    ProgramChanged(Rows(row, row));
+}
 
-void TextDocument::DeleteLine(int row) { buffer_.DeleteLine(row); }
+void TextDocument::InsertLine(int row, std::string_view line)
+{
+    buffer_.InsertLine(row, line);
+    ProgramChanged(Rows(row, row));
+}
 
-void TextDocument::AppendLine(std::string_view line) { buffer_.AppendLine(line); }
+void TextDocument::DeleteLine(int row)
+{
+    buffer_.DeleteLine(row);
+    ProgramChanged(Rows(0, -1));
+}
+
+void TextDocument::AppendLine(std::string_view line)
+{
+    buffer_.AppendLine(line);
+    ProgramChanged(Rows(Count() - 1, Count() - 1));
+}
 
 void TextDocument::Clear()
 {
+    const bool held = Count() > 0;
     buffer_.Clear();
     lastLineWithoutBreak_ = false;
+    if (held) {
+        ProgramChanged(WholeText());
+        return;
+    }
+    TextChange nothing = WholeText();
+    nothing.changed = false;
+    Notify(nothing);
+}
+
+void TextDocument::SetLastLineWithoutBreak(bool on)
+{
+    lastLineWithoutBreak_ = on;
+    if (observer_) observer_->LineEndChanged();
 }
 
 // ---------------------------------------------------------------------------
@@ -63,8 +145,11 @@ void TextDocument::Clear()
 
 void TextDocument::SetCellRules(int tabWidth, bool freeCaret)
 {
+    const int oldTabWidth = tabWidth_;
+    const bool oldFreeCaret = freeCaret_;
     tabWidth_ = tabWidth;
     freeCaret_ = freeCaret;
+    if (observer_) observer_->CellRulesChanged(oldTabWidth, oldFreeCaret);
 }
 
 int TextDocument::NormalizeCol(int row, int col) const
@@ -246,6 +331,9 @@ EditResult TextDocument::EndUserEdit(TextPos caret, int firstRow, int lastRow)
         modified_ = true;
         result.firstRow = std::min(firstRow, result.caret.row);
         result.lastRow = std::max(lastRow, result.caret.row);
+        TextChange change = Rows(result.firstRow, result.lastRow);
+        change.caret = result.caret;
+        Notify(change);
     }
     return result;
 }
@@ -396,6 +484,9 @@ std::optional<CaretState> TextDocument::Stepped(std::optional<CaretState> state)
     if (state) {
         modified_ = true;
         lastTypedBlank_ = false;
+        TextChange change = Rows(state->row, state->row);
+        change.caret = Clamped(*state);
+        Notify(change);
     }
     return state;
 }

@@ -45,8 +45,47 @@ struct EditResult {
     int lastRow = -1;
 };
 
+// What a change of the text did, as its views are told.
+struct TextChange {
+    // Rows that hold new text (first > last: none, as after deleting a line).
+    int firstRow = 0;
+    int lastRow = -1;
+    // Every line was replaced or emptied; the rows are not listed.
+    bool wholeText = false;
+    // False only for an empty text emptied again: nothing changed, but the
+    // view starts over as after any new text.
+    bool changed = true;
+    // A user's edit or an undo step: where the caret stands after it. A
+    // change by the program leaves the caret to the view.
+    std::optional<CaretState> caret;
+};
+
+// A view of a document, told what changed, as a text editor's document
+// signals its views. Inside an update every change is told as it happens,
+// and the update's end once more, so a view may defer its repaint.
+class TextObserver {
+public:
+    virtual void TextChanged(const TextChange& change) = 0;
+    // The tab width or the free caret changed; the previous rules are given.
+    virtual void CellRulesChanged(int oldTabWidth, bool oldFreeCaret) = 0;
+    // Whether the last line has a line break changed.
+    virtual void LineEndChanged() = 0;
+    virtual void UpdateBegun() = 0;  // the outermost BeginUpdate
+    virtual void UpdateEnded() = 0;  // the outermost EndUpdate
+
+protected:
+    ~TextObserver() = default;
+};
+
 class TextDocument {
 public:
+    // The view told of every change; none by default.
+    void SetObserver(TextObserver* observer) { observer_ = observer; }
+    // Nests; the observer hears of the first BeginUpdate and the last EndUpdate.
+    void BeginUpdate();
+    void EndUpdate();
+    bool InUpdate() const { return updateDepth_ > 0; }
+
     // --- lines ---------------------------------------------------------------
     const EditorBuffer& Buffer() const { return buffer_; }
     int Count() const { return buffer_.Count(); }
@@ -59,17 +98,19 @@ public:
     void SetReadOnly(bool on) { readOnly_ = on; }
     // Whether the text ends without a line break after its last line.
     bool LastLineWithoutBreak() const { return lastLineWithoutBreak_; }
-    void SetLastLineWithoutBreak(bool on) { lastLineWithoutBreak_ = on; }
+    void SetLastLineWithoutBreak(bool on);
 
     // Changes made by the program, not recorded for undo: each empties the
-    // undo history (EditorBuffer's primitives). They leave the modified flag
-    // to the caller.
+    // undo history (EditorBuffer's primitives), marks the text modified and
+    // tells the observer. Emptying an empty text changes nothing.
     void ReplaceAll(const LineSource& lines);
     void ReplaceAll(const std::vector<std::string>& lines);
     void ReplaceAll(StringList&& lines);
     // A whole text split into lines, remembering whether its last line had
     // no line break.
     void ReplaceAllText(detail::ByteBlock text);
+    // The same for a text read from its file, which leaves it unmodified.
+    void LoadText(detail::ByteBlock text);
     void SetLine(int row, std::string_view line);
     void InsertLine(int row, std::string_view line);
     void DeleteLine(int row);
@@ -78,7 +119,7 @@ public:
 
     // --- cell rules -------------------------------------------------------------
     // The tab width in cells and whether the caret may stand past the end of
-    // a line; the pane's caret settings.
+    // a line; the pane's caret settings. Setting them tells the observer.
     int TabWidth() const { return tabWidth_; }
     bool FreeCaret() const { return freeCaret_; }
     void SetCellRules(int tabWidth, bool freeCaret);
@@ -136,12 +177,16 @@ public:
     void ClearUndo() { buffer_.ClearUndo(); }
 
 private:
+    void ProgramChanged(const TextChange& change);
+    void Notify(const TextChange& change);
     bool BeginUserEdit(EditKind kind, const CaretState& caret);
     EditResult EndUserEdit(TextPos caret, int firstRow, int lastRow);
     TextPos DeleteSelectionInEdit(const CaretState& caret);
     std::optional<CaretState> Stepped(std::optional<CaretState> state);
 
     EditorBuffer buffer_;
+    TextObserver* observer_ = nullptr;
+    int updateDepth_ = 0;
     int tabWidth_ = 8;
     bool freeCaret_ = false;
     bool modified_ = false;
