@@ -268,10 +268,10 @@ void TForm4::SpinSizeChange(QObject*)
 void TForm4::RdoCodeAutoClick(QObject* Sender)
 {
     switch (TForm1::TagOf(Sender)) {
-    case 1: Form1->CodeType = 0; break;
-    case 3: Form1->CodeType = 2; break;
-    case 4: Form1->CodeType = 3; break;
-    default: Form1->CodeType = 1; break;
+    case 1: Form1->CodeType = tovali::kCodeAuto; break;
+    case 3: Form1->CodeType = tovali::kCodeEuc; break;
+    case 4: Form1->CodeType = tovali::kCodeUtf8; break;
+    default: Form1->CodeType = tovali::kCodeSjis; break;
     }
 }
 

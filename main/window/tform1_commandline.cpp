@@ -61,7 +61,7 @@ void TForm1::RunUnattendedCheck(const std::string& TextA, const std::string& Tex
     Dialogs::SetUnattended(true);
     int status = ExitReportFailed;
     try {
-        const tovali::CheckReportResult result = Engine.WriteCheckReport(TextA, TextB, Ret);
+        const tovali::CheckReportResult result = Session.WriteCheckReport(TextA, TextB, Ret);
         if (!result.reason.empty()) std::fprintf(stderr, "TovaliDiff: %s\n", result.reason.c_str());
         status = ExitStatusOf(result.outcome);
     } catch (...) {

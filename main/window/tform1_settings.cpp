@@ -99,7 +99,7 @@ void TForm1::LoadSettings()
     UpdateDlg = ini.ReadBool(kEditor, "UpdateDlg", false);
 
     MemoA->Caret().SetTabSpaceCount(NormalisedTabWidth(tabIndent));
-    CodeType = CodeA = CodeB = NormalisedCodeType(codeType);
+    CodeType = Session.A.Code = Session.B.Code = static_cast<tovali::TextCode>(NormalisedCodeType(codeType));
     MemoA->Marks().SetRetMarkVisible(retShow);
     MemoA->Marks().SetEofMarkVisible(retShow);
     MemoA->SetScrollBars(ScrollBarsFor(vScroll, hScroll, MemoA->ScrollBars()));

@@ -138,7 +138,7 @@ TEST_F(PathMessageTest, BeginAndByteMessagesBuildThePath)
 TEST_F(PathMessageTest, AnEndLoadsTheFileWithItsDetectedCodeWithoutAsking)
 {
     TForm1& w = Start();
-    w.CodeType = 1;  // not used: a received path is always detected
+    w.CodeType = static_cast<tovali::TextCode>(1);  // not used: a received path is always detected
     w.UpdateDlg = true;
     w.MemoA->Lines().Assign(Lines{"edited"});
     w.MemoA->SetModified(true);
@@ -146,7 +146,7 @@ TEST_F(PathMessageTest, AnEndLoadsTheFileWithItsDetectedCodeWithoutAsking)
     w.ReceivePathMessage(Path(1, 0));
     EXPECT_TRUE(dialogs.Texts().empty()) << "a path message never asks";
     EXPECT_EQ(LinesOf(w.MemoA), Lines{"\x93\xFA\x96\x7B\x8C\xEA"});
-    EXPECT_EQ(w.CodeA, 2);
+    EXPECT_EQ(w.Session.A.Code, 2);
     EXPECT_EQ(w.LblAFile->text().toStdString(), "[EUC] euc.txt");
     EXPECT_EQ(w.PathBuffer, Data("euc.txt")) << "an end keeps the buffer";
 
@@ -154,7 +154,7 @@ TEST_F(PathMessageTest, AnEndLoadsTheFileWithItsDetectedCodeWithoutAsking)
     // TextB, and compares with TextA's lines.
     w.ReceivePathMessage(Path(2, 0));
     EXPECT_EQ(LinesOf(w.MemoB), LinesOf(w.MemoA));
-    EXPECT_EQ(w.CodeB, 2);
+    EXPECT_EQ(w.Session.B.Code, 2);
     EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"違いはありませんでした"});
 }
 
