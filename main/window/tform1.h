@@ -292,6 +292,9 @@ public:
     // the label names the file and the pane's code and the label's Tag are
     // the code used. After a failed conversion the pane is empty. A file
     // that cannot be read throws tovali::FileError, the pane's lines kept.
+    // Path is in the file system's bytes, which need not be UTF-8; it is
+    // decoded only for the label.
+    void LoadEditorFile(int Code, tovali::TEditor* Pane, const std::string& Path, QLabel* FileLabel);
     void LoadEditorFile(int Code, tovali::TEditor* Pane, const QString& Path, QLabel* FileLabel);
 
 private:
@@ -408,7 +411,7 @@ private:
     // Writes the report and asks the program to end with one of the exit
     // statuses above; the reason of a failure goes to the error output.
     void RunUnattendedCheck(const std::string& TextA, const std::string& TextB, const std::string& Ret);
-    void LoadFromCommandLine(tovali::TEditor* Pane, QLabel* Label, const QString& File);
+    void LoadFromCommandLine(tovali::TEditor* Pane, QLabel* Label, const std::string& File);
 
 public:
     // ------------------------------------------------------------------------
@@ -536,13 +539,13 @@ public:
     void ReceivePathMessage(const tovali::ipc::Message& Msg);
 
 private:
-    struct DropPane;
     // MemoA, MemoB, ListBoxL or ListBoxR at the point, or null.
     QWidget* DropTargetAt(QPoint GlobalPos) const;
-    void DropOnPane(const DropPane& pane, const QStringList& paths);
+    // Files: the dropped files in the file system's bytes.
+    void DropOnPane(tovali::SideId Id, const std::vector<std::string>& Files);
     // Fills the batch window's TextA (SideA) or TextB candidate list.
     void DropOnCandidates(bool SideA, const QStringList& paths);
-    void LoadReceivedPath(tovali::TEditor* Pane, QLabel* FileLabel, tovali::TEditor* Other);
+    void LoadReceivedPath(tovali::SideId Id);
 
 public:
     // ------------------------------------------------------------------------

@@ -42,6 +42,8 @@ const char* const kFileFilter =
 
 std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+QString ShownPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
 QString CaptionPrefix(int code)
 {
     switch (code) {
@@ -165,16 +167,20 @@ void TForm1::NewPaneFile(SideId Id)
 
 void TForm1::LoadEditorFile(int Code, TEditor* Pane, const QString& Path, QLabel* FileLabel)
 {
+    LoadEditorFile(Code, Pane, FileSystemPath(Path), FileLabel);
+}
+
+void TForm1::LoadEditorFile(int Code, TEditor* Pane, const std::string& path, QLabel* FileLabel)
+{
     if (Code < tovali::kCodeAuto || Code > tovali::kCodeUtf8) Code = tovali::kCodeAuto;
     ClearResults();
-    const std::string path = FileSystemPath(Path);
     // The pane's own reader takes Shift_JIS; the others are converted.
     const auto loaded = [&](tovali::TextCode used) {
         Pane->SetModified(false);
         if (used != tovali::kCodeSjis) Pane->SetCol(0);
         Pane->SetRow(0);
         Pane->SetTopRow(0);
-        NameFile(FileLabel, used, Path);
+        NameFile(FileLabel, used, ShownPath(path));
         ForgetUnsavedEdits(Pane);
         SideOf(Pane).Path = path;
     };
