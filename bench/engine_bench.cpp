@@ -34,7 +34,6 @@
 
 #include "benchtexts.h"
 #include "engine/diffengine.h"
-#include "nowindow.h"
 #include "textcodes/loadtextlines.h"
 
 extern char** environ;
@@ -116,20 +115,28 @@ long OwnPeakKb()
 // "idle" does nothing but print its peak memory (the baseline).
 int RunChild(const std::string& mode, const char* pathA, const char* pathB)
 {
-    NoWindow window;
-    tovali::DiffEngine engine(window);
-    std::string msg;
+    const int codeType = tovali::kCodeSjis;
+    const tovali::CheckOptions options;
+    tovali::CompareResult result;
+    std::string& msg = result.Msg;
     if (mode == "files") {
+        // The comparison by path: both files loaded, then compared.
+        const auto compareFiles = [&] {
+            tovali::StringList a;
+            tovali::StringList b;
+            msg = tovali::LoadFilePair(codeType, pathA, pathB, a, b);
+            if (msg.empty()) result = tovali::CompareLines(a, b, options, pathA, pathB);
+        };
         Times times[2];
-        for (Times& t : times) t = Measure([&] { engine.CompareFiles(pathA, pathB, msg); });
+        for (Times& t : times) t = Measure(compareFiles);
         std::printf("%.6f %.6f %.6f %.6f %zu %zu %ld\n", times[0].wall, times[0].cpu, times[1].wall, times[1].cpu,
-                    engine.DiffsA.size(), engine.DiffsB.size(), OwnPeakKb());
+                    result.DiffsA.size(), result.DiffsB.size(), OwnPeakKb());
     } else if (mode == "lines") {
         tovali::StringList a;
         tovali::StringList b;
-        tovali::LoadTextLines(engine.CodeType, a, pathA);
-        tovali::LoadTextLines(engine.CodeType, b, pathB);
-        const Times t = Measure([&] { msg = engine.CompareLines(a, b, pathA, pathB, false); });
+        tovali::LoadTextLines(codeType, a, pathA);
+        tovali::LoadTextLines(codeType, b, pathB);
+        const Times t = Measure([&] { result = tovali::CompareLines(a, b, options, pathA, pathB); });
         std::printf("%.6f %.6f\n", t.wall, t.cpu);
     } else {
         std::printf("%ld\n", OwnPeakKb());

@@ -41,7 +41,6 @@
 #include <QTemporaryDir>
 
 #include "engine/diffengine.h"
-#include "nowindow.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "textcodes/loadtextlines.h"
@@ -168,9 +167,11 @@ double EngineAlone(const Texts& t, int runs)
 {
     const tovali::StringList a = ToList(t.a);
     const tovali::StringList b = ToList(t.b);
-    NoWindow window;
-    tovali::DiffEngine engine(window);
-    return Best(runs, [&] { return SecondsOf([&] { engine.CompareLines(a, b, "TextA", "TextB", true); }); });
+    const tovali::CheckOptions options;
+    int steps = 0;
+    const tovali::ProgressStep progress = [&steps] { ++steps; };
+    return Best(runs,
+                [&] { return SecondsOf([&] { tovali::CompareLines(a, b, options, "TextA", "TextB", progress); }); });
 }
 
 // The window shown and both panes filled as a load leaves them; the command

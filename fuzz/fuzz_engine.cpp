@@ -1,6 +1,5 @@
 // The comparison engine on arbitrary pairs of line lists under every option
 // combination, held against the literal engine of the tests.
-#include "bench/nowindow.h"
 #include "engine/diffengine.h"
 #include "engine/literal_engine.h"
 #include "fuzz_support.h"
@@ -47,12 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.Text = bits & 8;
     const bool progress = bits & 16;
     const literal::Outcome expected = literal::Compare(a, b, options, "TextA", "TextB");
-    NoWindow window;
-    DiffEngine engine(window);
-    engine.Options = options;
-    const std::string msg = engine.CompareLines(Lines(a), Lines(b), "TextA", "TextB", progress);
+    int steps = 0;
+    const ProgressStep step = [&steps] { ++steps; };
+    const CompareResult engine = CompareLines(Lines(a), Lines(b), options, "TextA", "TextB", progress ? step : nullptr);
+    const std::string& msg = engine.Msg;
     fuzz::Check(msg == expected.msg, "both engines give the same message");
     fuzz::Check(engine.DiffsA == expected.diffsA, "both engines give the same entries of TextA");
     fuzz::Check(engine.DiffsB == expected.diffsB, "both engines give the same entries of TextB");
+    fuzz::Check(!progress || steps == expected.progressSteps, "both engines step the progress alike");
     return 0;
 }

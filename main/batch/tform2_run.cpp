@@ -117,20 +117,19 @@ void TForm2::RunPair(QTreeWidgetItem* Item)
     SetSubItem(Item, FieldMessage, QString());
     try {
         StepProgress();
-        tovali::DiffEngine& engine = Form1->Engine;
-        std::string message;
-        engine.CompareFiles(FileSystemPath(PathOf(Item, FieldDirA, FieldFileA)),
-                            FileSystemPath(PathOf(Item, FieldDirB, FieldFileB)), message);
+        tovali::Session& session = Form1->Session;
+        std::string message = session.CompareFiles(FileSystemPath(PathOf(Item, FieldDirA, FieldFileA)),
+                                                   FileSystemPath(PathOf(Item, FieldDirB, FieldFileB)));
         if (!message.empty()) {
             SetOutcome(Item, QString::fromUtf8(kFailed), QStringLiteral("F"), QString::fromStdString(message));
             StepProgress();
             return;
         }
-        const Classification& outcome = Classify(!engine.DiffsA.empty(), !engine.DiffsB.empty());
+        const Classification& outcome = Classify(!session.DiffsA.empty(), !session.DiffsB.empty());
         SetOutcome(Item, QString::fromUtf8(outcome.caption), QString::fromLatin1(outcome.code),
                    QString::fromUtf8(outcome.message));
         StepProgress();
-        engine.WriteResultFile(FileSystemPath(SubItem(Item, FieldResultFileName)), message);
+        message = session.WriteResultFile(FileSystemPath(SubItem(Item, FieldResultFileName)));
         if (!message.empty()) {
             SetOutcome(Item, QString::fromUtf8(kFailed), QStringLiteral("F"), QString::fromStdString(message));
             StepProgress();
@@ -180,8 +179,7 @@ void TForm2::ListViewDblClick(QObject*)
     // A file of its name that the pair did not write is a deleted pair's,
     // whose name a new pair took: its marks belong to other texts.
     if (item->data(0, kResultWrittenRole).toBool()) {
-        std::string ignored;
-        main.Engine.ReadResultFile(FileSystemPath(SubItem(item, FieldResultFileName)), ignored);
+        main.Session.ReadResultFile(FileSystemPath(SubItem(item, FieldResultFileName)));
     }
     main.RepaintPanes();
     main.PnlErrResize(nullptr);

@@ -151,19 +151,20 @@ CheckReportResult WriteReportFile(const std::string& path, const ReportInput& in
 
 }  // namespace
 
-CheckReportResult DiffEngine::WriteCheckReport(const std::string& PathA, const std::string& PathB,
-                                               const std::string& ReportPath)
+CheckReportResult WriteCheckReport(const std::string& PathA, const std::string& PathB, const std::string& ReportPath,
+                                   int CodeType, const CheckOptions& Options, const ProgressStep& Progress)
 {
     StringList linesA;
     StringList linesB;
-    std::string msg;
+    CompareResult compared;
+    std::string& msg = compared.Msg;
     CheckReportResult result;
     try {
         // A caller may hand over pipes (a shell's process substitution): read
         // to their end, waiting for their writers as command-line tools do.
         LoadTextLines(CodeType, linesA, PathA, Pipes::ReadToEnd);
         LoadTextLines(CodeType, linesB, PathB, Pipes::ReadToEnd);
-        msg = CompareLines(linesA, linesB, PathA, PathB, false);
+        compared = CompareLines(linesA, linesB, Options, PathA, PathB, Progress);
         CheckNotShortened(linesA, PathA);
         CheckNotShortened(linesB, PathB);
     } catch (const std::bad_alloc&) {
@@ -176,11 +177,11 @@ CheckReportResult DiffEngine::WriteCheckReport(const std::string& PathA, const s
     // leaves no entries behind to be reported.
     const auto dropResult = [&] {
         msg.clear();
-        DiffsA.clear();
-        DiffsB.clear();
+        compared.DiffsA.clear();
+        compared.DiffsB.clear();
     };
     if (!result.reason.empty()) dropResult();
-    const ReportInput report{PathA, PathB, msg, DiffsA, DiffsB, linesA, linesB};
+    const ReportInput report{PathA, PathB, msg, compared.DiffsA, compared.DiffsB, linesA, linesB};
     if (CheckReportResult failed = WriteReportFile(ReportPath, report); !failed.reason.empty()) return failed;
     // A file shortened while its lines went into the report: the report is
     // written again as for a check that did not run.

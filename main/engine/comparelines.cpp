@@ -1,4 +1,4 @@
-// The comparison itself and the clearing of its result.
+// The comparison itself: the steps in their order.
 #include <string>
 
 #include "engine/comparesteps.h"
@@ -15,87 +15,74 @@ void WorkLines::Release()
     State = {};
 }
 
-void DiffEngine::ClearResults()
-{
-    Window.ClearModifiedFlags();
-    if (Window.IsHideIdenticalOn()) Window.LeaveHideIdentical();
-    Window.UncheckNoColouring();
-    Window.ForgetDescribedLine();
-    const bool resultExisted = !DiffsA.empty() || !DiffsB.empty();
-    DiffsA = {};
-    DiffsB = {};
-    WorkLinesA.Release();
-    WorkLinesB.Release();
-    SavedDiffsA = {};
-    SavedDiffsB = {};
-    PendingA = {};
-    PendingB = {};
-    Window.SetStatusText(kPanelCountA, "");
-    Window.SetStatusText(kPanelCountB, "");
-    if (resultExisted) Window.RepaintPanes();
-}
-
-std::string DiffEngine::CompareLines(const LineSource& LinesA, const LineSource& LinesB, const std::string& NameA,
-                                     const std::string& NameB, bool ShowProgress)
+CompareResult CompareLines(const LineSource& LinesA, const LineSource& LinesB, const CheckOptions& Options,
+                           const std::string& NameA, const std::string& NameB, const ProgressStep& Progress)
 {
     using namespace compare;
     const auto progress = [&] {
-        if (ShowProgress) Window.StepProgress();
+        if (Progress) Progress();
     };
+    WorkLines workA;
+    WorkLines workB;
     const auto check = [&](const char* pass) {
-        if constexpr (kCheckInvariants) CheckPairing(WorkLinesA, WorkLinesB, pass);
+        if constexpr (kCheckInvariants) CheckPairing(workA, workB, pass);
     };
-    ClearResults();
+    CompareResult result;
     progress();
     TextCounts counts;
     {
         TextTable table(LinesA.LineCount() + LinesB.LineCount());
         TextArena arena;
-        NormaliseSide(LinesA, Options, table, arena, WorkLinesA);
-        if (WorkLinesA.empty()) return texts::kNoData + NameA;
+        NormaliseSide(LinesA, Options, table, arena, workA);
+        if (workA.empty()) {
+            result.Msg = texts::kNoData + NameA;
+            return result;
+        }
         progress();
-        CountTextsA(WorkLinesA, table.Count(), counts);
+        CountTextsA(workA, table.Count(), counts);
         progress();
-        NormaliseSide(LinesB, Options, table, arena, WorkLinesB);
-        if (WorkLinesB.empty()) return texts::kNoData + NameB;
+        NormaliseSide(LinesB, Options, table, arena, workB);
+        if (workB.empty()) {
+            result.Msg = texts::kNoData + NameB;
+            return result;
+        }
         progress();
-        CountTextsB(WorkLinesB, table.Count(), counts);
+        CountTextsB(workB, table.Count(), counts);
     }
-    StartPairing(WorkLinesA);
-    StartPairing(WorkLinesB);
+    StartPairing(workA);
+    StartPairing(workB);
     progress();
-    ClassifyLines(WorkLinesA, WorkLinesB, counts);
+    ClassifyLines(workA, workB, counts);
     check("ClassifyLines");
     progress();
-    ExtendForward(WorkLinesA, WorkLinesB, counts);
+    ExtendForward(workA, workB, counts);
     check("ExtendForward");
-    ExtendBackward(WorkLinesA, WorkLinesB, counts);
+    ExtendBackward(workA, workB, counts);
     check("ExtendBackward");
     progress();
-    ResolveRepeated(WorkLinesA, WorkLinesB, PendingA, PendingB);
+    {
+        // Seqs of each side's unpaired repeated lines in a stretch: the
+        // step's scratch, kept over its stretches.
+        std::vector<std::int32_t> pendingA;
+        std::vector<std::int32_t> pendingB;
+        ResolveRepeated(workA, workB, pendingA, pendingB);
+    }
     check("ResolveRepeated");
     progress();
-    MarkMovedBlocks(WorkLinesA, WorkLinesB);
+    MarkMovedBlocks(workA, workB);
     check("MarkMovedBlocks");
     progress();
-    PairChangedLines(WorkLinesA, WorkLinesB);
+    PairChangedLines(workA, workB);
     check("PairChangedLines");
     progress();
-    OutputSide(WorkLinesA, WorkLinesB, DiffsA);
-    OutputSide(WorkLinesB, WorkLinesA, DiffsB);
+    OutputSide(workA, workB, result.DiffsA);
+    OutputSide(workB, workA, result.DiffsB);
     if constexpr (kCheckInvariants) {
-        CheckAscending(DiffsA, "OutputSide");
-        CheckAscending(DiffsB, "OutputSide");
+        CheckAscending(result.DiffsA, "OutputSide");
+        CheckAscending(result.DiffsB, "OutputSide");
     }
     progress();
-    WorkLinesA.Release();
-    WorkLinesB.Release();
-    PendingA = {};
-    PendingB = {};
-    Window.SetStatusText(kPanelCountA, texts::LineCount(DiffsA.size()));
-    Window.SetStatusText(kPanelCountB, texts::LineCount(DiffsB.size()));
-    Window.RepaintPanes();
-    return {};
+    return result;
 }
 
 }  // namespace tovali

@@ -1,18 +1,19 @@
-// The comparison engine with the result it keeps: the two difference lists,
-// the working lists of a comparison, the result file of a batch pair and the
-// report file of the unattended check. The main window owns one of these and
-// provides the window operations it reaches the window through.
+// The comparison engine: two line lists and the options in, the two
+// difference lists and the message out. Beside it the comparison of two
+// files by path, the result file of a batch pair and the report file of the
+// unattended check, all over plain lists; whoever holds the result (the
+// session) clears and shows it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/bigvector.h"
 #include "engine/checkoptions.h"
 #include "engine/diffentry.h"
-#include "engine/windowoperations.h"
 #include "platform/text/stringlist.h"
 
 namespace tovali {
@@ -53,59 +54,51 @@ struct CheckReportResult {
     std::string reason;  // what failed, in words; empty when compared
 };
 
-class DiffEngine {
-public:
-    explicit DiffEngine(WindowOperations& window) : Window(window) {}
-
-    // The result: entries of TextA and TextB in ascending LineNo.
+// What a comparison or a result file gives: the entries of TextA and TextB in
+// ascending LineNo, and a message (UTF-8), empty when there is none.
+struct CompareResult {
     DiffList DiffsA;
     DiffList DiffsB;
-    // The full-text entries set aside while the hide-identical view is on.
-    DiffList SavedDiffsA;
-    DiffList SavedDiffsB;
-    // Working lists of a comparison; empty outside a call, except after one
-    // that stopped early (a text keeping no line, an exception), until the
-    // next ClearResults.
-    WorkLines WorkLinesA;
-    WorkLines WorkLinesB;
-    std::vector<std::int32_t> PendingA;  // Seqs of TextA's unpaired repeated lines in a stretch
-    std::vector<std::int32_t> PendingB;  // the same step's scratch for TextB
-
-    CheckOptions Options;
-    int CodeType = 1;      // the code files are read in (a TextCode)
-    std::string CheckDir;  // folder of the result files, with a trailing '/'
-    WindowOperations& Window;
-
-    // Frees the result and the working lists and resets the window's view of
-    // them (modified flags, hide-identical and no-colouring views, described
-    // line, the two counts); repaints the panes when a result existed.
-    void ClearResults();
-
-    // Compares two line lists (Shift_JIS) under Options into DiffsA and
-    // DiffsB. Returns "" or, when a text keeps no line, "データがありません"
-    // followed by that text's name (UTF-8).
-    std::string CompareLines(const LineSource& LinesA, const LineSource& LinesB, const std::string& NameA,
-                             const std::string& NameB, bool ShowProgress);
-
-    // Loads two files with CodeType and compares them. Msg: "" or the message
-    // of a missing file or of CompareLines (UTF-8). A file that cannot be read,
-    // or that was shortened while it was compared (the result is then
-    // cleared), raises FileError, and exhausted memory std::bad_alloc.
-    void CompareFiles(const std::string& PathA, const std::string& PathB, std::string& Msg);
-
-    // Writes DiffsA and DiffsB into CheckDir + FileName. The old file is
-    // replaced only once the new one is complete. Msg: "" or the failure.
-    void WriteResultFile(const std::string& FileName, std::string& Msg);
-
-    // Clears the result and reads DiffsA and DiffsB from CheckDir + FileName;
-    // shows both counts. Msg: "", the missing-file or the damage message.
-    void ReadResultFile(const std::string& FileName, std::string& Msg);
-
-    // The unattended check: loads and compares the two files and rewrites the
-    // report file where it stands (the same file, so that a caller holding it
-    // open reads the report), writing it out as it is produced.
-    CheckReportResult WriteCheckReport(const std::string& PathA, const std::string& PathB,
-                                       const std::string& ReportPath);
+    std::string Msg;
 };
+
+// Called once per step of a comparison's progress (eleven when both texts keep
+// lines, one when TextA keeps none, three when TextB keeps none).
+using ProgressStep = std::function<void()>;
+
+// Compares two line lists (Shift_JIS) under the options. When a text keeps no
+// line, Msg is "データがありません" followed by that text's name and the lists
+// are empty.
+CompareResult CompareLines(const LineSource& LinesA, const LineSource& LinesB, const CheckOptions& Options,
+                           const std::string& NameA, const std::string& NameB, const ProgressStep& Progress = {});
+
+// The first step of a comparison by path: "" and both files loaded with
+// CodeType (a TextCode), or the message of a missing file (UTF-8) and nothing
+// loaded. A file that cannot be read raises FileError. The lists map the
+// files; CheckPairNotShortened tells, after the comparison, whether what was
+// compared is still what the files hold.
+std::string LoadFilePair(int CodeType, const std::string& PathA, const std::string& PathB, StringList& LinesA,
+                         StringList& LinesB);
+
+// Whether either file was shortened while its lines were compared.
+bool PairShortened(const StringList& LinesA, const StringList& LinesB);
+// Raises the FileError of the file of a pair that was shortened.
+void CheckPairNotShortened(const StringList& LinesA, const StringList& LinesB, const std::string& PathA,
+                           const std::string& PathB);
+
+// Writes the two lists as the result file at Path. The old file is replaced
+// only once the new one is complete. "" or the failure.
+std::string WriteResultFile(const std::string& Path, const DiffList& DiffsA, const DiffList& DiffsB);
+
+// Reads a result file. Msg: "", the missing-file message (no entry read) or
+// the damage message (the entries before the damage read).
+CompareResult ReadResultFile(const std::string& Path);
+
+// The unattended check: loads the two files with CodeType, compares them
+// under the options and rewrites the report file where it stands (the same
+// file, so that a caller holding it open reads the report), writing it out as
+// it is produced. Progress as for CompareLines.
+CheckReportResult WriteCheckReport(const std::string& PathA, const std::string& PathB, const std::string& ReportPath,
+                                   int CodeType, const CheckOptions& Options, const ProgressStep& Progress = {});
 
 }  // namespace tovali

@@ -89,48 +89,45 @@ bool ParseResultText(std::string_view text, DiffList& diffsA, DiffList& diffsB)
 
 }  // namespace
 
-void DiffEngine::CompareFiles(const std::string& PathA, const std::string& PathB, std::string& Msg)
+std::string LoadFilePair(int CodeType, const std::string& PathA, const std::string& PathB, StringList& LinesA,
+                         StringList& LinesB)
 {
-    Msg.clear();
-    for (const std::string* path : {&PathA, &PathB}) {
-        if (!fileio::IsExistingFile(*path)) {
-            Msg = texts::kFileMissing + *path;
-            return;
-        }
-    }
-    StringList linesA;
-    StringList linesB;
-    LoadTextLines(CodeType, linesA, PathA);
-    LoadTextLines(CodeType, linesB, PathB);
-    Msg = CompareLines(linesA, linesB, PathA, PathB, false);
-    if (linesA.Truncated() || linesB.Truncated()) {
-        // What was compared is not what the files hold: no result is kept.
-        ClearResults();
-        CheckNotShortened(linesA, PathA);
-        CheckNotShortened(linesB, PathB);
-    }
+    for (const std::string* path : {&PathA, &PathB})
+        if (!fileio::IsExistingFile(*path)) return texts::kFileMissing + *path;
+    LoadTextLines(CodeType, LinesA, PathA);
+    LoadTextLines(CodeType, LinesB, PathB);
+    return {};
 }
 
-void DiffEngine::WriteResultFile(const std::string& FileName, std::string& Msg)
+bool PairShortened(const StringList& LinesA, const StringList& LinesB)
 {
-    Msg.clear();
-    if (!ReplaceFile(CheckDir + FileName, ResultFileText(DiffsA, DiffsB), fileio::ResultFileReplace()))
-        Msg = texts::kResultWriteFailed;
+    return LinesA.Truncated() || LinesB.Truncated();
 }
 
-void DiffEngine::ReadResultFile(const std::string& FileName, std::string& Msg)
+void CheckPairNotShortened(const StringList& LinesA, const StringList& LinesB, const std::string& PathA,
+                           const std::string& PathB)
 {
-    Msg.clear();
-    ClearResults();
-    const std::string path = CheckDir + FileName;
-    if (!fileio::IsExistingFile(path)) {
-        Msg = texts::kResultMissing;
-        return;
+    CheckNotShortened(LinesA, PathA);
+    CheckNotShortened(LinesB, PathB);
+}
+
+std::string WriteResultFile(const std::string& Path, const DiffList& DiffsA, const DiffList& DiffsB)
+{
+    if (!ReplaceFile(Path, ResultFileText(DiffsA, DiffsB), fileio::ResultFileReplace()))
+        return texts::kResultWriteFailed;
+    return {};
+}
+
+CompareResult ReadResultFile(const std::string& Path)
+{
+    CompareResult result;
+    if (!fileio::IsExistingFile(Path)) {
+        result.Msg = texts::kResultMissing;
+        return result;
     }
-    const std::optional<std::string> text = ReadOwnFileText(path);
-    if (!text || !ParseResultText(*text, DiffsA, DiffsB)) Msg = texts::kResultDamaged;
-    Window.SetStatusText(kPanelCountA, texts::LineCount(DiffsA.size()));
-    Window.SetStatusText(kPanelCountB, texts::LineCount(DiffsB.size()));
+    const std::optional<std::string> text = ReadOwnFileText(Path);
+    if (!text || !ParseResultText(*text, result.DiffsA, result.DiffsB)) result.Msg = texts::kResultDamaged;
+    return result;
 }
 
 }  // namespace tovali

@@ -55,13 +55,11 @@ int RunUnattendedCheck(const std::string& programDir, const CommandValues& files
     const std::string ini = programDir + options::kSettingsFileName;
     const options::Settings settings = options::ReadSettings(ini, options::kScreenWithoutDisplay);
 
-    NoWindowOperations window;
-    DiffEngine engine(window);
-    engine.Options = {settings.TrimLR, settings.TrimR, settings.Blank, settings.Text, settings.FMove};
-    engine.CodeType = settings.CodeType;
+    const CheckOptions check = {settings.TrimLR, settings.TrimR, settings.Blank, settings.Text, settings.FMove};
     int status = kExitReportFailed;
     try {
-        const CheckReportResult result = engine.WriteCheckReport(files.TextA, files.TextB, files.Ret);
+        const CheckReportResult result =
+            WriteCheckReport(files.TextA, files.TextB, files.Ret, settings.CodeType, check);
         if (!result.reason.empty()) SayError(result.reason);
         status = ExitStatusOf(result.outcome);
     } catch (const std::bad_alloc&) {

@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include "batch/tform2.h"
+#include "engine/enginetexts.h"
 #include "platform/editor/teditor.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -50,6 +51,7 @@ void ShowWindowAtFront(QWidget* window)
 TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(parent), CommandLine(options.Arguments)
 {
     Form1 = this;
+    Session.AddObserver(this);
     AppDir = options.ProgramDir;
     createControls();
     connectWindowEvents();
@@ -74,6 +76,7 @@ TForm1::~TForm1()
     } catch (...) {
         Application::ShowException(tovali::DescribeException(std::current_exception()));
     }
+    Session.RemoveObserver(this);
     if (Form1 == this) Form1 = nullptr;
 }
 
@@ -139,7 +142,7 @@ void TForm1::SetCreationDefaults()
     TrimLR = false;
     Blank = true;
     SideBySide = true;
-    CodeType = 1;
+    CodeType = tovali::kCodeSjis;
     LastInfoRow = -1;
     ThumbDrag = 0;
     OverviewScale = 1;
@@ -209,22 +212,49 @@ void TForm1::BtnVerClick(QObject*) { ShowWindowAtFront(Form3); }
 
 void TForm1::BtnSetClick(QObject*) { ShowWindowAtFront(Form4); }
 
+tovali::TEditor* TForm1::PaneOf(tovali::SideId Id) const { return Id == tovali::SideId::A ? MemoA : MemoB; }
+
+QLabel* TForm1::FileLabelOf(tovali::SideId Id) const { return Id == tovali::SideId::A ? LblAFile : LblBFile; }
+
+tovali::SideId TForm1::SideIdOf(const tovali::TEditor* Pane) const
+{
+    return Pane == MemoB ? tovali::SideId::B : tovali::SideId::A;
+}
+
+// The view's part of a clearing, in the order the clearing needs: the flags
+// first, so that leaving the hide-identical view never asks and gives the
+// panes back the flags they had when it was entered.
+void TForm1::ResultClearing()
+{
+    ClearModifiedFlags();
+    if (IsHideIdenticalOn()) PopAShowErrClick(nullptr);
+    UncheckNoColouring();
+    LastInfoRow = -1;
+}
+
+void TForm1::ResultChanged(tovali::ResultChange Change, bool Repaint)
+{
+    ShowCounts(Change != tovali::ResultChange::Cleared);
+    if (Repaint) RepaintPanes();
+}
+
+void TForm1::ProgressStepped() { StepProgress(); }
+
 // The flags' part in the result's clearing stays; that they stood for edits
 // never saved is kept. In the hide-identical view they are the reduced panes'
 // flags, whose edits leaving the view drops.
 void TForm1::ClearModifiedFlags()
 {
-    if (!IsHideIdenticalOn()) {
-        UnsavedA = UnsavedA || MemoA->Modified();
-        UnsavedB = UnsavedB || MemoB->Modified();
+    const bool reduced = IsHideIdenticalOn();
+    for (tovali::SideId id : tovali::kBothSides) {
+        tovali::TEditor* pane = PaneOf(id);
+        tovali::Side& side = Session.SideOf(id);
+        if (!reduced) side.Unsaved = side.Unsaved || pane->Modified();
+        pane->SetModified(false);
     }
-    MemoA->SetModified(false);
-    MemoB->SetModified(false);
 }
 
 bool TForm1::IsHideIdenticalOn() const { return PopAShowErr->isChecked(); }
-
-void TForm1::LeaveHideIdentical() { PopAShowErrClick(nullptr); }
 
 void TForm1::UncheckNoColouring()
 {
@@ -232,11 +262,13 @@ void TForm1::UncheckNoColouring()
     PopBNoErrShow->setChecked(false);
 }
 
-void TForm1::ForgetDescribedLine() { LastInfoRow = -1; }
-
-void TForm1::SetStatusText(int panel, const std::string& text)
+void TForm1::ShowCounts(bool Shown)
 {
-    Status->SetPanelText(panel, QString::fromStdString(text));
+    const auto count = [&](const tovali::DiffList& diffs) {
+        return Shown ? QString::fromStdString(tovali::texts::LineCount(diffs.size())) : QString();
+    };
+    Status->SetPanelText(kPanelCountA, count(DiffsA));
+    Status->SetPanelText(kPanelCountB, count(DiffsB));
 }
 
 // A comparison runs inside one event, so the bar is painted at once.

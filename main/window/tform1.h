@@ -24,11 +24,11 @@
 #include <QStringList>
 
 #include "engine/diffengine.h"
-#include "engine/windowoperations.h"
 #include "options/unattendedcheck.h"
 #include "platform/editor/teditor.h"
 #include "platform/ipc/pathmessages.h"
 #include "platform/text/stringlist.h"
+#include "session/session.h"
 #include "window/exportrows.h"
 
 class QAbstractButton;
@@ -63,7 +63,7 @@ struct Settings;
 }
 }  // namespace tovali
 
-class TForm1 : public QMainWindow, public tovali::WindowOperations {
+class TForm1 : public QMainWindow, public tovali::SessionObserver {
     Q_OBJECT
 
 public:
@@ -143,6 +143,9 @@ public:
     tovali::StatusBar* Status = nullptr;  // seven panels
     QProgressBar* Progress = nullptr;     // 0 .. 110; moved into panel 1 at creation
     static constexpr int ProgressStep = 10;
+    // Status-bar panels that show the two counts.
+    static constexpr int kPanelCountA = 3;
+    static constexpr int kPanelCountB = 5;
 
     // Image 0: panes side by side; image 1: panes one above the other.
     QList<QPixmap> ImageList;
@@ -194,19 +197,23 @@ public:
     // ------------------------------------------------------------------------
     // Lifetime (tform1.cpp)
 
-    // The comparison engine with the result: DiffsA, DiffsB, the working
-    // lists, SavedDiffsA and SavedDiffsB live in it. The fields below that
-    // the engine reads are references into it, so there is one copy of each.
-    tovali::DiffEngine Engine{*this};
-    tovali::DiffList& DiffsA = Engine.DiffsA;
-    tovali::DiffList& DiffsB = Engine.DiffsB;
-    tovali::DiffList& SavedDiffsA = Engine.SavedDiffsA;
-    tovali::DiffList& SavedDiffsB = Engine.SavedDiffsB;
+    // The texts' sides, the result and the options this window is a view
+    // over. DiffsA and DiffsB name the session's lists.
+    tovali::Session Session;
+    tovali::DiffList& DiffsA = Session.DiffsA;
+    tovali::DiffList& DiffsB = Session.DiffsB;
+    // The pane, file label and side of a side, and the side of a pane (MemoA
+    // or MemoB).
+    tovali::TEditor* PaneOf(tovali::SideId Id) const;
+    QLabel* FileLabelOf(tovali::SideId Id) const;
+    tovali::SideId SideIdOf(const tovali::TEditor* Pane) const;
+    tovali::Side& SideOf(const tovali::TEditor* Pane) { return Session.SideOf(SideIdOf(Pane)); }
+    const tovali::Side& SideOf(const tovali::TEditor* Pane) const { return Session.SideOf(SideIdOf(Pane)); }
 
     QString AppDir;  // the program's folder, ending in '/'
     // AppDir + "check/", in the file system's encoding; set at the end of a
     // normal creation.
-    std::string& CheckDir = Engine.CheckDir;
+    std::string& CheckDir = Session.CheckDir;
     // The command line the program was started with (without its own path).
     std::vector<std::string> CommandLine;
 
@@ -218,37 +225,41 @@ public:
     void BtnChksClick(QObject* Sender);
     void BtnVerClick(QObject* Sender);
     void BtnSetClick(QObject* Sender);
-    void ClearResults() { Engine.ClearResults(); }
+    void ClearResults() { Session.ClearResults(); }
     // Deletes the result files a previous run left in CheckDir ("*.ret*",
     // hidden files and folders stay), or creates the folder.
     void PrepareCheckDir();
 
-    // Window operations of the engine.
-    void ClearModifiedFlags() override;
-    bool IsHideIdenticalOn() const override;
-    void LeaveHideIdentical() override;
-    void UncheckNoColouring() override;
-    void ForgetDescribedLine() override;
-    void SetStatusText(int panel, const std::string& text) override;
-    void StepProgress() override;
-    void RepaintPanes() override;
+    // The session's notices.
+    void ResultClearing() override;
+    void ResultChanged(tovali::ResultChange Change, bool Repaint) override;
+    void ProgressStepped() override;
+
+    // Parts of the clearing, also used on their own.
+    void ClearModifiedFlags();
+    bool IsHideIdenticalOn() const;
+    void UncheckNoColouring();
+    // Both counts in the status bar from the result; empty when Shown is off.
+    void ShowCounts(bool Shown);
+    void StepProgress();
+    void RepaintPanes();
 
     // ------------------------------------------------------------------------
     // Settings file (tform1_settings.cpp)
 
     // Check options: the engine's own fields.
-    bool& TrimLR = Engine.Options.TrimLR;
-    bool& TrimR = Engine.Options.TrimR;
-    bool& Blank = Engine.Options.Blank;
-    bool& Text = Engine.Options.Text;
-    bool& FMove = Engine.Options.FMove;
+    bool& TrimLR = Session.Options.TrimLR;
+    bool& TrimR = Session.Options.TrimR;
+    bool& Blank = Session.Options.Blank;
+    bool& Text = Session.Options.Text;
+    bool& FMove = Session.Options.FMove;
     // Editor options.
     tovali::TColor InsColor = 0;
     tovali::TColor MovColor = 0;
     tovali::TColor UpdColor = 0;
     bool TabShow = false;
     bool DSpcShow = false;
-    int& CodeType = Engine.CodeType;  // a TextCode 0 .. 3
+    tovali::TextCode& CodeType = Session.CodeType;  // 0 .. 3
     bool UpdateDlg = false;
     // Export option.
     int AddRow = 0;
@@ -265,8 +276,6 @@ public:
 
     // ------------------------------------------------------------------------
     // Pane files (tform1_files.cpp)
-    int CodeA = 1;  // the panes' current TextCode
-    int CodeB = 1;
     // The two dialogs of both panes; each lends PnlCode while it runs.
     tovali::TOtOpenDialog* OpenDialog = nullptr;
     tovali::TOtSaveDialog* SaveDialog1 = nullptr;
@@ -282,26 +291,29 @@ public:
     // Edits of a pane's text that were never saved. The modified flag alone
     // does not tell: every clearing resets it (and the result's clearing
     // relies on that), so what the flag held when a clearing reset it is
-    // kept here, until a completed load, save or new of that pane. The flag
-    // counts as FullTextModified reads it: in the hide-identical view the
-    // reduced panes' edits are not the full text's. The open, new and close
-    // questions ask about these.
-    bool UnsavedA = false;
-    bool UnsavedB = false;
+    // kept in the side's Unsaved, until a completed load, save or new of
+    // that pane. The flag counts as FullTextModified reads it: in the
+    // hide-identical view the reduced panes' edits are not the full text's.
+    // The open, new and close questions ask about these.
     bool HasUnsavedEdits(const tovali::TEditor* Pane) const;
     // The one loader of a pane (Code: a TextCode 0 .. 3). Clears the result;
     // on return the pane holds the file in Shift_JIS from line 0, unmodified,
     // the label names the file and the pane's code and the label's Tag are
     // the code used. After a failed conversion the pane is empty. A file
     // that cannot be read throws tovali::FileError, the pane's lines kept.
+    // Path is in the file system's bytes, which need not be UTF-8; it is
+    // decoded only for the label.
+    void LoadEditorFile(int Code, tovali::TEditor* Pane, const std::string& Path, QLabel* FileLabel);
     void LoadEditorFile(int Code, tovali::TEditor* Pane, const QString& Path, QLabel* FileLabel);
 
 private:
-    struct PaneFiles;
-    PaneFiles FilesOf(tovali::TEditor* Pane);
-    void OpenPaneFile(const PaneFiles& pane);
-    void SavePaneFile(const PaneFiles& pane);
-    void NewPaneFile(const PaneFiles& pane);
+    // Whether the side's text may be replaced: yes unless UpdateDlg is on,
+    // the text holds edits never saved and the user says no to the side's
+    // name followed by Question.
+    bool MayReplaceText(tovali::SideId Id, const char* Question);
+    void OpenPaneFile(tovali::SideId Id);
+    void SavePaneFile(tovali::SideId Id);
+    void NewPaneFile(tovali::SideId Id);
     // The pane's text is now the file's, or nothing: no edit is left unsaved.
     void ForgetUnsavedEdits(const tovali::TEditor* Pane);
     // Writes the whole text or nothing: an existing file is replaced only
@@ -407,7 +419,7 @@ private:
     // Writes the report and asks the program to end with one of the exit
     // statuses above; the reason of a failure goes to the error output.
     void RunUnattendedCheck(const std::string& TextA, const std::string& TextB, const std::string& Ret);
-    void LoadFromCommandLine(tovali::TEditor* Pane, QLabel* Label, const QString& File);
+    void LoadFromCommandLine(tovali::TEditor* Pane, QLabel* Label, const std::string& File);
 
 public:
     // ------------------------------------------------------------------------
@@ -438,15 +450,9 @@ public:
     // ------------------------------------------------------------------------
     // Views (tform1_views.cpp)
 
-    // While the hide-identical view is on: the full texts, and the panes'
-    // modified flags and last-line breaks from when it was entered.
-    // SavedTextA is also the buffer of both panes' sort.
-    tovali::StringList SavedTextA;
-    tovali::StringList SavedTextB;
-    bool SavedModifiedA = false;
-    bool SavedModifiedB = false;
-    bool SavedBreaklessA = false;
-    bool SavedBreaklessB = false;
+    // While the hide-identical view is on, each side's Saved holds the full
+    // text and entries, and the pane's modified flag and last-line break from
+    // when it was entered.
     void connectViewEvents();
     // Switches the hide-identical view; a clearing calls it to leave the view.
     void PopAShowErrClick(QObject* Sender);
@@ -540,13 +546,13 @@ public:
     void ReceivePathMessage(const tovali::ipc::Message& Msg, std::string& PathBuffer);
 
 private:
-    struct DropPane;
     // MemoA, MemoB, ListBoxL or ListBoxR at the point, or null.
     QWidget* DropTargetAt(QPoint GlobalPos) const;
-    void DropOnPane(const DropPane& pane, const QStringList& paths);
+    // Files: the dropped files in the file system's bytes.
+    void DropOnPane(tovali::SideId Id, const std::vector<std::string>& Files);
     // Fills the batch window's TextA (SideA) or TextB candidate list.
     void DropOnCandidates(bool SideA, const QStringList& paths);
-    void LoadReceivedPath(const std::string& Path, tovali::TEditor* Pane, QLabel* FileLabel, tovali::TEditor* Other);
+    void LoadReceivedPath(const std::string& PathBuffer, tovali::SideId Id);
 
 public:
     // ------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The command line: files to load and compare, or the unattended check.
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,21 @@ bool TForm1::ReadCommandLine(const std::vector<std::string>& Args)
         RunUnattendedCheck(values.TextA, values.TextB, values.Ret);
         return true;
     }
-    const bool loadA = !values.TextA.empty();
-    const bool loadB = !values.TextB.empty();
-    if (loadA) LoadFromCommandLine(MemoA, LblAFile, QFile::decodeName(QByteArray::fromStdString(values.TextA)));
-    if (loadB) LoadFromCommandLine(MemoB, LblBFile, QFile::decodeName(QByteArray::fromStdString(values.TextB)));
+
+    // A file that cannot be read is told and keeps no other from loading;
+    // only the files loaded count below.
+    const auto load = [&](tovali::TEditor* pane, QLabel* label, const std::string& file) {
+        if (file.empty()) return false;
+        try {
+            LoadFromCommandLine(pane, label, file);
+            return true;
+        } catch (...) {
+            Application::ShowException(tovali::DescribeException(std::current_exception()));
+            return false;
+        }
+    };
+    const bool loadA = load(MemoA, LblAFile, values.TextA);
+    const bool loadB = load(MemoB, LblBFile, values.TextB);
     if (loadA || loadB) {
         show();
         Application::ProcessMessages();
@@ -46,7 +58,7 @@ void TForm1::RunUnattendedCheck(const std::string& TextA, const std::string& Tex
     Dialogs::SetUnattended(true);
     int status = ExitReportFailed;
     try {
-        const tovali::CheckReportResult result = Engine.WriteCheckReport(TextA, TextB, Ret);
+        const tovali::CheckReportResult result = Session.WriteCheckReport(TextA, TextB, Ret);
         if (!result.reason.empty()) std::fprintf(stderr, "TovaliDiff: %s\n", result.reason.c_str());
         status = tovali::ExitStatusOf(result.outcome);
     } catch (...) {
@@ -58,9 +70,10 @@ void TForm1::RunUnattendedCheck(const std::string& TextA, const std::string& Tex
 
 // The loader labels the pane with the code it used; a command-line load shows
 // the bare name, the whole path as the hint.
-void TForm1::LoadFromCommandLine(tovali::TEditor* Pane, QLabel* Label, const QString& File)
+void TForm1::LoadFromCommandLine(tovali::TEditor* Pane, QLabel* Label, const std::string& File)
 {
     LoadEditorFile(CodeType, Pane, File, Label);
-    Label->setText(QFileInfo(File).fileName());
-    Label->setToolTip(File);
+    const QString shown = QFile::decodeName(QByteArray::fromStdString(File));
+    Label->setText(QFileInfo(shown).fileName());
+    Label->setToolTip(shown);
 }

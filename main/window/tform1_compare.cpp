@@ -1,4 +1,6 @@
 // The compare command, navigation between differences and the wheel.
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -65,12 +67,14 @@ void MoveToEntry(const NavigationTarget& t, const DiffEntry& entry)
     // A line at top + rows counts as in view, as it always has.
     if (line < top || line > top + rows) s->SetTopRow(rows / 2 < line ? line - rows / 2 : 0);
     s->SetRow(line);
-    int otherTop = partner + s->TopRow() - line;
+    // In 64 bits: a damaged result file's partner may lie anywhere in the
+    // 32-bit range, which the sum would overflow.
+    std::int64_t otherTop = std::int64_t{partner} + s->TopRow() - line;
     if (otherTop < 0)
         otherTop = 0;
     else if (otherTop >= o->Lines().Count())
         otherTop = o->Lines().Count() - 1;
-    o->SetTopRow(otherTop);
+    o->SetTopRow(static_cast<int>(std::max<std::int64_t>(otherTop, 0)));
     o->SetRow(partner);
     if (!s->Focused()) s->SetFocus();
 }
@@ -101,7 +105,7 @@ void TForm1::BtnChkClick(QObject*)
     std::string msg;
     bool failed = false;
     try {
-        msg = Engine.CompareLines(MemoA->Lines(), MemoB->Lines(), "TextA", "TextB", true);
+        msg = Session.CompareLines(MemoA->Lines(), MemoB->Lines(), "TextA", "TextB", true);
     } catch (...) {
         // What the engine left in the lists stays; the command ends as after
         // an engine message.

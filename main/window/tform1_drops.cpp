@@ -2,6 +2,8 @@
 // window, and paths sent by the launcher as runs of window messages.
 #include <climits>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QDir>
@@ -24,11 +26,14 @@
 
 using tovali::Application;
 using tovali::Dialogs;
+using tovali::SideId;
 using tovali::TEditor;
 
 namespace {
 
 const char* const kNotAFile = "ファイルではありません。";
+// After the side's name.
+const char* const kDropQuestion = "変更されています。ファイルを開きますか？";
 
 // The hook sees every event of the application before its receiver does.
 class ApplicationHook : public QObject {
@@ -57,6 +62,18 @@ QStringList DroppedPaths(const QMimeData* data)
     return paths;
 }
 
+// The same as the file system's bytes, which need not be UTF-8: a file URL
+// keeps such bytes percent-encoded, and decoding them to text would lose them.
+std::vector<std::string> DroppedFiles(const QMimeData* data)
+{
+    std::vector<std::string> files;
+    if (!data || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            files.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+    return files;
+}
+
 bool IsExistingFile(const QString& path)
 {
     return tovali::fileio::IsExistingFile(QFile::encodeName(path).toStdString());
@@ -68,13 +85,6 @@ bool IsDropEvent(QEvent::Type type)
 }
 
 }  // namespace
-
-// What a drop on one pane works on.
-struct TForm1::DropPane {
-    TEditor* Memo;
-    QLabel* Label;
-    QString Question;
-};
 
 void TForm1::InstallDropHook()
 {
@@ -118,10 +128,8 @@ bool TForm1::ApplicationMessage(QObject* Receiver, QEvent* Msg)
     // addressed to.
     QWidget* target = DropTargetAt(receiver->mapToGlobal(drop->position().toPoint()));
     try {
-        if (target == MemoA)
-            DropOnPane({MemoA, LblAFile, QStringLiteral("TextA変更されています。ファイルを開きますか？")}, paths);
-        else if (target == MemoB)
-            DropOnPane({MemoB, LblBFile, QStringLiteral("TextB変更されています。ファイルを開きますか？")}, paths);
+        if (target == MemoA || target == MemoB)
+            DropOnPane(SideIdOf(static_cast<TEditor*>(target)), DroppedFiles(drop->mimeData()));
         else if (target)
             DropOnCandidates(target == Form2->ListBoxL, paths);
     } catch (...) {
@@ -146,15 +154,14 @@ QWidget* TForm1::DropTargetAt(QPoint GlobalPos) const
 // Only the first item counts; a folder is no file to show. The question asks
 // about edits never saved, also those whose modified flag a clearing reset,
 // as the open button's does.
-void TForm1::DropOnPane(const DropPane& pane, const QStringList& paths)
+void TForm1::DropOnPane(SideId Id, const std::vector<std::string>& files)
 {
-    const QString& path = paths.front();
-    if (!IsExistingFile(path)) {
+    if (files.empty() || !tovali::fileio::IsExistingFile(files.front())) {
         Dialogs::Message(QString::fromUtf8(kNotAFile));
         return;
     }
-    if (UpdateDlg && HasUnsavedEdits(pane.Memo) && !Dialogs::WarningYesNo(pane.Question)) return;
-    LoadEditorFile(CodeType, pane.Memo, path, pane.Label);
+    if (!MayReplaceText(Id, kDropQuestion)) return;
+    LoadEditorFile(CodeType, PaneOf(Id), files.front(), FileLabelOf(Id));
     PnlErrResize(nullptr);
 }
 
@@ -196,22 +203,24 @@ void TForm1::ReceivePathMessage(const tovali::ipc::Message& Msg, std::string& Pa
         else if (PathBuffer.size() < PATH_MAX)
             PathBuffer.push_back(static_cast<char>(Msg.lParam & 0xFF));
         break;
-    case 1: LoadReceivedPath(PathBuffer, MemoA, LblAFile, MemoB); break;
-    case 2: LoadReceivedPath(PathBuffer, MemoB, LblBFile, MemoA); break;
+    case 1: LoadReceivedPath(PathBuffer, SideId::A); break;
+    case 2: LoadReceivedPath(PathBuffer, SideId::B); break;
     default: break;
     }
 }
 
 // The sender learns nothing of the outcome: a path that names no file (gone
 // meanwhile, or holding a byte 0, which no path can) is passed over silently.
-// A received text replaces the pane without asking, and its code is
-// detected.
-void TForm1::LoadReceivedPath(const std::string& Path, TEditor* Pane, QLabel* FileLabel, TEditor* Other)
+// Edits never saved are asked about as for a drop (the sender waits for the
+// answer); a "no" leaves the pane as it is and compares nothing. The path
+// goes to the loader as the bytes received, and its code is detected.
+void TForm1::LoadReceivedPath(const std::string& PathBuffer, SideId Id)
 {
-    if (Path.find('\0') != std::string::npos || !tovali::fileio::IsExistingFile(Path)) return;
-    LoadEditorFile(0, Pane, QFile::decodeName(QByteArray::fromStdString(Path)), FileLabel);
+    if (PathBuffer.find('\0') != std::string::npos || !tovali::fileio::IsExistingFile(PathBuffer)) return;
+    if (!MayReplaceText(Id, kDropQuestion)) return;
+    LoadEditorFile(tovali::kCodeAuto, PaneOf(Id), PathBuffer, FileLabelOf(Id));
     PnlErrResize(nullptr);
-    if (Other->Lines().Count() > 0) BtnChkClick(nullptr);
+    if (PaneOf(tovali::OtherSide(Id))->Lines().Count() > 0) BtnChkClick(nullptr);
     if (windowState() & Qt::WindowMinimized) {
         setWindowState(windowState() & ~Qt::WindowMinimized);
         show();

@@ -21,12 +21,16 @@
 
 using tovali::Dialogs;
 using tovali::FileError;
+using tovali::SideId;
 using tovali::TEditor;
 
 namespace {
 
 const char* const kConversionFailed = "変換に失敗しました";
 const char* const kNothingToSave = "保存する情報がありません。";
+// After the side's name.
+const char* const kOpenQuestion = "が変更されています。ファイルを開きますか？";
+const char* const kNewQuestion = "が変更されています。クリアしますか？";
 
 const char* const kFileFilter =
     "テキスト(*.txt)|*.txt"
@@ -37,6 +41,8 @@ const char* const kFileFilter =
     "|全てのファイル(*.*)|*.*";
 
 std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString ShownPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 QString CaptionPrefix(int code)
 {
@@ -61,39 +67,9 @@ void NameFile(QLabel* label, int code, const QString& path)
 
 }  // namespace
 
-// What the three buttons of one pane work on.
-struct TForm1::PaneFiles {
-    TEditor* Memo;
-    QLabel* Label;
-    int* Code;
-    TEditor* Other;
-    QString OpenQuestion;
-    QString NewQuestion;
-};
+bool TForm1::HasUnsavedEdits(const TEditor* Pane) const { return FullTextModified(Pane) || SideOf(Pane).Unsaved; }
 
-TForm1::PaneFiles TForm1::FilesOf(TEditor* Pane)
-{
-    if (Pane == MemoB)
-        return {MemoB,
-                LblBFile,
-                &CodeB,
-                MemoA,
-                QStringLiteral("TextBが変更されています。ファイルを開きますか？"),
-                QStringLiteral("TextBが変更されています。クリアしますか？")};
-    return {MemoA,
-            LblAFile,
-            &CodeA,
-            MemoB,
-            QStringLiteral("TextAが変更されています。ファイルを開きますか？"),
-            QStringLiteral("TextAが変更されています。クリアしますか？")};
-}
-
-bool TForm1::HasUnsavedEdits(const TEditor* Pane) const
-{
-    return FullTextModified(Pane) || (Pane == MemoB ? UnsavedB : UnsavedA);
-}
-
-void TForm1::ForgetUnsavedEdits(const TEditor* Pane) { (Pane == MemoB ? UnsavedB : UnsavedA) = false; }
+void TForm1::ForgetUnsavedEdits(const TEditor* Pane) { SideOf(Pane).Unsaved = false; }
 
 void TForm1::connectFileEvents()
 {
@@ -125,12 +101,12 @@ void TForm1::connectFileEvents()
     ConnectClick(BtnBNew, &TForm1::BtnBNewClick);
 }
 
-void TForm1::BtnALoadClick(QObject*) { OpenPaneFile(FilesOf(MemoA)); }
-void TForm1::BtnBLoadClick(QObject*) { OpenPaneFile(FilesOf(MemoB)); }
-void TForm1::BtnASaveClick(QObject*) { SavePaneFile(FilesOf(MemoA)); }
-void TForm1::BtnBSaveClick(QObject*) { SavePaneFile(FilesOf(MemoB)); }
-void TForm1::BtnANewClick(QObject*) { NewPaneFile(FilesOf(MemoA)); }
-void TForm1::BtnBNewClick(QObject*) { NewPaneFile(FilesOf(MemoB)); }
+void TForm1::BtnALoadClick(QObject*) { OpenPaneFile(SideId::A); }
+void TForm1::BtnBLoadClick(QObject*) { OpenPaneFile(SideId::B); }
+void TForm1::BtnASaveClick(QObject*) { SavePaneFile(SideId::A); }
+void TForm1::BtnBSaveClick(QObject*) { SavePaneFile(SideId::B); }
+void TForm1::BtnANewClick(QObject*) { NewPaneFile(SideId::A); }
+void TForm1::BtnBNewClick(QObject*) { NewPaneFile(SideId::B); }
 
 // The code panel goes home hidden, ready for the next dialog.
 void TForm1::OpenDialogClose(QObject*)
@@ -141,74 +117,91 @@ void TForm1::OpenDialogClose(QObject*)
 
 void TForm1::SaveDialog1Close(QObject* Sender) { OpenDialogClose(Sender); }
 
-void TForm1::OpenPaneFile(const PaneFiles& pane)
+bool TForm1::MayReplaceText(SideId Id, const char* Question)
 {
-    if (UpdateDlg && HasUnsavedEdits(pane.Memo) && !Dialogs::WarningYesNo(pane.OpenQuestion)) return;
-    OpenDialog->FileName = pane.Label->toolTip();
-    CmbCode->setCurrentIndex(*pane.Code);
+    return !UpdateDlg || !HasUnsavedEdits(PaneOf(Id)) ||
+           Dialogs::WarningYesNo(QString::fromUtf8(tovali::SideName(Id)) + QString::fromUtf8(Question));
+}
+
+void TForm1::OpenPaneFile(SideId Id)
+{
+    if (!MayReplaceText(Id, kOpenQuestion)) return;
+    QLabel* label = FileLabelOf(Id);
+    OpenDialog->FileName = label->toolTip();
+    CmbCode->setCurrentIndex(Session.SideOf(Id).Code);
     if (!OpenDialog->Execute()) return;
-    LoadEditorFile(CmbCode->currentIndex(), pane.Memo, OpenDialog->FileName, pane.Label);
+    LoadEditorFile(CmbCode->currentIndex(), PaneOf(Id), OpenDialog->FileName, label);
     PnlErrResize(nullptr);
 }
 
-void TForm1::SavePaneFile(const PaneFiles& pane)
+void TForm1::SavePaneFile(SideId Id)
 {
-    if (pane.Memo->Lines().Count() == 0) {
+    TEditor* pane = PaneOf(Id);
+    tovali::Side& side = Session.SideOf(Id);
+    if (pane->Lines().Count() == 0) {
         Dialogs::Message(QString::fromUtf8(kNothingToSave));
         return;
     }
-    CmbCode->setCurrentIndex(*pane.Code);
-    SaveDialog1->FileName = pane.Label->toolTip();
+    CmbCode->setCurrentIndex(side.Code);
+    SaveDialog1->FileName = FileLabelOf(Id)->toolTip();
     if (!SaveDialog1->Execute()) return;
     // "自動判定" keeps the code the text already has.
-    if (CmbCode->currentIndex() != tovali::kCodeAuto) *pane.Code = CmbCode->currentIndex();
-    SaveEditorFile(*pane.Code, pane.Memo, SaveDialog1->FileName, pane.Label);
+    if (CmbCode->currentIndex() != tovali::kCodeAuto)
+        side.Code = static_cast<tovali::TextCode>(CmbCode->currentIndex());
+    SaveEditorFile(side.Code, pane, SaveDialog1->FileName, FileLabelOf(Id));
 }
 
-void TForm1::NewPaneFile(const PaneFiles& pane)
+void TForm1::NewPaneFile(SideId Id)
 {
-    if (UpdateDlg && HasUnsavedEdits(pane.Memo) && !Dialogs::WarningYesNo(pane.NewQuestion)) return;
+    if (!MayReplaceText(Id, kNewQuestion)) return;
+    TEditor* pane = PaneOf(Id);
     ClearResults();
-    pane.Memo->Lines().Clear();
-    pane.Memo->SetModified(false);
-    ForgetUnsavedEdits(pane.Memo);
+    pane->Lines().Clear();
+    pane->SetModified(false);
+    ForgetUnsavedEdits(pane);
     // The hint, the Tag and the pane's code stay, so the next dialog starts
     // at the old file and code.
-    pane.Label->setText(QString());
-    pane.Other->Invalidate();
+    FileLabelOf(Id)->setText(QString());
+    PaneOf(tovali::OtherSide(Id))->Invalidate();
 }
 
 void TForm1::LoadEditorFile(int Code, TEditor* Pane, const QString& Path, QLabel* FileLabel)
 {
+    LoadEditorFile(Code, Pane, FileSystemPath(Path), FileLabel);
+}
+
+void TForm1::LoadEditorFile(int Code, TEditor* Pane, const std::string& path, QLabel* FileLabel)
+{
     if (Code < tovali::kCodeAuto || Code > tovali::kCodeUtf8) Code = tovali::kCodeAuto;
     ClearResults();
-    const std::string path = FileSystemPath(Path);
+    // The pane's own reader takes Shift_JIS; the others are converted.
+    const auto loaded = [&](tovali::TextCode used) {
+        Pane->SetModified(false);
+        if (used != tovali::kCodeSjis) Pane->SetCol(0);
+        Pane->SetRow(0);
+        Pane->SetTopRow(0);
+        NameFile(FileLabel, used, ShownPath(path));
+        ForgetUnsavedEdits(Pane);
+        SideOf(Pane).Path = path;
+    };
     if (Code == tovali::kCodeSjis) {
         Pane->Lines().LoadFromFile(path);
         tovali::SetTag(FileLabel, tovali::kCodeSjis);
-        Pane->SetModified(false);
-        Pane->SetRow(0);
-        Pane->SetTopRow(0);
-        NameFile(FileLabel, tovali::kCodeSjis, Path);
-        ForgetUnsavedEdits(Pane);
+        loaded(tovali::kCodeSjis);
     } else {
         tovali::PaneText text = tovali::LoadPaneText(Code, path);
         Pane->Lines().Clear();
         tovali::SetTag(FileLabel, text.used);
         if (text.converted) {
             Pane->Lines().TakeOver(std::move(text.lines));
-            Pane->SetModified(false);
-            if (text.used != tovali::kCodeSjis) Pane->SetCol(0);
-            Pane->SetRow(0);
-            Pane->SetTopRow(0);
-            NameFile(FileLabel, text.used, Path);
-            ForgetUnsavedEdits(Pane);
+            loaded(text.used);
         } else {
             // The pane stays empty; the label still names the file it showed.
             Dialogs::Message(QString::fromUtf8(kConversionFailed));
         }
     }
-    *FilesOf(Pane).Code = TagOf(FileLabel);
+    SideOf(Pane).Code = static_cast<tovali::TextCode>(TagOf(FileLabel));
+    Session.NotifySideChanged(SideIdOf(Pane));
 }
 
 // A text whose code was never settled (automatic detection chosen before any
@@ -240,4 +233,6 @@ void TForm1::SaveEditorFile(int Code, TEditor* Pane, const QString& Path, QLabel
     Pane->SetModified(false);
     ForgetUnsavedEdits(Pane);
     NameFile(FileLabel, code, Path);
+    SideOf(Pane).Path = path;
+    Session.NotifySideChanged(SideIdOf(Pane));
 }

@@ -66,7 +66,7 @@ void TForm1::ApplySettings(const options::Settings& s)
     UpdColor = s.UpdColor;
     TabShow = s.TabShow;
     DSpcShow = s.DSpcShow;
-    CodeType = CodeA = CodeB = s.CodeType;
+    CodeType = Session.A.Code = Session.B.Code = s.CodeType;
     UpdateDlg = s.UpdateDlg;
     TrimLR = s.TrimLR;
     TrimR = s.TrimR;

@@ -12,6 +12,9 @@
 
 using tovali::DiffEntry;
 using tovali::DiffList;
+using tovali::kBothSides;
+using tovali::Side;
+using tovali::SideId;
 using tovali::StringList;
 using tovali::TEditor;
 
@@ -102,7 +105,7 @@ void TForm1::connectViewEvents()
 bool TForm1::FullTextModified(const TEditor* Pane) const
 {
     if (!PopAShowErr->isChecked()) return Pane->Modified();
-    return Pane == MemoA ? SavedModifiedA : SavedModifiedB;
+    return SideOf(Pane).Saved.Modified;
 }
 
 // The check marks change first, so a clearing that runs meanwhile sees the
@@ -124,20 +127,20 @@ void TForm1::SetHideIdenticalChecked(bool on)
 void TForm1::EnterHideIdenticalView()
 {
     SetHideIdenticalChecked(true);
-    SavedModifiedA = MemoA->Modified();
-    SavedModifiedB = MemoB->Modified();
-    SavedBreaklessA = MemoA->Lines().LastLineWithoutBreak();
-    SavedBreaklessB = MemoB->Lines().LastLineWithoutBreak();
-    MemoA->Lines().CopyTo(SavedTextA);
-    MemoB->Lines().CopyTo(SavedTextB);
-    StringList reducedA = ReduceSide(DiffsA, SavedDiffsA, SavedTextA);
-    StringList reducedB = ReduceSide(DiffsB, SavedDiffsB, SavedTextB);
+    StringList reduced[2];
+    for (SideId id : kBothSides) {
+        Side& side = Session.SideOf(id);
+        TEditor* pane = PaneOf(id);
+        side.Saved.Modified = pane->Modified();
+        side.Saved.Breakless = pane->Lines().LastLineWithoutBreak();
+        pane->Lines().CopyTo(side.Saved.Text);
+        reduced[static_cast<int>(id)] = ReduceSide(Session.Diffs(id), side.Saved.Diffs, side.Saved.Text);
+    }
     PointToReducedPartners(DiffsA, DiffsB);
     PointToReducedPartners(DiffsB, DiffsA);
     {
         PaneRefill refill(MemoA, MemoB);
-        MemoA->Lines().TakeOver(std::move(reducedA));
-        MemoB->Lines().TakeOver(std::move(reducedB));
+        for (SideId id : kBothSides) PaneOf(id)->Lines().TakeOver(std::move(reduced[static_cast<int>(id)]));
     }
     MemoA->SetModified(false);
     MemoB->SetModified(false);
@@ -157,21 +160,22 @@ void TForm1::LeaveHideIdenticalView()
     }
     // The lists come back before the texts, so a caret line described while
     // the texts change is looked up in the numbering of the full texts.
-    DiffsA = std::move(SavedDiffsA);
-    DiffsB = std::move(SavedDiffsB);
-    SavedDiffsA = {};
-    SavedDiffsB = {};
+    for (SideId id : kBothSides) {
+        Side& side = Session.SideOf(id);
+        Session.Diffs(id) = std::move(side.Saved.Diffs);
+        side.Saved.Diffs = {};
+    }
     {
         PaneRefill refill(MemoA, MemoB);
-        MemoA->Lines().Assign(SavedTextA);
-        MemoB->Lines().Assign(SavedTextB);
+        for (SideId id : kBothSides) PaneOf(id)->Lines().Assign(Session.SideOf(id).Saved.Text);
     }
     // The texts come back as they were, also without a line break after the
     // last line when they had none.
-    MemoA->Lines().SetLastLineWithoutBreak(SavedBreaklessA);
-    MemoB->Lines().SetLastLineWithoutBreak(SavedBreaklessB);
-    MemoA->SetModified(SavedModifiedA);
-    MemoB->SetModified(SavedModifiedB);
+    for (SideId id : kBothSides) {
+        const Side& side = Session.SideOf(id);
+        PaneOf(id)->Lines().SetLastLineWithoutBreak(side.Saved.Breakless);
+        PaneOf(id)->SetModified(side.Saved.Modified);
+    }
     EndViewSwitch();
 }
 

@@ -15,7 +15,6 @@
 namespace tovali {
 namespace {
 
-using testing::RecordingWindow;
 using testing::TempDir;
 using Outcome = CheckReportResult::Outcome;
 
@@ -24,7 +23,7 @@ const std::string kNoData = "\x83\x66\x81\x5b\x83\x5e\x82\xaa\x82\xa0\x82\xe8\x8
 
 class CheckReport : public ::testing::Test {
 protected:
-    CheckReport() : engine(window) { report = dir.Write("report.txt", ""); }
+    CheckReport() { report = dir.Write("report.txt", ""); }
 
     std::string Run(const std::string& textA, const std::string& textB)
     {
@@ -36,7 +35,7 @@ protected:
 
     Outcome Check()
     {
-        result = engine.WriteCheckReport(pathA, pathB, report);
+        result = WriteCheckReport(pathA, pathB, report, codeType, options, progress);
         return result.outcome;
     }
 
@@ -48,8 +47,9 @@ protected:
     }
 
     TempDir dir;
-    RecordingWindow window;
-    DiffEngine engine;
+    int codeType = kCodeSjis;
+    CheckOptions options;
+    ProgressStep progress;
     std::string report;
     std::string pathA;
     std::string pathB;
@@ -69,7 +69,7 @@ TEST_F(CheckReport, ReadsAUtf8FileWithAMarkAsItsTwin)
     const std::string twin = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\r\nabc\r\n";  // 日本語の
     for (int code : {kCodeAuto, kCodeUtf8}) {
         SCOPED_TRACE(code);
-        engine.CodeType = code;
+        codeType = code;
         std::string r = Run("\xEF\xBB\xBF" + twin, twin);
         EXPECT_EQ(r, Head("", 0, 0));
         r = Run(twin, "\xEF\xBB\xBF" + twin);
@@ -93,8 +93,8 @@ TEST_F(CheckReport, QuotesEveryDifferenceWithItsPartner)
 
 TEST_F(CheckReport, QuotesTheLinesAsLoadedNotAsCompared)
 {
-    engine.Options.TrimLR = true;
-    engine.Options.Text = true;
+    options.TrimLR = true;
+    options.Text = true;
     const std::string r = Run("  Key \r\nabc\r\n", "key\r\nAbd\r\n");
     EXPECT_EQ(r, Head("", 1, 1) + "UDT:A1>abc\r\n    B1>Abd\r\n");
 }
@@ -142,13 +142,14 @@ TEST_F(CheckReport, OfAComparisonThatFailsHalfWayHasNoEntries)
 {
     pathA = dir.Write("a.txt", "x\r\ny\r\n");
     pathB = dir.Write("b.txt", "y\r\nz\r\n");
-    window.onStatus = [](const std::string& text) {
-        if (!text.empty()) throw std::bad_alloc();
+    int steps = 0;
+    progress = [&steps] {
+        if (++steps == 11) throw std::bad_alloc();
     };
     EXPECT_EQ(Check(), Outcome::InputFailed);
     EXPECT_FALSE(result.reason.empty());
     EXPECT_EQ(dir.Read("report.txt"), Head("", 0, 0));
-    EXPECT_TRUE(engine.DiffsA.empty());
+    EXPECT_EQ(steps, 11);
 }
 
 TEST_F(CheckReport, ThatCannotBeOpenedIsAFailure)

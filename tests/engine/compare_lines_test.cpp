@@ -6,7 +6,7 @@ namespace tovali {
 namespace {
 
 using testing::NoOptions;
-using testing::RecordingWindow;
+using testing::ProgressCount;
 using testing::Show;
 using testing::VectorLines;
 
@@ -72,14 +72,10 @@ TEST(CompareLines, GivesTheDifferencesOfEachCase)
     };
     for (const CompareCase& c : cases) {
         SCOPED_TRACE(c.name);
-        RecordingWindow window;
-        DiffEngine engine(window);
-        engine.Options = c.options;
-        EXPECT_EQ(engine.CompareLines(VectorLines(c.a), VectorLines(c.b), "TextA", "TextB", false), "");
-        EXPECT_EQ(Show(engine.DiffsA), c.diffsA);
-        EXPECT_EQ(Show(engine.DiffsB), c.diffsB);
-        EXPECT_EQ(window.panels[3], std::to_string(engine.DiffsA.size()) + "行");
-        EXPECT_EQ(window.panels[5], std::to_string(engine.DiffsB.size()) + "行");
+        const CompareResult r = CompareLines(VectorLines(c.a), VectorLines(c.b), c.options, "TextA", "TextB");
+        EXPECT_EQ(r.Msg, "");
+        EXPECT_EQ(Show(r.DiffsA), c.diffsA);
+        EXPECT_EQ(Show(r.DiffsB), c.diffsB);
     }
 }
 
@@ -90,122 +86,58 @@ struct StopCase {
     CheckOptions options;
     std::string msg;
     int progress;
-    std::size_t workLinesA;
 };
 
 TEST(CompareLines, StopsWithTheMessageOfATextThatKeepsNoLine)
 {
     const StopCase cases[] = {
-        {"TextA blank, TextB examined not at all", {"", " \t"}, {}, Defaults(), "データがありませんTextA", 1, 0},
-        {"TextA empty", {}, {"x"}, Defaults(), "データがありませんTextA", 1, 0},
-        {"TextB blank", {"x", "y"}, {"  "}, Defaults(), "データがありませんTextB", 3, 2},
+        {"TextA blank, TextB examined not at all", {"", " \t"}, {}, Defaults(), "データがありませんTextA", 1},
+        {"TextA empty", {}, {"x"}, Defaults(), "データがありませんTextA", 1},
+        {"TextB blank", {"x", "y"}, {"  "}, Defaults(), "データがありませんTextB", 3},
         {"blank line left out by TrimR alone",
          {"x"},
          {" "},
          With(false, true, false, false),
          "データがありませんTextB",
-         3,
-         1},
+         3},
         {"blank line left out by TrimLR alone",
          {"\x01"},
          {"x"},
          With(true, false, false, false),
          "データがありませんTextA",
-         1,
-         0},
-        {"full-width space kept", {"\x81\x40"}, {""}, Defaults(), "データがありませんTextB", 3, 1},
+         1},
+        {"full-width space kept", {"\x81\x40"}, {""}, Defaults(), "データがありませんTextB", 3},
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.name);
-        RecordingWindow window;
-        DiffEngine engine(window);
-        engine.Options = c.options;
-        engine.DiffsA = {{1, 1, kDiffAdded, 0}};
-        EXPECT_EQ(engine.CompareLines(VectorLines(c.a), VectorLines(c.b), "TextA", "TextB", true), c.msg);
-        EXPECT_TRUE(engine.DiffsA.empty());
-        EXPECT_TRUE(engine.DiffsB.empty());
-        EXPECT_EQ(window.progress, c.progress);
-        EXPECT_EQ(window.panels[3], "");
-        EXPECT_EQ(window.panels[5], "");
-        // The clearing repainted the old result away; nothing more is painted.
-        EXPECT_EQ(window.Count("repaint"), 1);
-        EXPECT_EQ(engine.WorkLinesA.size(), c.workLinesA);
-        EXPECT_TRUE(engine.WorkLinesB.empty());
-        engine.ClearResults();
-        EXPECT_TRUE(engine.WorkLinesA.empty());
+        ProgressCount progress;
+        const CompareResult r =
+            CompareLines(VectorLines(c.a), VectorLines(c.b), c.options, "TextA", "TextB", progress.Step());
+        EXPECT_EQ(r.Msg, c.msg);
+        EXPECT_TRUE(r.DiffsA.empty());
+        EXPECT_TRUE(r.DiffsB.empty());
+        EXPECT_EQ(progress.steps, c.progress);
     }
 }
 
-TEST(CompareLines, ClearsFirstAndEndsWithCountsAndRepaint)
+TEST(CompareLines, StepsElevenTimesWithProgressAndNeverWithout)
 {
-    RecordingWindow window;
-    DiffEngine engine(window);
-    EXPECT_EQ(engine.CompareLines(VectorLines({"a", "b"}), VectorLines({"a", "c", "d"}), "A", "B", true), "");
-    ASSERT_GE(window.log.size(), 5u);
-    EXPECT_EQ(window.log.front(), "clearModified");
-    const std::vector<std::string> tail(window.log.end() - 4, window.log.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"progress", "panel3=1行", "panel5=2行", "repaint"}));
-    EXPECT_EQ(window.progress, 11);
-    EXPECT_TRUE(engine.WorkLinesA.empty());
-    EXPECT_TRUE(engine.WorkLinesB.empty());
+    ProgressCount progress;
+    const CompareResult r =
+        CompareLines(VectorLines({"a", "b"}), VectorLines({"a", "c", "d"}), Defaults(), "A", "B", progress.Step());
+    EXPECT_EQ(r.Msg, "");
+    EXPECT_EQ(r.DiffsA.size(), 1u);
+    EXPECT_EQ(r.DiffsB.size(), 2u);
+    EXPECT_EQ(progress.steps, 11);
 
-    RecordingWindow quiet;
-    DiffEngine silent(quiet);
-    silent.CompareLines(VectorLines({"a"}), VectorLines({"b"}), "A", "B", false);
-    EXPECT_EQ(quiet.progress, 0);
+    const CompareResult silent = CompareLines(VectorLines({"a"}), VectorLines({"b"}), Defaults(), "A", "B");
+    EXPECT_EQ(silent.DiffsA.size(), 1u);
 }
 
 TEST(CompareLines, NamesTheTextInItsMessageAsGiven)
 {
-    RecordingWindow window;
-    DiffEngine engine(window);
-    EXPECT_EQ(engine.CompareLines(VectorLines({"x"}), VectorLines({""}), "/tmp/a.txt", "/tmp/ファイル.txt", false),
+    EXPECT_EQ(CompareLines(VectorLines({"x"}), VectorLines({""}), Defaults(), "/tmp/a.txt", "/tmp/ファイル.txt").Msg,
               "データがありません/tmp/ファイル.txt");
-}
-
-TEST(ClearResults, ResetsTheViewInOrderAndRepaintsOnlyAResult)
-{
-    RecordingWindow window;
-    DiffEngine engine(window);
-    engine.ClearResults();
-    EXPECT_EQ(window.log,
-              (std::vector<std::string>{"clearModified", "uncheckNoColouring", "forgetLine", "panel3=", "panel5="}));
-
-    window.log.clear();
-    engine.DiffsB = {{0, 0, kDiffAdded, 0}};
-    engine.SavedDiffsA = {{4, 0, kDiffAdded, 0}};
-    engine.PendingA = {1, 2};
-    engine.ClearResults();
-    EXPECT_EQ(window.log, (std::vector<std::string>{"clearModified", "uncheckNoColouring", "forgetLine",
-                                                    "panel3=", "panel5=", "repaint"}));
-    EXPECT_TRUE(engine.DiffsB.empty());
-    EXPECT_TRUE(engine.SavedDiffsA.empty());
-    EXPECT_TRUE(engine.PendingA.empty());
-}
-
-// Whether a result existed is decided after the view was left, which brings
-// the full lists back.
-TEST(ClearResults, LeavesTheHideIdenticalViewFirst)
-{
-    RecordingWindow window;
-    DiffEngine engine(window);
-    window.hideIdentical = true;
-    engine.SavedDiffsA = {{7, 3, kDiffChanged, 0}};
-    window.onLeave = [&] {
-        engine.DiffsA = engine.SavedDiffsA;
-        engine.SavedDiffsA.clear();
-    };
-    engine.ClearResults();
-    EXPECT_EQ(window.log, (std::vector<std::string>{"clearModified", "leaveHideIdentical", "uncheckNoColouring",
-                                                    "forgetLine", "panel3=", "panel5=", "repaint"}));
-    EXPECT_TRUE(engine.DiffsA.empty());
-
-    window.log.clear();
-    window.hideIdentical = true;
-    engine.DiffsA = {{0, 0, kDiffAdded, 0}};
-    window.onLeave = [&] { engine.DiffsA.clear(); };
-    engine.ClearResults();
-    EXPECT_EQ(window.Count("repaint"), 0);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace tovali {
 namespace {
 
 using testing::NoOptions;
-using testing::RecordingWindow;
+using testing::ProgressCount;
 using testing::Show;
 using testing::VectorLines;
 
@@ -147,17 +147,17 @@ bool AgreeOn(std::uint64_t seed, const std::vector<std::string>& a, const std::v
 {
     const CheckOptions options = OptionsNumber(optionBits);
     const literal::Outcome expected = literal::Compare(a, b, options, "TextA", "TextB");
-    RecordingWindow window;
-    DiffEngine engine(window);
-    engine.Options = options;
-    const std::string msg = engine.CompareLines(VectorLines(a), VectorLines(b), "TextA", "TextB", true);
+    ProgressCount progress;
+    const CompareResult engine =
+        CompareLines(VectorLines(a), VectorLines(b), options, "TextA", "TextB", progress.Step());
+    const std::string& msg = engine.Msg;
     if (msg == expected.msg && engine.DiffsA == expected.diffsA && engine.DiffsB == expected.diffsB &&
-        window.progress == expected.progressSteps)
+        progress.steps == expected.progressSteps)
         return true;
     ADD_FAILURE() << "seed " << seed << " options TrimLR/TrimR/Blank/Text bits " << optionBits
                   << "\nTextA:" << ShowText(a) << "\nTextB:" << ShowText(b) << "\nliteral: msg \"" << expected.msg
                   << "\" steps " << expected.progressSteps << "\n  A: " << Show(expected.diffsA)
-                  << "\n  B: " << Show(expected.diffsB) << "\nengine:  msg \"" << msg << "\" steps " << window.progress
+                  << "\n  B: " << Show(expected.diffsB) << "\nengine:  msg \"" << msg << "\" steps " << progress.steps
                   << "\n  A: " << Show(engine.DiffsA) << "\n  B: " << Show(engine.DiffsB);
     return false;
 }

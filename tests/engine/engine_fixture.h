@@ -1,8 +1,7 @@
-// Shared pieces of the engine tests: a window that records what the engine
-// asks of it, and line lists held as vectors.
+// Shared pieces of the engine tests: a counter of progress steps, and line
+// lists held as vectors.
 #pragma once
 
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,46 +23,13 @@ private:
     std::vector<std::string> lines_;
 };
 
-// Records every window operation as a word, in order; panel texts as
-// "panel3=..." and keeps the last text of each panel.
-class RecordingWindow : public WindowOperations {
-public:
-    void ClearModifiedFlags() override { log.push_back("clearModified"); }
-    bool IsHideIdenticalOn() const override { return hideIdentical; }
-    void LeaveHideIdentical() override
+// Counts the progress steps of a comparison; Step() is the callback.
+struct ProgressCount {
+    int steps = 0;
+    ProgressStep Step()
     {
-        log.push_back("leaveHideIdentical");
-        hideIdentical = false;
-        if (onLeave) onLeave();
+        return [this] { ++steps; };
     }
-    void UncheckNoColouring() override { log.push_back("uncheckNoColouring"); }
-    void ForgetDescribedLine() override { log.push_back("forgetLine"); }
-    void SetStatusText(int panel, const std::string& text) override
-    {
-        log.push_back("panel" + std::to_string(panel) + "=" + text);
-        panels[panel] = text;
-        if (onStatus) onStatus(text);
-    }
-    void StepProgress() override
-    {
-        ++progress;
-        log.push_back("progress");
-    }
-    void RepaintPanes() override { log.push_back("repaint"); }
-
-    int Count(const std::string& word) const
-    {
-        int n = 0;
-        for (const std::string& w : log) n += w == word;
-        return n;
-    }
-
-    std::vector<std::string> log;
-    std::string panels[8];
-    bool hideIdentical = false;
-    std::function<void()> onLeave;
-    std::function<void(const std::string&)> onStatus;  // may throw, as a failing step would
-    int progress = 0;
 };
 
 // A list as "line,partner,kind" entries separated by blanks.

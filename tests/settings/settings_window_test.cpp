@@ -132,7 +132,7 @@ TEST_F(SettingsWindowTest, ShowingFillsEveryControl)
     w.FMove = false;
     w.UpdateDlg = true;
     w.AddRow = 7;
-    w.CodeType = 3;
+    w.CodeType = static_cast<tovali::TextCode>(3);
     for (TEditor* p : {w.MemoA, w.MemoB}) {
         p->SetFontColor(0x112233);
         p->SetColor(0x445566);
@@ -300,8 +300,8 @@ TEST_F(SettingsWindowTest, TabWidthReachesAllThreePanes)
 TEST_F(SettingsWindowTest, CodeRadiosChangeOnlyTheCodeType)
 {
     TForm4& s = Show();
-    form->CodeA = 2;
-    form->CodeB = 3;
+    form->Session.A.Code = static_cast<tovali::TextCode>(2);
+    form->Session.B.Code = static_cast<tovali::TextCode>(3);
     struct Row {
         QRadioButton* radio;
         int codeType;
@@ -310,8 +310,8 @@ TEST_F(SettingsWindowTest, CodeRadiosChangeOnlyTheCodeType)
     for (const Row& r : rows) {
         r.radio->click();
         EXPECT_EQ(form->CodeType, r.codeType) << r.radio->objectName().toStdString();
-        EXPECT_EQ(form->CodeA, 2);
-        EXPECT_EQ(form->CodeB, 3);
+        EXPECT_EQ(form->Session.A.Code, 2);
+        EXPECT_EQ(form->Session.B.Code, 3);
     }
 }
 

@@ -100,8 +100,8 @@ TEST_F(CommandLineTest, LabelsThePanesWithTheBareNameAndThePathAsHint)
     EXPECT_EQ(w.LblAFile->toolTip(), folder.File(QStringLiteral("utf8.txt")));
     EXPECT_EQ(w.LblBFile->text().toStdString(), "b.txt");
     EXPECT_EQ(w.LblBFile->toolTip(), folder.File(QStringLiteral("b.txt")));
-    EXPECT_EQ(w.CodeA, 3) << "the pane keeps the code its load used";
-    EXPECT_EQ(w.CodeB, 1);
+    EXPECT_EQ(w.Session.A.Code, 3) << "the pane keeps the code its load used";
+    EXPECT_EQ(w.Session.B.Code, 1);
     EXPECT_EQ(First(w.MemoA), "\x93\xFA\x96\x7B\x8C\xEA");
 }
 

@@ -124,9 +124,9 @@ class FailingForm : public TForm1 {
 public:
     using TForm1::TForm1;
     int FailAtStep = 0;
-    void StepProgress() override
+    void ProgressStepped() override
     {
-        TForm1::StepProgress();
+        TForm1::ProgressStepped();
         if (++steps_ == FailAtStep) throw std::runtime_error("メモリが不足しています");
     }
 

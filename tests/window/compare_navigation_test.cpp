@@ -5,6 +5,9 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <cstdint>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "support/window_fixture.h"
@@ -76,6 +79,17 @@ TEST_F(NavigationTest, BringsTheFoundLineAndItsPartnerToTheSameHeight)
         {"near the start: S to 0", 100, {60, 0, 0, 0}, {3, 47, kDiffChanged}, {0, 3, 44, 47}},
         {"partner above: O clamped to 0", 100, {0, 0, 0, 0}, {50, 2, kDiffChanged}, {40, 50, 0, 2}},
         {"partner past a shorter O: O to its last line", 30, {0, 0, 0, 0}, {50, 45, kDiffChanged}, {40, 50, 29, 29}},
+        // A damaged result file gives partners anywhere in 32 bits.
+        {"the largest partner: O to its last line",
+         100,
+         {0, 0, 0, 0},
+         {50, std::numeric_limits<std::int32_t>::max(), kDiffChanged},
+         {40, 50, 99, 99}},
+        {"the smallest partner: O to its first line",
+         100,
+         {0, 0, 0, 0},
+         {50, std::numeric_limits<std::int32_t>::min(), kDiffChanged},
+         {40, 50, 0, 0}},
     };
     for (const Case& c : cases) {
         TForm1& w = StartShowing(20, 100, c.linesB);

@@ -73,7 +73,7 @@ TEST_F(PaneDropTest, APaneTakesTheFirstFileOnlyInTheCodeOfTheSettings)
         TEditor* pane = c.onA ? w.MemoA : w.MemoB;
         TEditor* other = c.onA ? w.MemoB : w.MemoA;
         other->Lines().Assign(Lines{"other", "text"});
-        w.CodeType = c.codeType;
+        w.CodeType = static_cast<tovali::TextCode>(c.codeType);
         dialogs.Clear();
         QStringList paths;
         for (const QString& f : c.files) paths << folder.File(f);
@@ -81,7 +81,7 @@ TEST_F(PaneDropTest, APaneTakesTheFirstFileOnlyInTheCodeOfTheSettings)
         EXPECT_TRUE(outcome.enterAccepted);
         EXPECT_TRUE(outcome.dropAccepted);
         EXPECT_EQ(LinesOf(pane), c.lines);
-        EXPECT_EQ((c.onA ? w.CodeA : w.CodeB), c.code);
+        EXPECT_EQ((c.onA ? w.Session.A.Code : w.Session.B.Code), c.code);
         EXPECT_EQ((c.onA ? w.LblAFile : w.LblBFile)->text().toStdString(), c.label);
         EXPECT_EQ(LinesOf(other), (Lines{"other", "text"}));
         // No comparison follows a drop.
@@ -135,7 +135,7 @@ TEST_F(PaneDropTest, AModifiedPaneAsksOnlyWhenUpdateDlgIsOn)
         {false, true, false, DialogButton::No, nullptr, true},
     };
     TForm1& w = StartShown();
-    w.CodeType = 1;
+    w.CodeType = static_cast<tovali::TextCode>(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.onA ? "A" : "B") + (c.updateDlg ? " asking" : " silent") +
                      (c.modified ? " modified" : "") + (c.answer == DialogButton::Yes ? " yes" : " no"));
@@ -143,7 +143,7 @@ TEST_F(PaneDropTest, AModifiedPaneAsksOnlyWhenUpdateDlgIsOn)
         pane->Lines().Assign(Lines{"edited"});
         pane->SetModified(c.modified);
         // Each case starts without the unsaved edits the earlier ones leave.
-        w.UnsavedA = w.UnsavedB = false;
+        w.Session.A.Unsaved = w.Session.B.Unsaved = false;
         w.UpdateDlg = c.updateDlg;
         dialogs.Clear();
         if (c.question) dialogs.Answer(c.answer);
@@ -164,7 +164,7 @@ TEST_F(PaneDropTest, AModifiedPaneAsksOnlyWhenUpdateDlgIsOn)
 TEST_F(PaneDropTest, AnEditAClearingHidIsStillAskedAbout)
 {
     TForm1& w = StartShown();
-    w.CodeType = 1;
+    w.CodeType = static_cast<tovali::TextCode>(1);
     w.UpdateDlg = true;
     for (const DialogButton answer : {DialogButton::No, DialogButton::Yes}) {
         SCOPED_TRACE(answer == DialogButton::Yes ? "yes" : "no");
@@ -233,7 +233,7 @@ TEST_F(PaneDropTest, OtherDragsAreLeftToTheirWidgets)
 TEST_F(PaneDropTest, AFileThatCannotBeReadShowsTheError)
 {
     TForm1& w = StartShown();
-    w.CodeType = 1;
+    w.CodeType = static_cast<tovali::TextCode>(1);
     w.MemoA->Lines().Assign(Lines{"a"});
     const QString socketPath = folder.File(QStringLiteral("socket"));
     tovali::test::LeaveSocketFile(QFile::encodeName(socketPath).toStdString());

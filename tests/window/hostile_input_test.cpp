@@ -192,12 +192,12 @@ TEST_F(HostileWindow, ReadsAResultFileOfRandomBytes)
     for (unsigned seed = 10; seed < 14; ++seed) {
         folder.WriteFile(QStringLiteral("check/pair.ret"), RandomBytes(kRandomBytes / 16, seed));
         std::string msg;
-        w.Engine.ReadResultFile("pair.ret", msg);
+        msg = w.Session.ReadResultFile("pair.ret");
         EXPECT_EQ(msg, "結果ファイルが破損しています。") << seed;
     }
     folder.WriteFile(QStringLiteral("check/pair.ret"), "[TextA]\r\n1,0,1\r\n[TextB]\r\n");
     std::string msg;
-    w.Engine.ReadResultFile("pair.ret", msg);
+    msg = w.Session.ReadResultFile("pair.ret");
     EXPECT_EQ(msg, "");
     EXPECT_EQ(w.DiffsA.size(), 1u);
 }

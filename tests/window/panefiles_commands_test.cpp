@@ -61,7 +61,7 @@ TEST_F(PaneCommandsTest, AsksBeforeAModifiedTextIsReplacedOrCleared)
         pane->Lines().Assign(Lines{"text"});
         pane->SetModified(c.modified);
         // Each case stands on its own flag, not on edits earlier cases left.
-        w.UnsavedA = w.UnsavedB = false;
+        w.Session.A.Unsaved = w.Session.B.Unsaved = false;
         dialogs.Clear();
         if (c.question) dialogs.Answer(c.answer);
         const std::size_t runs = files.Runs().size();
@@ -97,7 +97,7 @@ TEST_F(PaneCommandsTest, NewKeepsTheHintTagAndCode)
     const QString path = folder.File(QStringLiteral("e.txt"));
     files.Accept(path, 0);
     w.BtnBLoad->click();
-    ASSERT_EQ(w.CodeB, 2);
+    ASSERT_EQ(w.Session.B.Code, 2);
     w.MemoA->Lines().Assign(Lines{"a"});
     w.BtnChk->click();
     ASSERT_FALSE(w.DiffsA.empty());
@@ -108,7 +108,7 @@ TEST_F(PaneCommandsTest, NewKeepsTheHintTagAndCode)
     EXPECT_EQ(w.LblBFile->text(), QString());
     EXPECT_EQ(w.LblBFile->toolTip(), path);
     EXPECT_EQ(TForm1::TagOf(w.LblBFile), 2);
-    EXPECT_EQ(w.CodeB, 2);
+    EXPECT_EQ(w.Session.B.Code, 2);
     EXPECT_TRUE(w.DiffsA.empty());
     EXPECT_FALSE(w.MemoA->Modified());
 
@@ -129,8 +129,8 @@ TEST_F(PaneCommandsTest, NewKeepsTheHintTagAndCode)
 TEST_F(PaneCommandsTest, TheCodeBoxStartsAtThePanesCode)
 {
     TForm1& w = Start();
-    w.CodeA = 3;
-    w.CodeB = 2;
+    w.Session.A.Code = static_cast<tovali::TextCode>(3);
+    w.Session.B.Code = static_cast<tovali::TextCode>(2);
     files.Cancel(1).Cancel().Cancel();
     w.BtnALoad->click();
     w.BtnBLoad->click();
@@ -139,7 +139,7 @@ TEST_F(PaneCommandsTest, TheCodeBoxStartsAtThePanesCode)
     EXPECT_EQ(files.Runs()[0].codeAtStart, 3);
     EXPECT_EQ(files.Runs()[1].codeAtStart, 2);
     EXPECT_EQ(files.Runs()[2].codeAtStart, 3);
-    EXPECT_EQ(w.CodeA, 3);
+    EXPECT_EQ(w.Session.A.Code, 3);
     EXPECT_TRUE(files.Runs()[0].request.fileName.isEmpty());
 }
 
@@ -294,8 +294,8 @@ TEST_F(PaneCommandsTest, TheReducedPanesEditsAreNotTheFullTexts)
     w.MemoB->Lines().Assign(Lines{"reduced"});
     w.PopAShowErr->setChecked(true);
     w.PopBShowErr->setChecked(true);
-    w.SavedModifiedA = false;
-    w.SavedModifiedB = true;
+    w.Session.A.Saved.Modified = false;
+    w.Session.B.Saved.Modified = true;
     ASSERT_TRUE(w.MemoA->Modified());
     EXPECT_FALSE(w.HasUnsavedEdits(w.MemoA));
     EXPECT_TRUE(w.HasUnsavedEdits(w.MemoB));
@@ -304,8 +304,8 @@ TEST_F(PaneCommandsTest, TheReducedPanesEditsAreNotTheFullTexts)
     w.ClearModifiedFlags();
     w.PopAShowErr->setChecked(false);
     w.PopBShowErr->setChecked(false);
-    w.MemoA->SetModified(w.SavedModifiedA);
-    w.MemoB->SetModified(w.SavedModifiedB);
+    w.MemoA->SetModified(w.Session.A.Saved.Modified);
+    w.MemoB->SetModified(w.Session.B.Saved.Modified);
     EXPECT_FALSE(w.HasUnsavedEdits(w.MemoA));
     EXPECT_TRUE(w.HasUnsavedEdits(w.MemoB));
 }

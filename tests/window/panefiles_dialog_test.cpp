@@ -120,7 +120,7 @@ TEST_F(PaneDialogTest, OpenRunsWithTheCodePanelBelowAndGivesItBack)
     w.BtnALoad->click();
     EXPECT_TRUE(again.panelInside);
     EXPECT_EQ(again.codeAtStart, 2);
-    EXPECT_EQ(w.CodeA, 2);
+    EXPECT_EQ(w.Session.A.Code, 2);
     EXPECT_EQ(w.PnlCode->parentWidget(), &w);
     EXPECT_FALSE(w.PnlCode->isVisible());
 }

@@ -47,12 +47,12 @@ protected:
         QToolButton* save;
         TEditor* memo;
         QLabel* label;
-        int* code;
+        tovali::TextCode* code;
     };
     Side SideOf(TForm1& w, char side)
     {
-        if (side == 'B') return {w.BtnBLoad, w.BtnBSave, w.MemoB, w.LblBFile, &w.CodeB};
-        return {w.BtnALoad, w.BtnASave, w.MemoA, w.LblAFile, &w.CodeA};
+        if (side == 'B') return {w.BtnBLoad, w.BtnBSave, w.MemoB, w.LblBFile, &w.Session.B.Code};
+        return {w.BtnALoad, w.BtnASave, w.MemoA, w.LblAFile, &w.Session.A.Code};
     }
 
     void Open(const Side& s, const QString& path, int code)
@@ -177,7 +177,7 @@ TEST_F(PaneFilesTest, SavesBackInTheCodeChosenOrKept)
         EXPECT_EQ(s.label->text().toStdString(), std::string(c.prefix) + "out.txt");
         EXPECT_EQ(s.label->toolTip(), folder.File(QStringLiteral("out.txt")));
         EXPECT_EQ(TForm1::TagOf(s.label), c.code);
-        EXPECT_EQ(w.CodeA, c.code);
+        EXPECT_EQ(w.Session.A.Code, c.code);
         EXPECT_FALSE(s.memo->Modified());
         EXPECT_TRUE(dialogs.Texts().empty());
         // The next dialogs of the pane start at the saved file and its code.
@@ -194,14 +194,14 @@ TEST_F(PaneFilesTest, SavesBackInTheCodeChosenOrKept)
 TEST_F(PaneFilesTest, SavesAnUnsettledTextInShiftJis)
 {
     TForm1& w = Start();
-    w.CodeB = 0;
+    w.Session.B.Code = static_cast<tovali::TextCode>(0);
     w.MemoB->Lines().Assign(Lines{kSjisAi, "b"});
     Save(SideOf(w, 'B'), folder.File(QStringLiteral("b.txt")), -1);
     EXPECT_EQ(files.Runs().back().codeAtStart, 0);
     EXPECT_EQ(folder.ReadFile(QStringLiteral("b.txt")), kSjisAi + "\r\nb\r\n");
     EXPECT_EQ(w.LblBFile->text(), QStringLiteral("b.txt"));
     EXPECT_EQ(TForm1::TagOf(w.LblBFile), 1);
-    EXPECT_EQ(w.CodeB, 0);
+    EXPECT_EQ(w.Session.B.Code, 0);
 }
 
 TEST_F(PaneFilesTest, SavingKeepsTheResultCaretAndLines)
@@ -243,7 +243,7 @@ TEST_F(PaneFilesTest, CancellingADialogChangesNothing)
     EXPECT_EQ(PaneLines(s.memo), (Lines{kSjisAi, "more"}));
     EXPECT_TRUE(s.memo->Modified());
     EXPECT_EQ(s.label->text(), QStringLiteral("[EUC] in.txt"));
-    EXPECT_EQ(w.CodeA, 2);
+    EXPECT_EQ(w.Session.A.Code, 2);
     EXPECT_EQ(FolderEntries(), QStringList{"in.txt"});
 }
 
@@ -279,7 +279,7 @@ TEST_F(PaneFilesTest, AFailedConversionOnLoadingLeavesThePaneEmpty)
     EXPECT_EQ(s.label->text(), QStringLiteral("good.txt"));
     EXPECT_EQ(s.label->toolTip(), folder.File(QStringLiteral("good.txt")));
     EXPECT_EQ(TForm1::TagOf(s.label), 2);
-    EXPECT_EQ(w.CodeB, 2);
+    EXPECT_EQ(w.Session.B.Code, 2);
     // It held lines and shows a file: emptying it was an edit.
     EXPECT_TRUE(s.memo->Modified());
 }
@@ -294,13 +294,13 @@ TEST_F(PaneFilesTest, AFileThatCannotBeReadLeavesThePaneAsItWas)
             w.MemoA->Lines().Assign(Lines{"a", "x"});
             w.MemoB->Lines().Assign(Lines{"a", "y"});
             w.BtnChk->click();
-            w.CodeA = 2;
+            w.Session.A.Code = static_cast<tovali::TextCode>(2);
             files.Accept(path, code);
             EXPECT_THROW(w.BtnALoadClick(nullptr), tovali::FileError);
             EXPECT_TRUE(w.DiffsA.empty());
             EXPECT_EQ(PaneLines(w.MemoA), (Lines{"a", "x"}));
             EXPECT_EQ(w.LblAFile->text(), QString());
-            EXPECT_EQ(w.CodeA, 2);
+            EXPECT_EQ(w.Session.A.Code, 2);
         }
     }
 }
@@ -346,7 +346,7 @@ TEST_F(PaneFilesTest, AFailedConversionOnSavingKeepsTheOldFile)
     EXPECT_EQ(s.label->text(), QStringLiteral("a.txt"));
     EXPECT_EQ(s.label->toolTip(), folder.File(QStringLiteral("a.txt")));
     EXPECT_EQ(TForm1::TagOf(s.label), 2);
-    EXPECT_EQ(w.CodeA, 2);
+    EXPECT_EQ(w.Session.A.Code, 2);
     EXPECT_EQ(FolderEntries(), (QStringList{"a.txt", "out.txt"}));
 }
 
@@ -407,7 +407,7 @@ TEST_F(PaneFilesTest, AFileThatCannotBeCreatedIsAFileError)
     files.Accept(folder.File(QStringLiteral("no-such-folder/out.txt")), 3);
     EXPECT_THROW(w.BtnASaveClick(nullptr), tovali::FileError);
     // The code was settled before the file was tried.
-    EXPECT_EQ(w.CodeA, 3);
+    EXPECT_EQ(w.Session.A.Code, 3);
     EXPECT_EQ(TForm1::TagOf(w.LblAFile), 3);
     EXPECT_TRUE(w.MemoA->Modified());
     EXPECT_EQ(w.LblAFile->text(), QString());

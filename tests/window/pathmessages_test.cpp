@@ -148,18 +148,47 @@ TEST_F(PathMessageTest, BeginAndByteMessagesBuildThePath)
     }
 }
 
-TEST_F(PathMessageTest, AnEndLoadsTheFileWithItsDetectedCodeWithoutAsking)
+// Typed text is not dropped unasked: with UpdateDlg on, a path message asks
+// the drop's question about edits never saved; "no" keeps the pane as it is.
+TEST_F(PathMessageTest, AnEndAsksAboutUnsavedEditsAsADropDoes)
+{
+    const std::string question = "TextA変更されています。ファイルを開きますか？";
+    struct Case {
+        const char* name;
+        bool updateDlg;
+        bool modified;
+        int answers;  // 0: not asked, else 1 (yes) or 2 (no)
+        Lines after;
+    } const cases[] = {
+        {"asked, yes: loaded", true, true, 1, Lines{"same", "lines"}},
+        {"asked, no: kept", true, true, 2, Lines{"edited"}},
+        {"not modified: not asked", true, false, 0, Lines{"same", "lines"}},
+        {"UpdateDlg off: not asked", false, true, 0, Lines{"same", "lines"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm1& w = Start();
+        dialogs.Clear();
+        w.UpdateDlg = c.updateDlg;
+        w.MemoA->Lines().Assign(Lines{"edited"});
+        w.MemoA->SetModified(c.modified);
+        if (c.answers) dialogs.Answer(c.answers == 1 ? tovali::DialogButton::Yes : tovali::DialogButton::No);
+        std::string buffer = Data("x.txt");
+        w.ReceivePathMessage(Path(1, 0), buffer);
+        EXPECT_EQ(dialogs.Texts(), c.answers ? std::vector<std::string>{question} : std::vector<std::string>{});
+        EXPECT_EQ(LinesOf(w.MemoA), c.after);
+    }
+}
+
+TEST_F(PathMessageTest, AnEndLoadsTheFileWithItsDetectedCode)
 {
     TForm1& w = Start();
-    w.CodeType = 1;  // not used: a received path is always detected
-    w.UpdateDlg = true;
-    w.MemoA->Lines().Assign(Lines{"edited"});
-    w.MemoA->SetModified(true);
+    w.CodeType = static_cast<tovali::TextCode>(1);  // not used: a received path is always detected
     std::string buffer = Data("euc.txt");
     w.ReceivePathMessage(Path(1, 0), buffer);
-    EXPECT_TRUE(dialogs.Texts().empty()) << "a path message never asks";
+    EXPECT_TRUE(dialogs.Texts().empty());
     EXPECT_EQ(LinesOf(w.MemoA), Lines{"\x93\xFA\x96\x7B\x8C\xEA"});
-    EXPECT_EQ(w.CodeA, 2);
+    EXPECT_EQ(w.Session.A.Code, 2);
     EXPECT_EQ(w.LblAFile->text().toStdString(), "[EUC] euc.txt");
     EXPECT_EQ(buffer, Data("euc.txt")) << "an end keeps the buffer";
 
@@ -167,7 +196,7 @@ TEST_F(PathMessageTest, AnEndLoadsTheFileWithItsDetectedCodeWithoutAsking)
     // TextB, and compares with TextA's lines.
     w.ReceivePathMessage(Path(2, 0), buffer);
     EXPECT_EQ(LinesOf(w.MemoB), LinesOf(w.MemoA));
-    EXPECT_EQ(w.CodeB, 2);
+    EXPECT_EQ(w.Session.B.Code, 2);
     EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"違いはありませんでした"});
 }
 

@@ -69,12 +69,12 @@ TEST_F(ViewsTest, EnteringReducesBothPanesAndRenumbers)
     // moved entry: its reduced line; an added entry keeps its value.
     EXPECT_EQ(w.DiffsA, (DiffList{{0, 0, kDiffChanged, 1}, {1, 2, kDiffAdded, 3}, {2, 2, kDiffMoved, 5}}));
     EXPECT_EQ(w.DiffsB, (DiffList{{0, 0, kDiffChanged, 1}, {1, 3, kDiffAdded, 4}, {2, 2, kDiffMoved, 6}}));
-    EXPECT_EQ(w.SavedDiffsA, FullA());
-    EXPECT_EQ(w.SavedDiffsB, FullB());
+    EXPECT_EQ(w.Session.A.Saved.Diffs, FullA());
+    EXPECT_EQ(w.Session.B.Saved.Diffs, FullB());
     EXPECT_FALSE(w.MemoA->Modified());
     EXPECT_FALSE(w.MemoB->Modified());
-    EXPECT_TRUE(w.SavedModifiedA);
-    EXPECT_FALSE(w.SavedModifiedB);
+    EXPECT_TRUE(w.Session.A.Saved.Modified);
+    EXPECT_FALSE(w.Session.B.Saved.Modified);
     EXPECT_EQ(w.MemoA->Row(), 0);
     EXPECT_EQ(w.MemoA->TopRow(), 0);
     EXPECT_EQ(w.MemoB->TopRow(), 0);
@@ -240,7 +240,7 @@ TEST_F(ViewsTest, LeavingAfterAnEditAsksAndCancelKeepsEverything)
             EXPECT_EQ(LinesOf(w.MemoB), Numbered(8, "b"));
             EXPECT_EQ(w.DiffsA, FullA());
             EXPECT_EQ(w.DiffsB, FullB());
-            EXPECT_TRUE(w.SavedDiffsA.empty());
+            EXPECT_TRUE(w.Session.A.Saved.Diffs.empty());
             EXPECT_FALSE(w.MemoA->Modified());  // the flags from before the view
             EXPECT_TRUE(w.MemoB->Modified());
             EXPECT_EQ(edited->Row(), 0);
@@ -281,7 +281,7 @@ TEST_F(ViewsTest, AClearingLeavesTheViewWithoutAsking)
     EXPECT_EQ(w.DiffsA, (DiffList{{1, 1, kDiffChanged}}));
     EXPECT_TRUE(w.MemoA->Modified());
     EXPECT_FALSE(w.MemoB->Modified());
-    EXPECT_TRUE(w.SavedDiffsA.empty());
+    EXPECT_TRUE(w.Session.A.Saved.Diffs.empty());
 }
 
 TEST_F(ViewsTest, OpeningAFileInTheViewLeavesItFirst)
@@ -313,7 +313,7 @@ TEST_F(ViewsTest, TheCloseQuestionAsksAboutTheFullTexts)
     EXPECT_EQ(dialogs.Shown()[0].text.toStdString(), "TextAが変更されています。終了してよろしいですが？");
 
     w.MemoA->SetModified(false);
-    w.SavedModifiedA = false;
+    w.Session.A.Saved.Modified = false;
     w.MemoB->SetSelText("typed");
     dialogs.Clear();
     EXPECT_TRUE(w.FormCloseQuery());

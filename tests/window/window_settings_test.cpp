@@ -96,8 +96,8 @@ TEST_F(WindowSettingsTest, FirstRunWithoutAFile)
     EXPECT_EQ(w.MovColor, 14548957);
     EXPECT_EQ(w.UpdColor, 14540287);
     EXPECT_EQ(w.CodeType, 1);
-    EXPECT_EQ(w.CodeA, 1);
-    EXPECT_EQ(w.CodeB, 1);
+    EXPECT_EQ(w.Session.A.Code, 1);
+    EXPECT_EQ(w.Session.B.Code, 1);
     EXPECT_TRUE(w.TabShow && w.DSpcShow && w.TrimR && w.Blank && w.FMove);
     EXPECT_FALSE(w.TrimLR || w.Text || w.UpdateDlg);
     EXPECT_EQ(w.AddRow, 5);
@@ -140,8 +140,8 @@ TEST_P(SettingsReadTest, ReadsAndNormalisesTheKey)
 void ExpectCodes(const TForm1& w, int code)
 {
     EXPECT_EQ(w.CodeType, code);
-    EXPECT_EQ(w.CodeA, code);
-    EXPECT_EQ(w.CodeB, code);
+    EXPECT_EQ(w.Session.A.Code, code);
+    EXPECT_EQ(w.Session.B.Code, code);
 }
 
 int Tab(const TForm1& w) { return w.MemoA->Caret().TabSpaceCount(); }
@@ -309,7 +309,7 @@ TEST_F(WindowSettingsTest, ValuesChangedWhileRunningComeBackNextTime)
     w.UpdColor = 3;
     w.TabShow = false;
     w.DSpcShow = false;
-    w.CodeType = 3;
+    w.CodeType = static_cast<tovali::TextCode>(3);
     w.UpdateDlg = true;
     w.AddRow = 9;
     w.MemoA->SetFontName(QStringLiteral("Noto Sans Mono CJK JP"));

@@ -343,14 +343,17 @@ TEST_F(WindowStartTest, CommandButtonsShowTheOtherWindowsWithoutMakingThemModal)
     EXPECT_TRUE(w.isEnabled());
 }
 
-TEST_F(WindowStartTest, EngineOperationsReachTheWindow)
+TEST_F(WindowStartTest, SessionNoticesReachTheWindow)
 {
     TForm1& w = Start();
     w.Progress->setValue(0);
     for (int i = 0; i < 11; ++i) w.StepProgress();
     EXPECT_EQ(w.Progress->value(), 110);
-    w.SetStatusText(tovali::kPanelCountA, "12行");
+    w.DiffsA.assign(12, {0, 0, tovali::kDiffAdded, 0});
+    w.ShowCounts(true);
     EXPECT_EQ(Str(w.Status->PanelText(3)), "12行");
+    EXPECT_EQ(Str(w.Status->PanelText(5)), "0行");
+    w.DiffsA.clear();
     w.MemoA->SetModified(true);
     w.MemoB->SetModified(true);
     w.PopANoErrShow->setChecked(true);

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "engine_fixture.h"
+#include "engine/engine_fixture.h"
+#include "session_fixture.h"
 
 namespace tovali {
 namespace {
 
-using testing::RecordingWindow;
+using testing::RecordingView;
 using testing::TempDir;
 
 const DiffEntry kChangedA = {4, 6, kDiffChanged, 0};
@@ -13,11 +14,11 @@ const DiffEntry kChangedB = {6, 4, kDiffChanged, 0};
 
 class ResultFile : public ::testing::Test {
 protected:
-    ResultFile() : engine(window) { engine.CheckDir = dir.Dir(); }
+    ResultFile() { engine.CheckDir = dir.Dir(); }
 
     TempDir dir;
-    RecordingWindow window;
-    DiffEngine engine;
+    Session engine;
+    RecordingView window{engine};
 };
 
 TEST_F(ResultFile, IsWrittenInItsFormAndReadBack)
@@ -27,27 +28,27 @@ TEST_F(ResultFile, IsWrittenInItsFormAndReadBack)
     const DiffList a = engine.DiffsA;
     const DiffList b = engine.DiffsB;
     std::string msg = "old";
-    engine.WriteResultFile("pair.ret", msg);
+    msg = engine.WriteResultFile("pair.ret");
     EXPECT_EQ(msg, "");
     EXPECT_EQ(dir.Read("pair.ret"), "[TextA]\r\n4,6,2\r\n9,7,1\r\n[TextB]\r\n6,4,2\r\n2,0,3\r\n3,-1,1\r\n");
-    engine.ReadResultFile("pair.ret", msg);
+    msg = engine.ReadResultFile("pair.ret");
     EXPECT_EQ(msg, "");
     EXPECT_EQ(engine.DiffsA, a);
     EXPECT_EQ(engine.DiffsB, b);
-    EXPECT_EQ(window.panels[3], "2行");
-    EXPECT_EQ(window.panels[5], "3行");
+    EXPECT_EQ(window.countA, "2行");
+    EXPECT_EQ(window.countB, "3行");
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"pair.ret"});
 }
 
 TEST_F(ResultFile, OfAnEmptyResultHoldsTheTwoHeaders)
 {
     std::string msg;
-    engine.WriteResultFile("same.ret", msg);
+    msg = engine.WriteResultFile("same.ret");
     EXPECT_EQ(dir.Read("same.ret"), "[TextA]\r\n[TextB]\r\n");
-    engine.ReadResultFile("same.ret", msg);
+    msg = engine.ReadResultFile("same.ret");
     EXPECT_EQ(msg, "");
-    EXPECT_EQ(window.panels[3], "0行");
-    EXPECT_EQ(window.panels[5], "0行");
+    EXPECT_EQ(window.countA, "0行");
+    EXPECT_EQ(window.countB, "0行");
 }
 
 TEST_F(ResultFile, ReplacesALongerFileEntirely)
@@ -59,7 +60,7 @@ TEST_F(ResultFile, ReplacesALongerFileEntirely)
     engine.DiffsA = {kChangedA};
     engine.DiffsB = {kChangedB};
     std::string msg;
-    engine.WriteResultFile("pair.ret", msg);
+    msg = engine.WriteResultFile("pair.ret");
     EXPECT_EQ(msg, "");
     EXPECT_EQ(dir.Read("pair.ret"), "[TextA]\r\n4,6,2\r\n[TextB]\r\n6,4,2\r\n");
     EXPECT_EQ(std::filesystem::status(dir.Path("pair.ret")).permissions(), mode);
@@ -70,7 +71,7 @@ TEST_F(ResultFile, ThatCannotBeWrittenIsReportedAndLeavesTheOldFile)
     engine.DiffsA = {kChangedA};
     std::string msg;
     engine.CheckDir = dir.Path("no such folder") + "/";
-    engine.WriteResultFile("pair.ret", msg);
+    msg = engine.WriteResultFile("pair.ret");
     EXPECT_EQ(msg, "結果ファイルの書込みに失敗しました。");
     EXPECT_EQ(engine.DiffsA, DiffList{kChangedA});
 
@@ -82,7 +83,7 @@ TEST_F(ResultFile, ThatCannotBeWrittenIsReportedAndLeavesTheOldFile)
     engine.DiffsA.assign(1000, kChangedA);
     {
         const testing::FileSizeLimit limit(100);
-        engine.WriteResultFile("pair.ret", msg);
+        msg = engine.WriteResultFile("pair.ret");
     }
     EXPECT_EQ(msg, "結果ファイルの書込みに失敗しました。");
     EXPECT_EQ(dir.Read("pair.ret"), old);
@@ -90,7 +91,7 @@ TEST_F(ResultFile, ThatCannotBeWrittenIsReportedAndLeavesTheOldFile)
 
     std::filesystem::create_directory(dir.Path("folder.ret"));
     dir.Write("folder.ret/inside", "x");
-    engine.WriteResultFile("folder.ret", msg);
+    msg = engine.WriteResultFile("folder.ret");
     EXPECT_EQ(msg, "結果ファイルの書込みに失敗しました。");
 }
 
@@ -155,12 +156,12 @@ TEST_F(ResultFile, ReadsWhatTheFileHoldsAndStopsAtDamage)
         dir.Write("r.ret", c.file);
         engine.DiffsA = {kChangedA};
         std::string msg;
-        engine.ReadResultFile("r.ret", msg);
+        msg = engine.ReadResultFile("r.ret");
         EXPECT_EQ(msg, c.msg);
         EXPECT_EQ(engine.DiffsA, c.a);
         EXPECT_EQ(engine.DiffsB, c.b);
-        EXPECT_EQ(window.panels[3], std::to_string(c.a.size()) + "行");
-        EXPECT_EQ(window.panels[5], std::to_string(c.b.size()) + "行");
+        EXPECT_EQ(window.countA, std::to_string(c.a.size()) + "行");
+        EXPECT_EQ(window.countB, std::to_string(c.b.size()) + "行");
     }
 }
 
@@ -171,12 +172,12 @@ TEST_F(ResultFile, ThatIsMissingClearsTheResultAndShowsNoCounts)
         std::filesystem::create_directories(dir.Path("folder.ret"));
         engine.DiffsA = {kChangedA};
         std::string msg;
-        engine.ReadResultFile(name, msg);
+        msg = engine.ReadResultFile(name);
         EXPECT_EQ(msg, "結果ファイルが存在しません");
         EXPECT_TRUE(engine.DiffsA.empty());
-        EXPECT_EQ(window.panels[3], "");
-        EXPECT_EQ(window.panels[5], "");
-        EXPECT_EQ(window.log.front(), "clearModified");
+        EXPECT_EQ(window.countA, "");
+        EXPECT_EQ(window.countB, "");
+        EXPECT_EQ(window.log.front(), "clearing");
     }
 }
 
@@ -187,17 +188,17 @@ TEST_F(CompareFiles, ComparesTwoFilesThroughTheEngine)
     const std::string a = dir.Write("a.txt", "x\r\nsame\r\ny\r\n");
     const std::string b = dir.Write("b.txt", "same\nz\n");
     std::string msg = "old";
-    engine.CompareFiles(a, b, msg);
+    msg = engine.CompareFiles(a, b);
     EXPECT_EQ(msg, "");
     EXPECT_EQ(engine.DiffsA, (DiffList{{0, 0, kDiffAdded, 0}, {2, 1, kDiffChanged, 0}}));
     EXPECT_EQ(engine.DiffsB, (DiffList{{1, 2, kDiffChanged, 0}}));
     EXPECT_EQ(window.progress, 0);
 
     const std::string c = dir.Write("c.txt", "x\r\nsame\r\ny\r\n");
-    engine.CompareFiles(a, c, msg);
+    msg = engine.CompareFiles(a, c);
     EXPECT_EQ(msg, "");
     EXPECT_TRUE(engine.DiffsA.empty() && engine.DiffsB.empty());
-    EXPECT_EQ(window.panels[3], "0行");
+    EXPECT_EQ(window.countA, "0行");
 }
 
 TEST_F(CompareFiles, ReadsBothFilesInTheCodeType)
@@ -205,8 +206,8 @@ TEST_F(CompareFiles, ReadsBothFilesInTheCodeType)
     const std::string utf8 = dir.Write("utf8.txt", "\xe3\x81\x82\xe3\x81\x84\n");
     const std::string sjis = dir.Write("sjis.txt", "\x82\xa0\x82\xa2\r\n");
     std::string msg;
-    engine.CodeType = 0;
-    engine.CompareFiles(utf8, sjis, msg);
+    engine.CodeType = kCodeAuto;
+    msg = engine.CompareFiles(utf8, sjis);
     EXPECT_EQ(msg, "");
     EXPECT_TRUE(engine.DiffsA.empty() && engine.DiffsB.empty());
 }
@@ -217,9 +218,9 @@ TEST_F(CompareFiles, NamesAMissingFileAndKeepsThePreviousResult)
     const std::string missing = dir.Path("missing.txt");
     engine.DiffsA = {kChangedA};
     std::string msg;
-    engine.CompareFiles(missing, present, msg);
+    msg = engine.CompareFiles(missing, present);
     EXPECT_EQ(msg, "ファイルが存在しません。" + missing);
-    engine.CompareFiles(present, dir.Dir(), msg);
+    msg = engine.CompareFiles(present, dir.Dir());
     EXPECT_EQ(msg, "ファイルが存在しません。" + dir.Dir());
     EXPECT_EQ(engine.DiffsA, DiffList{kChangedA});
     EXPECT_TRUE(window.log.empty());
@@ -230,7 +231,7 @@ TEST_F(CompareFiles, PassesOnTheEnginesMessage)
     const std::string blank = dir.Write("blank.txt", "\r\n  \r\n");
     const std::string text = dir.Write("text.txt", "t\r\n");
     std::string msg;
-    engine.CompareFiles(text, blank, msg);
+    msg = engine.CompareFiles(text, blank);
     EXPECT_EQ(msg, "データがありません" + blank);
     EXPECT_TRUE(engine.DiffsA.empty());
 }
