@@ -14,7 +14,9 @@
 namespace tovali::compare {
 
 // Appends a work line for every line kept under the options, its text
-// interned. Lines that the options leave out get none. Upper-cased texts are
+// interned. Lines that the options leave out get none; the side's LineNo
+// lists them until StartPairing numbers the kept lines, so that the line
+// numbers take no memory while the text table does. Upper-cased texts are
 // kept in the arena. The table and the arena are needed only until both
 // sides are interned.
 void NormaliseSide(const LineSource& lines, const CheckOptions& options, TextTable& texts, TextArena& arena,
@@ -25,9 +27,9 @@ void NormaliseSide(const LineSource& lines, const CheckOptions& options, TextTab
 void CountTextsA(const WorkLines& a, std::int32_t textCount, TextCounts& counts);
 void CountTextsB(const WorkLines& b, std::int32_t textCount, TextCounts& counts);
 
-// Every kept line of the side unpaired and matched until a step says
-// otherwise. Made after interning, so that the interner's memory is given
-// back before the pairing columns take theirs.
+// Numbers the kept lines and leaves every one unpaired and matched until a
+// step says otherwise. Made after interning, so that the interner's memory
+// is given back before the pairing columns take theirs.
 void StartPairing(WorkLines& side);
 
 // Texts found on one side only are unmatched; a text found once on each side

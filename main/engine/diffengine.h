@@ -30,13 +30,15 @@ enum WorkState : std::uint8_t {
 // The kept lines of one side of a comparison, one column per field; index i
 // is the line's position among the kept lines of its side (its Seq).
 struct WorkLines {
-    BigVector<std::int32_t> LineNo;      // index in the given line list
+    // Index in the given line list. While lines are interned it holds the
+    // lines left out instead, fewer than the kept ones in any ordinary text.
+    BigVector<std::int32_t> LineNo;
     BigVector<std::int32_t> TextId;      // the normalised text, interned for the call
     BigVector<std::int32_t> PartnerSeq;  // Seq of the paired line, -1 while unpaired
     BigVector<std::uint8_t> State;       // a WorkState
 
-    std::size_t size() const { return LineNo.size(); }
-    bool empty() const { return LineNo.empty(); }
+    std::size_t size() const { return TextId.size(); }
+    bool empty() const { return TextId.empty(); }
     // Empties the lists and gives their memory back.
     void Release();
 };

@@ -2,6 +2,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "engine/comparesteps.h"
 #include "platform/text/codepage.h"
@@ -54,13 +55,11 @@ bool NormaliseLine(std::string_view& s, const CheckOptions& options, std::string
     return true;
 }
 
-void AppendBatch(const std::string_view* texts, const std::int32_t* lineNos, std::size_t count, TextTable& table,
-                 WorkLines& side)
+void AppendBatch(const std::string_view* texts, std::size_t count, TextTable& table, WorkLines& side)
 {
     const std::size_t at = side.TextId.size();
     side.TextId.resize(at + count);
     table.InternBatch(texts, count, side.TextId.data() + at);
-    side.LineNo.insert(side.LineNo.end(), lineNos, lineNos + count);
 }
 
 }  // namespace
@@ -71,24 +70,24 @@ void NormaliseSide(const LineSource& lines, const CheckOptions& options, TextTab
     const std::size_t count = lines.LineCount();
     if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         throw std::length_error("too many lines to compare");
-    side.LineNo.reserve(count);
     side.TextId.reserve(count);
     std::string_view batch[kInternBatch];
-    std::int32_t lineNos[kInternBatch];
     std::size_t pending = 0;
     std::string scratch;
     for (std::size_t i = 0; i < count; ++i) {
         std::string_view s = lines.Line(i);
         if (s.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("line too long to compare");
-        if (!NormaliseLine(s, options, scratch, arena)) continue;
+        if (!NormaliseLine(s, options, scratch, arena)) {
+            side.LineNo.push_back(static_cast<std::int32_t>(i));
+            continue;
+        }
         batch[pending] = s;
-        lineNos[pending] = static_cast<std::int32_t>(i);
         if (++pending == kInternBatch) {
-            AppendBatch(batch, lineNos, pending, texts, side);
+            AppendBatch(batch, pending, texts, side);
             pending = 0;
         }
     }
-    AppendBatch(batch, lineNos, pending, texts, side);
+    AppendBatch(batch, pending, texts, side);
 }
 
 void CountTextsA(const WorkLines& a, std::int32_t textCount, TextCounts& counts)
@@ -103,8 +102,26 @@ void CountTextsB(const WorkLines& b, std::int32_t textCount, TextCounts& counts)
     for (const std::int32_t id : b.TextId) counts.CountB(id);
 }
 
+// The kept lines' numbers from the lines left out: every line up to the next
+// left-out one is kept, in order.
+void NumberKeptLines(WorkLines& side)
+{
+    BigVector<std::int32_t> kept(side.size());
+    std::size_t next = 0;
+    std::int32_t line = 0;
+    for (std::int32_t& lineNo : kept) {
+        while (next < side.LineNo.size() && side.LineNo[next] == line) {
+            ++next;
+            ++line;
+        }
+        lineNo = line++;
+    }
+    side.LineNo = std::move(kept);
+}
+
 void StartPairing(WorkLines& side)
 {
+    NumberKeptLines(side);
     side.PartnerSeq.assign(side.size(), -1);
     side.State.assign(side.size(), kWorkMatched);
 }
