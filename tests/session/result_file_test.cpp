@@ -104,8 +104,7 @@ TEST_F(ResultFile, ReplacesALinkInItsPlaceAndNeverWritesThroughIt)
     std::filesystem::create_symlink("user.txt", dir.Path("pair.ret"));
     engine.DiffsA = {kChangedA};
     engine.DiffsB = {kChangedB};
-    std::string msg = "old";
-    engine.WriteResultFile("pair.ret", msg);
+    const std::string msg = engine.WriteResultFile("pair.ret");
     EXPECT_EQ(msg, "");
     EXPECT_EQ(dir.Read("user.txt"), user);
     EXPECT_FALSE(std::filesystem::is_symlink(dir.Path("pair.ret")));
