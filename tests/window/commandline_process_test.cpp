@@ -94,7 +94,9 @@ protected:
     // program waits for its user.
     bool KeepsRunningAfterCreation()
     {
-        for (int i = 0; i < 200 && !QFileInfo(CheckDir()).isDir(); ++i) QTest::qWait(50);
+        // A window's start on a machine busy with other tests may take
+        // long; only its end before creation ends would be a fault.
+        for (int i = 0; i < 600 && !QFileInfo(CheckDir()).isDir(); ++i) QTest::qWait(50);
         if (!QFileInfo(CheckDir()).isDir()) return false;
         QTest::qWait(300);
         return program_.state() == QProcess::Running;
