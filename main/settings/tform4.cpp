@@ -1,6 +1,6 @@
 // The settings window's filling and handlers: each control writes its value
-// at once into the main window's option fields or into both panes, TextA's
-// pane first.
+// at once through the target, into the main window's option fields or into
+// both panes.
 #include "settings/tform4.h"
 
 #include <algorithm>
@@ -17,14 +17,12 @@
 #include <QToolButton>
 
 #include "options/settingsfile.h"
-#include "platform/editor/teditor.h"
+#include "platform/editor/tcolor.h"
 #include "platform/ui/colordialog.h"
-#include "window/panesettings.h"
-#include "window/tform1.h"
 
 using tovali::TColor;
-using tovali::TEditor;
-using tovali::TScrollStyle;
+using tovali::options::Settings;
+using tovali::options::SettingsChange;
 
 TForm4* Form4 = nullptr;
 
@@ -44,18 +42,15 @@ void SetButtonColor(QAbstractButton* button, TColor color)
     button->setPalette(palette);
 }
 
-// Both panes, always TextA's first.
-template <typename Apply> void ForBothPanes(Apply apply)
-{
-    apply(*Form1->MemoA);
-    apply(*Form1->MemoB);
-}
+// Controls carry their Tag as the dynamic property "Tag".
+int TagOf(const QObject* control) { return control ? control->property("Tag").toInt() : 0; }
 
 }  // namespace
 
-TForm4::TForm4(QWidget* parent)
+TForm4::TForm4(tovali::options::SettingsTarget* Target, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint)
+                          Qt::WindowCloseButtonHint),
+      target_(Target)
 {
     Form4 = this;
     createControls();
@@ -74,6 +69,15 @@ void TForm4::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous()) FormShow(this);
+}
+
+// Read anew for every change, so nothing the window holds goes stale.
+template <typename Edit> void TForm4::Write(SettingsChange Change, Edit edit)
+{
+    if (!target_) return;
+    Settings s = target_->CurrentSettings();
+    edit(s);
+    target_->ApplySettingsChange(s, Change);
 }
 
 void TForm4::ConnectClick(QAbstractButton* button, Handler handler)
@@ -137,7 +141,7 @@ void TForm4::FormShow(QObject*)
 // their control changes and write back the value just shown.
 void TForm4::FillControls()
 {
-    const tovali::options::Settings s = Form1->CurrentSettings();
+    const Settings s = target_ ? target_->CurrentSettings() : Settings();
     SetButtonColor(BtnIns, s.InsColor);
     SetButtonColor(BtnChg, s.UpdColor);
     SetButtonColor(BtnMov, s.MovColor);
@@ -185,62 +189,54 @@ void TForm4::BtnInsClick(QObject* Sender)
     SetButtonColor(clicked, chosen);
 
     // Every colour from its button, so all six stay in step with them.
-    Form1->InsColor = ButtonColor(BtnIns);
-    Form1->UpdColor = ButtonColor(BtnChg);
-    Form1->MovColor = ButtonColor(BtnMov);
-    ForBothPanes([this](TEditor& p) { p.SetFontColor(ButtonColor(BtnWord)); });
-    ForBothPanes([this](TEditor& p) { p.SetColor(ButtonColor(BtnBack)); });
-    ForBothPanes([this](TEditor& p) { p.Colors().SetReserveColor(ButtonColor(BtnFind)); });
-    Form1->RepaintPanes();
-    Form1->PnlErrResize(nullptr);
+    Write(SettingsChange::Colours, [this](Settings& s) {
+        s.InsColor = ButtonColor(BtnIns);
+        s.UpdColor = ButtonColor(BtnChg);
+        s.MovColor = ButtonColor(BtnMov);
+        s.FontColor = ButtonColor(BtnWord);
+        s.BackColor = ButtonColor(BtnBack);
+        s.FindColor = ButtonColor(BtnFind);
+    });
 }
 
 // The details pane draws with the new marks the next time it paints.
 void TForm4::ChkTabShowClick(QObject*)
 {
     if (Loading) return;
-    Form1->TabShow = ChkTabShow->isChecked();
-    Form1->DSpcShow = ChkDSpcShow->isChecked();
-    const bool marks = ChkRetShow->isChecked();
-    ForBothPanes([marks](TEditor& p) {
-        p.Marks().SetRetMarkVisible(marks);
-        p.Marks().SetEofMarkVisible(marks);
+    Write(SettingsChange::Marks, [this](Settings& s) {
+        s.TabShow = ChkTabShow->isChecked();
+        s.DSpcShow = ChkDSpcShow->isChecked();
+        s.RetShow = ChkRetShow->isChecked();
     });
-    Form1->RepaintPanes();
 }
 
 void TForm4::ChkHScrClick(QObject*)
 {
-    const TScrollStyle bars =
-        tovali::ScrollStyleOf(tovali::options::ScrollBarsOf(ChkVScr->isChecked(), ChkHScr->isChecked()));
-    ForBothPanes([bars](TEditor& p) { p.SetScrollBars(bars); });
+    Write(SettingsChange::ScrollBars, [this](Settings& s) {
+        s.VScroll = ChkVScr->isChecked();
+        s.HScroll = ChkHScr->isChecked();
+    });
 }
 
 void TForm4::ChkRulerClick(QObject*)
 {
-    const bool on = ChkRuler->isChecked();
-    ForBothPanes([on](TEditor& p) { p.SetRulerVisible(on); });
+    Write(SettingsChange::Ruler, [this](Settings& s) { s.RulerShow = ChkRuler->isChecked(); });
 }
 
 void TForm4::ChkRowNumClick(QObject*)
 {
-    const bool on = ChkRowNum->isChecked();
-    ForBothPanes([on](TEditor& p) { p.SetLeftbarVisible(on); });
+    Write(SettingsChange::LineNumbers, [this](Settings& s) { s.RowNumShow = ChkRowNum->isChecked(); });
 }
 
 void TForm4::RdoTab2Click(QObject* Sender)
 {
-    Form1->MemoA->Caret().SetTabSpaceCount(TForm1::TagOf(Sender));
-    const int width = Form1->MemoA->Caret().TabSpaceCount();
-    Form1->MemoB->Caret().SetTabSpaceCount(width);
-    Form1->InfoMemo->Caret().SetTabSpaceCount(width);
+    Write(SettingsChange::TabWidth, [Sender](Settings& s) { s.TabIndent = TagOf(Sender); });
 }
 
 void TForm4::ChkFreeCurClick(QObject*)
 {
     if (Loading) return;
-    const bool on = ChkFreeCur->isChecked();
-    ForBothPanes([on](TEditor& p) { p.Caret().SetFreeCaret(on); });
+    Write(SettingsChange::FreeCaret, [this](Settings& s) { s.FreeCur = ChkFreeCur->isChecked(); });
 }
 
 // The box lists the installed faces, and the face the panes hold when that
@@ -270,38 +266,47 @@ void TForm4::ComboFontChange(QObject*)
     if (!isVisible()) return;
     const QString family = ComboFont->currentText();
     ComboFont->setToolTip(family);
-    ForBothPanes([&family](TEditor& p) { p.SetFontName(family); });
+    Write(SettingsChange::FontName, [&family](Settings& s) { s.FontName = family.toStdString(); });
 }
 
 void TForm4::SpinSizeChange(QObject*)
 {
-    const int points = SpinSize->value();
-    ForBothPanes([points](TEditor& p) { p.SetFontSize(points); });
+    Write(SettingsChange::FontSize, [this](Settings& s) { s.FontSize = SpinSize->value(); });
 }
 
 // Only the code for reading files where none is chosen; the panes keep the
 // codes of their texts.
 void TForm4::RdoCodeAutoClick(QObject* Sender)
 {
-    switch (TForm1::TagOf(Sender)) {
-    case 1: Form1->CodeType = tovali::kCodeAuto; break;
-    case 3: Form1->CodeType = tovali::kCodeEuc; break;
-    case 4: Form1->CodeType = tovali::kCodeUtf8; break;
-    default: Form1->CodeType = tovali::kCodeSjis; break;
+    tovali::TextCode code = tovali::kCodeSjis;
+    switch (TagOf(Sender)) {
+    case 1: code = tovali::kCodeAuto; break;
+    case 3: code = tovali::kCodeEuc; break;
+    case 4: code = tovali::kCodeUtf8; break;
+    default: break;
     }
+    Write(SettingsChange::CodeType, [code](Settings& s) { s.CodeType = code; });
 }
 
 // The next comparison uses the new values; nothing is compared again here.
 void TForm4::ChkSpcClick(QObject*)
 {
     if (Loading) return;
-    Form1->TrimLR = ChkTrim->isChecked();
-    Form1->TrimR = ChkTrimR->isChecked();
-    Form1->Blank = ChkSpc->isChecked();
-    Form1->Text = ChkUpper->isChecked();
-    Form1->FMove = ChkMove->isChecked();
+    Write(SettingsChange::CheckOptions, [this](Settings& s) {
+        s.TrimLR = ChkTrim->isChecked();
+        s.TrimR = ChkTrimR->isChecked();
+        s.Blank = ChkSpc->isChecked();
+        s.Text = ChkUpper->isChecked();
+        s.FMove = ChkMove->isChecked();
+    });
 }
 
-void TForm4::ChkUpdDlgClick(QObject*) { Form1->UpdateDlg = ChkUpdDlg->isChecked(); }
+void TForm4::ChkUpdDlgClick(QObject*)
+{
+    Write(SettingsChange::SaveQuestion, [this](Settings& s) { s.UpdateDlg = ChkUpdDlg->isChecked(); });
+}
 
-void TForm4::SpinExChange(QObject*) { Form1->AddRow = SpinEx->value(); }
+void TForm4::SpinExChange(QObject*)
+{
+    Write(SettingsChange::ExportContext, [this](Settings& s) { s.AddRow = SpinEx->value(); });
+}

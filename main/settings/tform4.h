@@ -5,12 +5,15 @@
 //
 // Construction builds every control (tform4_form.cpp), wires each to its
 // handler and runs FormCreate. Every time the window becomes visible,
-// FormShow fills the controls from the main window (Form1) and its panes.
+// FormShow fills the controls from the settings its target holds (the main
+// window and its panes), and each change goes to the target at once.
 #pragma once
 
 #include <QDialog>
 #include <QMetaObject>
 #include <QString>
+
+#include "options/settingstarget.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -33,7 +36,8 @@ class TForm4 : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TForm4(QWidget* parent = nullptr);
+    // Without a target the window shows the defaults and writes nowhere.
+    explicit TForm4(tovali::options::SettingsTarget* Target = nullptr, QWidget* parent = nullptr);
     ~TForm4() override;
 
     using Handler = void (TForm4::*)(QObject* Sender);
@@ -134,7 +138,7 @@ public:
     // Creates the missing entries when ChkSend is ticked, deletes both when it
     // is not; ChkSend then shows whether the TextA entry exists.
     void BtnUpdateClick(QObject* Sender);
-    QString LauncherFile() const;  // the main window's AppDir + tovali_diff_tool
+    QString LauncherFile() const;  // the target's program folder + tovali_diff_tool
     QString TextALink() const;
     QString TextBLink() const;
     // Whether a file (not a folder) of that path exists.
@@ -144,6 +148,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    tovali::options::SettingsTarget* target_ = nullptr;
+    // The target's settings with one group edited, written back as that
+    // change.
+    template <typename Edit> void Write(tovali::options::SettingsChange Change, Edit edit);
+
     void ShowFontName(const QString& Face);
     // Form data.
     void createControls();

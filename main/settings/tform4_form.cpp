@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "options/settingsfile.h"
 #include "platform/ui/colordialog.h"
 #include "platform/ui/formparts.h"
 #include "settings/dialogform.h"
@@ -108,7 +109,7 @@ void TForm4::createEditorTab()
     // panes half typed.
     ComboFont->setEditable(false);
     SpinSize = Place(new QSpinBox(GroupBox4), "SpinSize", QRect(94, 20, 36, 22));
-    SpinSize->setRange(1, 99);
+    SpinSize->setRange(tovali::options::kSmallestFontSize, tovali::options::kLargestFontSize);
     // Changed with its arrows only.
     SpinSize->findChild<QLineEdit*>()->setReadOnly(true);
 

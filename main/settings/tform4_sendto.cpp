@@ -15,7 +15,6 @@
 #include "platform/desktop/userfolders.h"
 #include "platform/ui/dialogs.h"
 #include "settings/tform4.h"
-#include "window/tform1.h"
 
 namespace {
 
@@ -72,7 +71,11 @@ void TForm4::FormCreate(QObject*)
     SendToDir = QString::fromStdString(tovali::GetApplicationsDir());
 }
 
-QString TForm4::LauncherFile() const { return Form1->AppDir + QLatin1String(kLauncherName); }
+QString TForm4::LauncherFile() const
+{
+    const QString folder = target_ ? QString::fromStdString(target_->ProgramFolder()) : QString();
+    return folder + QLatin1String(kLauncherName);
+}
 
 QString TForm4::TextALink() const { return SendToDir + QString::fromUtf8(kTextALinkName); }
 

@@ -24,6 +24,7 @@
 #include <QStringList>
 
 #include "engine/diffengine.h"
+#include "options/settingstarget.h"
 #include "options/unattendedcheck.h"
 #include "platform/editor/teditor.h"
 #include "platform/ipc/pathmessages.h"
@@ -63,7 +64,7 @@ struct Settings;
 }
 }  // namespace tovali
 
-class TForm1 : public QMainWindow, public tovali::SessionObserver {
+class TForm1 : public QMainWindow, public tovali::SessionObserver, public tovali::options::SettingsTarget {
     Q_OBJECT
 
 public:
@@ -272,7 +273,11 @@ public:
     // The file's values onto both panes, the details pane's tab width, the
     // option fields and the window's place; and back, as the file stores them.
     void ApplySettings(const tovali::options::Settings& Settings);
-    tovali::options::Settings CurrentSettings() const;
+    tovali::options::Settings CurrentSettings() const override;
+    // The settings window's changes, each written at once.
+    void ApplySettingsChange(const tovali::options::Settings& Settings,
+                             tovali::options::SettingsChange Change) override;
+    std::string ProgramFolder() const override { return AppDir.toStdString(); }
 
     // ------------------------------------------------------------------------
     // Pane files (tform1_files.cpp)

@@ -124,3 +124,69 @@ options::Settings TForm1::CurrentSettings() const
     s.EditTate = SideBySide;
     return s;
 }
+
+// Each group as the settings window's control writes it: both panes, TextA's
+// first, or the option fields.
+void TForm1::ApplySettingsChange(const options::Settings& s, options::SettingsChange Change)
+{
+    using Change_ = options::SettingsChange;
+    const auto bothPanes = [this](auto apply) {
+        apply(*MemoA);
+        apply(*MemoB);
+    };
+    switch (Change) {
+    case Change_::Colours:
+        InsColor = s.InsColor;
+        UpdColor = s.UpdColor;
+        MovColor = s.MovColor;
+        bothPanes([&s](TEditor& p) { p.SetFontColor(s.FontColor); });
+        bothPanes([&s](TEditor& p) { p.SetColor(s.BackColor); });
+        bothPanes([&s](TEditor& p) { p.Colors().SetReserveColor(s.FindColor); });
+        RepaintPanes();
+        PnlErrResize(nullptr);
+        break;
+    case Change_::Marks:
+        // The details pane draws with the new marks the next time it paints.
+        TabShow = s.TabShow;
+        DSpcShow = s.DSpcShow;
+        bothPanes([&s](TEditor& p) {
+            p.Marks().SetRetMarkVisible(s.RetShow);
+            p.Marks().SetEofMarkVisible(s.RetShow);
+        });
+        RepaintPanes();
+        break;
+    case Change_::ScrollBars: {
+        const tovali::TScrollStyle bars = tovali::ScrollStyleOf(options::ScrollBarsOf(s.VScroll, s.HScroll));
+        bothPanes([bars](TEditor& p) { p.SetScrollBars(bars); });
+        break;
+    }
+    case Change_::Ruler: bothPanes([&s](TEditor& p) { p.SetRulerVisible(s.RulerShow); }); break;
+    case Change_::LineNumbers: bothPanes([&s](TEditor& p) { p.SetLeftbarVisible(s.RowNumShow); }); break;
+    case Change_::TabWidth: {
+        // The other panes take the width TextA's pane took.
+        MemoA->Caret().SetTabSpaceCount(s.TabIndent);
+        const int width = MemoA->Caret().TabSpaceCount();
+        MemoB->Caret().SetTabSpaceCount(width);
+        InfoMemo->Caret().SetTabSpaceCount(width);
+        break;
+    }
+    case Change_::FreeCaret: bothPanes([&s](TEditor& p) { p.Caret().SetFreeCaret(s.FreeCur); }); break;
+    case Change_::FontName: {
+        const QString family = QString::fromStdString(s.FontName);
+        bothPanes([&family](TEditor& p) { p.SetFontName(family); });
+        break;
+    }
+    case Change_::FontSize: bothPanes([&s](TEditor& p) { p.SetFontSize(s.FontSize); }); break;
+    case Change_::CodeType: CodeType = s.CodeType; break;
+    case Change_::CheckOptions:
+        TrimLR = s.TrimLR;
+        TrimR = s.TrimR;
+        Blank = s.Blank;
+        Text = s.Text;
+        FMove = s.FMove;
+        break;
+    case Change_::SaveQuestion: UpdateDlg = s.UpdateDlg; break;
+    case Change_::ExportContext: AddRow = s.AddRow; break;
+    }
+    Session.NotifyOptionsChanged();
+}

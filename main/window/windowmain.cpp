@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     if (tovali::Application::Terminated()) return tovali::Application::Run();
     auto form3 = std::make_unique<TForm3>();
     auto form2 = std::make_unique<TForm2>();
-    auto form4 = std::make_unique<TForm4>();
+    auto form4 = std::make_unique<TForm4>(form1.get());
     form1->show();
     return tovali::Application::Run();
 }

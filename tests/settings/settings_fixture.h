@@ -48,7 +48,7 @@ protected:
         ASSERT_TRUE(data_.isValid());
         dataHome_ = std::make_unique<ScopedEnvironment>("XDG_DATA_HOME", data_.path().toUtf8().constData());
         Start();
-        settings = std::make_unique<TForm4>();
+        settings = std::make_unique<TForm4>(form.get());
     }
     void TearDown() override
     {
