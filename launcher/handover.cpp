@@ -86,13 +86,20 @@ std::string AbsolutePath(const std::string& path, std::string* reason)
     return absolute;
 }
 
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 std::string OwnFolder(const char* argv0)
 {
     char self[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     std::string path = n > 0 ? std::string(self, static_cast<std::size_t>(n)) : AbsolutePath(argv0 ? argv0 : "");
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+    // A bare name stands in the working folder.
+    const std::string folder = FolderOf(path);
+    return folder.empty() ? std::string("./") : folder;
 }
 
 HandedOver HandOver(const LaunchFiles& files, MainProgram& program)

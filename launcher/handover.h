@@ -36,6 +36,12 @@ void StartMainProgram(const std::vector<std::string>& argv, const std::string& e
 // own folder.
 std::string AbsolutePath(const std::string& path, std::string* reason = nullptr);
 
+// The folder part of a path with its closing '/': empty for a bare name,
+// "/" for a name in the root, the whole path when it ends in '/'. The same
+// rule as the main program's, written again since the launcher shares no
+// code with it.
+std::string FolderOf(const std::string& path);
+
 // The folder of the running program, with a trailing '/'.
 std::string OwnFolder(const char* argv0);
 

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "options/settingsfile.h"
+#include "platform/text/pathparts.h"
 
 namespace tovali {
 
@@ -45,7 +46,7 @@ std::string OwnFolder()
         }
         path.resize(path.size() * 2);
     }
-    return path.substr(0, path.rfind('/') + 1);
+    return FolderPart(path);
 }
 
 int RunUnattendedCheck(const std::string& programDir, const CommandValues& files)

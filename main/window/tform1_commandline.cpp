@@ -6,13 +6,13 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 
 #include "options/commandline.h"
 #include "options/unattendedcheck.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/pathparts_qt.h"
 #include "window/tform1.h"
 
 using tovali::Application;
@@ -74,6 +74,6 @@ void TForm1::LoadFromCommandLine(tovali::TEditor* Pane, QLabel* Label, const std
 {
     LoadEditorFile(CodeType, Pane, File, Label);
     const QString shown = QFile::decodeName(QByteArray::fromStdString(File));
-    Label->setText(QFileInfo(shown).fileName());
+    Label->setText(tovali::NamePart(shown));
     Label->setToolTip(shown);
 }

@@ -22,6 +22,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/messagehost.h"
+#include "platform/ui/pathparts_qt.h"
 #include "window/tform1.h"
 
 using tovali::Application;
@@ -182,7 +183,7 @@ void TForm1::DropOnCandidates(bool SideA, const QStringList& paths)
         for (const QString& name : names) Form2->AddCandidate(dir + name, SideA);
         return;
     }
-    const QString folder = TForm2::FolderPart(first);
+    const QString folder = tovali::FolderPart(first);
     if (folder != dir) {
         list->clear();
         dir = folder;

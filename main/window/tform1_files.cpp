@@ -4,7 +4,6 @@
 
 #include <QComboBox>
 #include <QFile>
-#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QToolButton>
@@ -15,6 +14,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/formparts.h"
+#include "platform/ui/pathparts_qt.h"
 #include "textcodes/loadtextlines.h"
 #include "textcodes/textcode.h"
 #include "window/tform1.h"
@@ -56,7 +56,7 @@ QString CaptionPrefix(int code)
 // Caption: the bare name with the code's prefix; hint: the whole path.
 void NameFile(QLabel* label, int code, const QString& path)
 {
-    label->setText(CaptionPrefix(code) + QFileInfo(path).fileName());
+    label->setText(CaptionPrefix(code) + tovali::NamePart(path));
     label->setToolTip(path);
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text/codepage.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "support/scripted_dialogs.h"
@@ -27,6 +29,29 @@ inline std::vector<std::string> Numbered(int count, const std::string& prefix = 
     std::vector<std::string> lines;
     for (int i = 0; i < count; ++i) lines.push_back(prefix + std::to_string(i));
     return lines;
+}
+
+// The lines a pane holds, in Shift_JIS.
+inline std::vector<std::string> LinesOf(const TEditor* pane)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < pane->Lines().Count(); ++i) lines.push_back(pane->Lines().Strings(i));
+    return lines;
+}
+
+// A text written in the test's UTF-8, as the panes hold it.
+inline std::string Sjis(const char* utf8) { return codepage::Utf8ToSjis(utf8); }
+
+// A window colour as the painted pixels have it.
+inline QColor Q(TColor c) { return TColorToQColor(c); }
+
+// Pixels of the rectangle whose colour is `colour`.
+inline int CountColour(const QImage& image, const QRect& rect, const QColor& colour)
+{
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) n += QColor(image.pixel(x, y)) == colour;
+    return n;
 }
 
 class ProgramFolder {
@@ -89,8 +114,39 @@ protected:
         form = std::make_unique<TForm1>(options);
         return *form;
     }
+    // A new window with TextA and TextB filled, not compared.
+    TForm1& StartWith(const std::vector<std::string>& a, const std::vector<std::string>& b)
+    {
+        TForm1& w = Start();
+        Fill(w, a, b);
+        return w;
+    }
+    static void Fill(TForm1& w, const std::vector<std::string>& a, const std::vector<std::string>& b)
+    {
+        w.MemoA->Lines().Assign(a);
+        w.MemoB->Lines().Assign(b);
+    }
     // Destroys the window, which writes the settings file.
     void Finish() { form.reset(); }
+
+    // Before each row of a table: the window of the row before is closed and
+    // the settings file it wrote on closing is put back as it stood before
+    // the first row, so that the row's new window sees nothing an earlier
+    // row left behind. The window's scripted boxes are cleared too.
+    void ResetForRow()
+    {
+        if (!rowsStarted_) {
+            rowsStarted_ = true;
+            iniBefore_ = QFile::exists(folder.IniPath());
+            if (iniBefore_) iniBytes_ = folder.ReadIni();
+        }
+        form.reset();
+        if (iniBefore_)
+            folder.WriteIni(iniBytes_);
+        else
+            QFile::remove(folder.IniPath());
+        dialogs.Clear();
+    }
 
     ScriptedDialogs dialogs;
     ProgramFolder folder;
@@ -98,6 +154,9 @@ protected:
 
 private:
     QString savedTitle_;
+    bool rowsStarted_ = false;
+    bool iniBefore_ = false;
+    std::string iniBytes_;
 };
 
 // The window shown at a fixed size.
@@ -110,6 +169,14 @@ protected:
         w.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
         QApplication::processEvents();
+        return w;
+    }
+    // Shown, then TextA and TextB filled, not compared.
+    TForm1& StartShownWith(const std::vector<std::string>& a, const std::vector<std::string>& b, int width = 700,
+                           int height = 500)
+    {
+        TForm1& w = StartShown(width, height);
+        Fill(w, a, b);
         return w;
     }
 };

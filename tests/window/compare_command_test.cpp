@@ -40,8 +40,9 @@ TEST_F(CompareCommandTest, SaysWhatCameOutByTheTwoLists)
         {"TextB empty", {"a"}, {}, {"データがありませんTextB"}, false, false},
         {"both empty", {}, {}, {"データがありませんTextA"}, false, false},
     };
-    TForm1& w = Start();
     for (const Case& c : cases) {
+        ResetForRow();
+        TForm1& w = Start();
         SetLines(w.MemoA, c.a);
         SetLines(w.MemoB, c.b);
         dialogs.Clear();

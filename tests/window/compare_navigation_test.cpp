@@ -202,8 +202,7 @@ TEST_F(NavigationTest, StepsOverBlocksOfAddedLines)
     Lines b = a;
     a.insert(a.begin() + 10, {"new 1", "new 2", "new 3"});  // TextA 10 .. 12
     a[40] = "changed";                                      // TextA 40
-    w.MemoA->Lines().Assign(a);
-    w.MemoB->Lines().Assign(b);
+    Fill(w, a, b);
     w.BtnChk->click();
     ASSERT_EQ(w.DiffsA.size(), 4u);
     ASSERT_EQ(w.DiffsA[0].Kind, kDiffAdded);

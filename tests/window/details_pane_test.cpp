@@ -19,19 +19,12 @@ using tovali::test::Numbered;
 using tovali::test::WindowTest;
 using Lines = std::vector<std::string>;
 
-namespace {
+using tovali::test::Sjis;
 
-std::string Sjis(const char* utf8) { return tovali::codepage::Utf8ToSjis(utf8); }
+namespace {
 
 class DetailsTest : public WindowTest {
 protected:
-    TForm1& StartWith(const Lines& a, const Lines& b)
-    {
-        TForm1& w = Start();
-        w.MemoA->Lines().Assign(a);
-        w.MemoB->Lines().Assign(b);
-        return w;
-    }
     std::string Panel6() const { return form->Status->PanelText(6).toStdString(); }
     // The caret to a row, described as a move of the caret does.
     void MoveTo(tovali::TEditor* pane, int row)
@@ -58,17 +51,16 @@ TEST_F(DetailsTest, DescribesTheCaretLineByItsKind)
         {"damaged kind", true, {3, 2, 7}, ""},
         {"no entry on the line", true, {4, 2, kDiffAdded}, ""},
     };
-    TForm1& w = StartWith(Numbered(30, "a"), Numbered(30, "b"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ResetForRow();
+        TForm1& w = StartWith(Numbered(30, "a"), Numbered(30, "b"));
         w.Status->SetPanelText(6, QStringLiteral("old"));
         (c.sideA ? w.DiffsA : w.DiffsB) = {c.entry};
         w.LastInfoRow = -1;
         MoveTo(c.sideA ? w.MemoA : w.MemoB, 3);
         EXPECT_EQ(Panel6(), c.panel);
         EXPECT_EQ(w.LastInfoRow, 3);
-        w.DiffsA.clear();
-        w.DiffsB.clear();
     }
 }
 
@@ -152,10 +144,11 @@ TEST_F(DetailsTest, SelectsTheFirstDifferingWord)
          "1.",
          0, 1},
     };
-    TForm1& w = StartWith({"0"}, {"0"});
-    w.PopAUpdShowClick(w.PopAUpdShow);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ResetForRow();
+        TForm1& w = StartWith({"0"}, {"0"});
+        w.PopAUpdShowClick(w.PopAUpdShow);
         w.MemoA->Lines().Assign(Lines{"x", c.a});
         w.MemoB->Lines().Assign(Lines{"x", "y", c.b});
         w.DiffsA = {{1, 2, kDiffChanged}};
@@ -189,10 +182,11 @@ TEST_F(DetailsTest, FillsThePaneOnlyForAChangedPairThatStillExists)
         // A damaged result file may hold any 32-bit number.
         {"largest partner", {2, 2147483647, kDiffMoved}, 3, "[TextA] 移動行です。TextB=2147483648行"},
     };
-    TForm1& w = StartWith(Numbered(5, "a"), {});
-    w.PopAUpdShowClick(w.PopAUpdShow);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ResetForRow();
+        TForm1& w = StartWith(Numbered(5, "a"), {});
+        w.PopAUpdShowClick(w.PopAUpdShow);
         w.MemoB->Lines().Assign(Numbered(c.linesB, "b"));
         w.InfoMemo->Lines().SetText("old\r\ntext");
         w.DiffsA = {c.entry};
@@ -268,20 +262,24 @@ TEST_F(DetailsTest, CopiesTheWholeTextWithCtrlCOrTheMenu)
         {"Ctrl+Alt+C", Qt::ControlModifier | Qt::AltModifier, false},
         {"C alone", Qt::NoModifier, false},
     };
-    TForm1& w = StartWith({Sjis("あいう")}, {Sjis("あえう")});
-    w.DiffsA = {{0, 0, kDiffChanged}};
-    w.PopAUpdShowClick(w.PopAUpdShow);
+    const auto start = [&]() -> TForm1& {
+        ResetForRow();
+        TForm1& w = StartWith({Sjis("あいう")}, {Sjis("あえう")});
+        w.DiffsA = {{0, 0, kDiffChanged}};
+        w.PopAUpdShowClick(w.PopAUpdShow);
+        return w;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        TForm1& w = start();
         QApplication::clipboard()->setText(QStringLiteral("before"));
         QTest::keyClick(w.InfoMemo, Qt::Key_C, c.modifiers);
         EXPECT_EQ(QApplication::clipboard()->text(),
                   c.copies ? QStringLiteral("あいう\r\nあえう") : QStringLiteral("before"));
         EXPECT_EQ(w.InfoMemo->SelLength(), c.copies ? 0 : 2);
         EXPECT_EQ(w.InfoMemo->Lines().Text(), Sjis("あいう\r\nあえう"));  // read-only
-        w.InfoMemo->SetSelStart(2);
-        w.InfoMemo->SetSelLength(2);
     }
+    TForm1& w = start();
     QApplication::clipboard()->clear();
     w.PopInfoCopy->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("あいう\r\nあえう"));

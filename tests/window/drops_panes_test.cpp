@@ -25,16 +25,11 @@ using tovali::test::DropOutcome;
 using tovali::test::ShownWindowTest;
 using Lines = std::vector<std::string>;
 
+using tovali::test::LinesOf;
+
 namespace {
 
 const char* const kNotAFile = "ファイルではありません。";
-
-Lines LinesOf(const TEditor* pane)
-{
-    Lines lines;
-    for (int i = 0; i < pane->Lines().Count(); ++i) lines.push_back(pane->Lines().Get(i));
-    return lines;
-}
 
 class PaneDropTest : public ShownWindowTest {
 protected:
@@ -67,9 +62,10 @@ TEST_F(PaneDropTest, APaneTakesTheFirstFileOnlyInTheCodeOfTheSettings)
         {"detected EUC-JP on TextA", true, 0, {"euc.txt", "one.txt"}, {"\x93\xFA\x96\x7B\x8C\xEA"}, 2, "[EUC] euc.txt"},
         {"a folder after the first file", false, 0, {"two.txt", "sub"}, {"second"}, 1, "two.txt"},
     };
-    TForm1& w = StartShown();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ResetForRow();
+        TForm1& w = StartShown();
         TEditor* pane = c.onA ? w.MemoA : w.MemoB;
         TEditor* other = c.onA ? w.MemoB : w.MemoA;
         other->Lines().Assign(Lines{"other", "text"});
@@ -102,9 +98,10 @@ TEST_F(PaneDropTest, WhatIsNoFileIsRefusedWithAMessage)
         {"a folder before a file", false, {"sub", "one.txt"}},
         {"a file that does not exist", true, {"missing.txt", "one.txt"}},
     };
-    TForm1& w = StartShown();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ResetForRow();
+        TForm1& w = StartShown();
         TEditor* pane = c.onA ? w.MemoA : w.MemoB;
         pane->Lines().Assign(Lines{"kept"});
         dialogs.Clear();
@@ -134,11 +131,12 @@ TEST_F(PaneDropTest, AModifiedPaneAsksOnlyWhenUpdateDlgIsOn)
         {true, false, true, DialogButton::No, nullptr, true},
         {false, true, false, DialogButton::No, nullptr, true},
     };
-    TForm1& w = StartShown();
-    w.CodeType = static_cast<tovali::TextCode>(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.onA ? "A" : "B") + (c.updateDlg ? " asking" : " silent") +
                      (c.modified ? " modified" : "") + (c.answer == DialogButton::Yes ? " yes" : " no"));
+        ResetForRow();
+        TForm1& w = StartShown();
+        w.CodeType = static_cast<tovali::TextCode>(1);
         TEditor* pane = c.onA ? w.MemoA : w.MemoB;
         pane->Lines().Assign(Lines{"edited"});
         pane->SetModified(c.modified);
@@ -186,23 +184,21 @@ TEST_F(PaneDropTest, AnEditAClearingHidIsStillAskedAbout)
 
 TEST_F(PaneDropTest, ADropElsewhereLoadsNothingButIsTaken)
 {
-    TForm1& w = StartShown();
-    w.MemoA->Lines().Assign(Lines{"a"});
-    w.MemoB->Lines().Assign(Lines{"b"});
     struct Case {
         const char* name;
-        QWidget* target;
+        QWidget* (*target)(TForm1&);
     } const cases[] = {
-        {"TextA's title bar", w.PnlATitle},
-        {"TextB's file label", w.LblBFile},
-        {"the overview bar", w.TextArea},
-        {"the compare button", w.BtnChk},
-        {"the status bar", reinterpret_cast<QWidget*>(w.Status)},
+        {"TextA's title bar", [](TForm1& w) -> QWidget* { return w.PnlATitle; }},
+        {"TextB's file label", [](TForm1& w) -> QWidget* { return w.LblBFile; }},
+        {"the overview bar", [](TForm1& w) -> QWidget* { return w.TextArea; }},
+        {"the compare button", [](TForm1& w) -> QWidget* { return w.BtnChk; }},
+        {"the status bar", [](TForm1& w) { return reinterpret_cast<QWidget*>(w.Status); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        dialogs.Clear();
-        const DropOutcome outcome = DropFiles(c.target, {File("one.txt")});
+        ResetForRow();
+        TForm1& w = StartShownWith({"a"}, {"b"});
+        const DropOutcome outcome = DropFiles(c.target(w), {File("one.txt")});
         EXPECT_TRUE(outcome.enterAccepted);
         EXPECT_TRUE(outcome.dropAccepted);
         EXPECT_TRUE(dialogs.Texts().empty());

@@ -26,11 +26,10 @@ constexpr int kMoved = tovali::kDiffMoved;
 
 class ExportTest : public tovali::test::WindowTest {
 protected:
-    TForm1& StartWith(const Lines& a, const Lines& b)
+    // Filled, with the file names the sheet's heading shows.
+    TForm1& StartNamed(const Lines& a, const Lines& b)
     {
-        TForm1& w = Start();
-        w.MemoA->Lines().Assign(a);
-        w.MemoB->Lines().Assign(b);
+        TForm1& w = StartWith(a, b);
         w.LblAFile->setText(QStringLiteral("a.txt"));
         w.LblBFile->setText(QStringLiteral("b.txt"));
         return w;
@@ -56,7 +55,7 @@ protected:
 // Two lines against three, compared: every call of the export in order.
 TEST_F(ExportTest, MakesTheCallsInOrderWithTheirArguments)
 {
-    StartWith({"x", "y"}, {"x", "z", "y"});
+    StartNamed({"x", "y"}, {"x", "z", "y"});
     Compare();
     ExportAll();
 
@@ -99,7 +98,7 @@ TEST_F(ExportTest, MakesTheCallsInOrderWithTheirArguments)
 TEST_F(ExportTest, TakesTheRunningApplicationWhenThereIsOne)
 {
     excel.Running = true;
-    StartWith({"a"}, {"a"});
+    StartNamed({"a"}, {"a"});
     ExportAll();
     EXPECT_EQ(excel.Calls().at(0), "GetActiveObject(excel.application)");
     EXPECT_EQ(excel.Calls().at(1), "app.Visible=true");
@@ -109,7 +108,7 @@ TEST_F(ExportTest, TakesTheRunningApplicationWhenThereIsOne)
 // all rows, Tag 2 only the differences.
 TEST_F(ExportTest, AllFourItemsRunTheOneExport)
 {
-    TForm1& w = StartWith({"a", "b"}, {"a", "c"});
+    TForm1& w = StartNamed({"a", "b"}, {"a", "c"});
     w.AddRow = 0;
     Compare();
     for (QAction* item : {w.PopAExAll, w.PopBExAll, w.PopAExPart, w.PopBExPart}) {
@@ -174,7 +173,7 @@ TEST_F(ExportTest, AlignsTheLinesIntoRows)
         {"no comparison made", {"a", "b"}, {"c"}, {}, {}, {"|1|a||1|c", "|2|b|||"}},
     };
     for (const Case& c : cases) {
-        TForm1& w = StartWith(c.a, c.b);
+        TForm1& w = StartNamed(c.a, c.b);
         w.DiffsA.assign(c.diffsA.begin(), c.diffsA.end());
         w.DiffsB.assign(c.diffsB.begin(), c.diffsB.end());
         RecordingAutomation run;
@@ -201,7 +200,7 @@ TEST_F(ExportTest, KeepsContextRowsAroundDifferencesAndMarksEveryGap)
     };
     for (const Case& c : cases) {
         const Lines lines = tovali::test::Numbered(14, "l");
-        TForm1& w = StartWith(lines, lines);
+        TForm1& w = StartNamed(lines, lines);
         w.AddRow = c.addRow;
         for (const int row : c.differences) {
             w.DiffsA.push_back({row, row, kChanged, 0});
@@ -232,7 +231,7 @@ TEST_F(ExportTest, KeepsContextRowsAroundDifferencesAndMarksEveryGap)
 
 TEST_F(ExportTest, WritesOnlyTheHeaderWhenNothingDiffers)
 {
-    StartWith({"a", "b"}, {"a", "b"});
+    StartNamed({"a", "b"}, {"a", "b"});
     ExportDifferences();
     EXPECT_TRUE(excel.Rows().empty());
     const std::vector<std::string>& calls = excel.Calls();
@@ -265,7 +264,7 @@ TEST_F(ExportTest, MapsColoursToTheNearestPaletteIndex)
 
 TEST_F(ExportTest, ColoursComeFromTheColourOptions)
 {
-    TForm1& w = StartWith({"a", "m", "b"}, {"m", "x", "c"});
+    TForm1& w = StartNamed({"a", "m", "b"}, {"m", "x", "c"});
     w.InsColor = 255;      // red: 3
     w.UpdColor = 8421504;  // grey: 16
     w.MovColor = 0;        // black: 1
@@ -297,7 +296,7 @@ TEST_F(ExportTest, ReportsATransferFailureWithItsStep)
         {"B5.Borders(8).Weight=3", 1, false, "Excel転送失敗：600:fake failure"},
     };
     for (const Case& c : cases) {
-        TForm1& w = StartWith({"b"}, {"c"});
+        TForm1& w = StartNamed({"b"}, {"c"});
         w.DiffsA = {{0, 0, kChanged, 0}};
         w.DiffsB = {{0, 0, kChanged, 0}};
         RecordingAutomation run;
@@ -318,7 +317,7 @@ TEST_F(ExportTest, SaysTheApplicationCannotStartWhenTheConnectionFails)
     for (const char* call :
          {"CreateObject(excel.application)", "app.Visible=true", "app.DisplayStatusBar=true", "app.WorkBooks",
           "books.Add", "book.WorkSheets(1)", "sheet.Activate", "app.ScreenUpdating=false"}) {
-        StartWith({"a"}, {"b"});
+        StartNamed({"a"}, {"b"});
         RecordingAutomation run;
         run.FailOn(call);
         dialogs.Clear();
@@ -332,7 +331,7 @@ TEST_F(ExportTest, SaysTheApplicationCannotStartWhenTheConnectionFails)
 // error leaves the handler for the application's error box.
 TEST_F(ExportTest, AnErrorOfTheEndStepsLeavesTheHandler)
 {
-    TForm1& w = StartWith({"a"}, {"b"});
+    TForm1& w = StartNamed({"a"}, {"b"});
     excel.FailOn("C5.Value=1");
     excel.FailOn("app.ScreenUpdating=true", "gone");
     EXPECT_THROW(w.PopAExAllClick(w.PopAExAll), tovali::automation::AutomationError);
@@ -344,7 +343,7 @@ TEST_F(ExportTest, AnErrorOfTheEndStepsLeavesTheHandler)
 // at once, and gets its own text back at the end.
 TEST_F(ExportTest, ShowsTheProgressInTheWindowsStatusBar)
 {
-    TForm1& w = StartWith({"x", "y"}, {"x", "z", "y"});
+    TForm1& w = StartNamed({"x", "y"}, {"x", "z", "y"});
     Compare();
     tovali::StatusBar& bar = *w.Status;
     const int panel = bar.PanelCount() - 1;
@@ -369,7 +368,7 @@ TEST_F(ExportTest, ShowsTheProgressInTheWindowsStatusBar)
 // A failing transfer gives the panel its text back too.
 TEST_F(ExportTest, GivesTheStatusPanelItsTextBackAfterAFailure)
 {
-    TForm1& w = StartWith({"a", "b"}, {"a", "c"});
+    TForm1& w = StartNamed({"a", "b"}, {"a", "c"});
     const int panel = w.Status->PanelCount() - 1;
     w.Status->SetPanelText(panel, QStringLiteral("before"));
     excel.FailOn("C6.Value=2");
@@ -384,7 +383,7 @@ TEST_F(ExportTest, ExportsTheReducedPanesOfTheHideIdenticalView)
 {
     // m moves and q and z are added: the view keeps those lines, numbered
     // from 0 in each pane, the moved lines naming their partners' new lines.
-    TForm1& w = StartWith({"x", "y", "q", "m"}, {"x", "m", "z", "y"});
+    TForm1& w = StartNamed({"x", "y", "q", "m"}, {"x", "m", "z", "y"});
     Compare();
     w.PopAShowErr->trigger();
     ASSERT_TRUE(w.PopAShowErr->isChecked());
@@ -396,7 +395,7 @@ TEST_F(ExportTest, ExportsTheReducedPanesOfTheHideIdenticalView)
 // The export changes nothing in the program.
 TEST_F(ExportTest, LeavesPanesAndListsAsTheyWere)
 {
-    TForm1& w = StartWith({"x", "y"}, {"x", "z", "y"});
+    TForm1& w = StartNamed({"x", "y"}, {"x", "z", "y"});
     Compare();
     const tovali::DiffList a = w.DiffsA;
     const tovali::DiffList b = w.DiffsB;

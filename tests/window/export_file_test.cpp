@@ -22,9 +22,7 @@ class ExportFileTest : public tovali::test::WindowTest {
 protected:
     TForm1& StartCompared(const std::vector<std::string>& a, const std::vector<std::string>& b)
     {
-        TForm1& w = Start();
-        w.MemoA->Lines().Assign(a);
-        w.MemoB->Lines().Assign(b);
+        TForm1& w = StartWith(a, b);
         w.LblAFile->setText(QStringLiteral("[UTF8] 左.txt"));
         w.LblBFile->setText(QStringLiteral("右.txt"));
         w.BtnChk->click();

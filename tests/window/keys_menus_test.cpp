@@ -21,14 +21,9 @@ using tovali::test::ScriptedFileDialogs;
 using tovali::test::ShownWindowTest;
 using Lines = std::vector<std::string>;
 
-namespace {
+using tovali::test::LinesOf;
 
-Lines LinesOf(const TEditor* pane)
-{
-    Lines lines;
-    for (int i = 0; i < pane->Lines().Count(); ++i) lines.push_back(pane->Lines().Strings(i));
-    return lines;
-}
+namespace {
 
 Lines PaneText(char side)
 {
@@ -449,6 +444,7 @@ TEST_F(KeysTest, MenuItemsActOnTheirOwnPane)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ResetForRow();
         TForm1& w = StartPanes();
         TEditor* own = c.sideA ? w.MemoA : w.MemoB;
         TEditor* other = Other(own);

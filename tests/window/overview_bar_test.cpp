@@ -17,6 +17,7 @@
 using tovali::DiffEntry;
 using tovali::TColor;
 using tovali::test::Numbered;
+using tovali::test::Q;
 using tovali::test::ShownWindowTest;
 
 namespace {
@@ -25,8 +26,6 @@ constexpr TColor kPane = 0x00E0F0D0;
 constexpr TColor kIns = 0x000000C0;
 constexpr TColor kUpd = 0x0000C000;
 constexpr TColor kMov = 0x00C00000;
-
-QColor Q(TColor c) { return tovali::TColorToQColor(c); }
 
 class OverviewBarTest : public ShownWindowTest {
 protected:
@@ -45,9 +44,7 @@ protected:
     // Rows of column x whose colour is c.
     static int RowsOf(const QImage& image, int x, const QColor& c)
     {
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y) n += At(image, x, y) == c;
-        return n;
+        return tovali::test::CountColour(image, QRect(x, 0, 1, image.height()), c);
     }
     static QColor Face(TForm1& w) { return w.TextArea->palette().color(QPalette::Button); }
 };
@@ -126,8 +123,7 @@ TEST_F(OverviewBarTest, AComparisonDrawsItsTicks)
     std::vector<std::string> a = Numbered(100);
     std::vector<std::string> b = a;
     b.insert(b.begin() + 50, "added");
-    w.MemoA->Lines().Assign(a);
-    w.MemoB->Lines().Assign(b);
+    Fill(w, a, b);
     w.BtnChk->click();
     const QImage image = Grab(w);
     const int h = w.TextArea->height();

@@ -54,9 +54,7 @@ class OverviewDragTest : public ShownWindowTest {
 protected:
     TForm1& StartWithLongTexts()
     {
-        TForm1& w = StartShown();
-        w.MemoA->Lines().Assign(Numbered(1000));
-        w.MemoB->Lines().Assign(Numbered(1000));
+        TForm1& w = StartShownWith(Numbered(1000), Numbered(1000));
         h = w.TextArea->height();
         EXPECT_GT(h, 150);
         return w;

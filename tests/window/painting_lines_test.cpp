@@ -15,14 +15,14 @@
 
 using tovali::TColor;
 using tovali::TEditor;
-using tovali::test::WindowTest;
+using tovali::test::CountColour;
+using tovali::test::Q;
+using tovali::test::ShownWindowTest;
 using Lines = std::vector<std::string>;
 
 namespace {
 
 const std::string kWideSpace = "\x81\x40";
-
-QColor Q(TColor c) { return tovali::TColorToQColor(c); }
 
 QImage Grab(TEditor* pane)
 {
@@ -42,14 +42,6 @@ QColor Dominant(const QImage& image, const QRect& rect)
     for (const auto& [rgb, n] : counts)
         if (n > most) best = rgb, most = n;
     return QColor(best);
-}
-
-int CountColour(const QImage& image, const QRect& rect, const QColor& colour)
-{
-    int n = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x) n += QColor(image.pixel(x, y)) == colour;
-    return n;
 }
 
 // Cells [first, last) of a row, in the viewport.
@@ -78,18 +70,9 @@ QRect SquareColumn(const TEditor* pane, const MarkMeasures& m, int x, int row)
     return QRect(x, pane->RowTop(row) + 2, 1, m.side);
 }
 
-class PaintingTest : public WindowTest {
+class PaintingTest : public ShownWindowTest {
 protected:
-    TForm1& StartWith(const Lines& a, const Lines& b)
-    {
-        TForm1& w = Start();
-        w.resize(900, 500);
-        w.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
-        w.MemoA->Lines().Assign(a);
-        w.MemoB->Lines().Assign(b);
-        return w;
-    }
+    TForm1& StartWith(const Lines& a, const Lines& b) { return StartShownWith(a, b, 900, 500); }
     static int RowOfKind(const tovali::DiffList& diffs, int kind)
     {
         for (const tovali::DiffEntry& e : diffs)

@@ -51,10 +51,11 @@ TEST_F(PaneCommandsTest, AsksBeforeAModifiedTextIsReplacedOrCleared)
         {OpenB, false, true, DialogButton::No, nullptr, true},
         {NewA, false, true, DialogButton::No, nullptr, true},
     };
-    TForm1& w = Start();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.command)) + (c.updateDlg ? " asking" : " silent") +
                      (c.modified ? " modified" : ""));
+        ResetForRow();
+        TForm1& w = Start();
         w.UpdateDlg = c.updateDlg;
         const bool onA = c.command == OpenA || c.command == NewA;
         TEditor* pane = onA ? w.MemoA : w.MemoB;

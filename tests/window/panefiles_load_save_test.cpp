@@ -24,6 +24,8 @@ using tovali::test::ScriptedFileDialogs;
 using tovali::test::WindowTest;
 using Lines = std::vector<std::string>;
 
+using tovali::test::LinesOf;
+
 namespace {
 
 // "あい" in the three codes.
@@ -31,13 +33,6 @@ const std::string kSjisAi = "\x82\xa0\x82\xa2";
 const std::string kEucAi = "\xa4\xa2\xa4\xa4";
 const std::string kUtf8Ai = "\xe3\x81\x82\xe3\x81\x84";
 const std::string kBom = "\xef\xbb\xbf";
-
-Lines PaneLines(const TEditor* pane)
-{
-    Lines lines;
-    for (int i = 0; i < pane->Lines().Count(); ++i) lines.push_back(pane->Lines().Get(i));
-    return lines;
-}
 
 class PaneFilesTest : public WindowTest {
 protected:
@@ -117,16 +112,17 @@ TEST_F(PaneFilesTest, LoadsEachCodeIntoShiftJis)
         {"last line without a break", "ab\r\ncd", 0, {"ab", "cd"}, "", 1},
     };
     for (const char side : {'A', 'B'}) {
-        TForm1& w = Start();
-        const Side s = SideOf(w, side);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(1, side) + ": " + c.name);
+            ResetForRow();
+            TForm1& w = Start();
+            const Side s = SideOf(w, side);
             folder.WriteFile(QStringLiteral("in.txt"), c.bytes);
             const QString path = folder.File(QStringLiteral("in.txt"));
             s.memo->Lines().Assign(Lines{"old"});
             s.memo->SetRow(0);
             Open(s, path, c.code);
-            EXPECT_EQ(PaneLines(s.memo), c.lines);
+            EXPECT_EQ(LinesOf(s.memo), c.lines);
             EXPECT_EQ(s.label->text().toStdString(), std::string(c.prefix) + "in.txt");
             EXPECT_EQ(s.label->toolTip(), path);
             EXPECT_EQ(TForm1::TagOf(s.label), c.used);
@@ -164,10 +160,11 @@ TEST_F(PaneFilesTest, SavesBackInTheCodeChosenOrKept)
         {"one empty line in EUC-JP", "\r\n", 1, 2, "\n", "[EUC] ", 2},
         {"one empty line in UTF-8", "\r\n", 1, 3, "\n", "[UTF8] ", 3},
     };
-    TForm1& w = Start();
-    const Side s = SideOf(w, 'A');
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ResetForRow();
+        TForm1& w = Start();
+        const Side s = SideOf(w, 'A');
         folder.WriteFile(QStringLiteral("in.txt"), c.bytes);
         folder.WriteFile(QStringLiteral("out.txt"), "old contents, longer than the new ones\r\n");
         Open(s, folder.File(QStringLiteral("in.txt")), c.openCode);
@@ -216,7 +213,7 @@ TEST_F(PaneFilesTest, SavingKeepsTheResultCaretAndLines)
     Save(SideOf(w, 'A'), folder.File(QStringLiteral("a.txt")), 1);
     EXPECT_EQ(w.DiffsA.size(), 1u);
     EXPECT_EQ(w.MemoA->Row(), 2);
-    EXPECT_EQ(PaneLines(w.MemoA), (Lines{"a", "x", "b"}));
+    EXPECT_EQ(LinesOf(w.MemoA), (Lines{"a", "x", "b"}));
     EXPECT_EQ(folder.ReadFile(QStringLiteral("a.txt")), "a\r\nx\r\nb\r\n");
 }
 
@@ -240,7 +237,7 @@ TEST_F(PaneFilesTest, CancellingADialogChangesNothing)
     s.load->click();
     files.Cancel(1);
     s.save->click();
-    EXPECT_EQ(PaneLines(s.memo), (Lines{kSjisAi, "more"}));
+    EXPECT_EQ(LinesOf(s.memo), (Lines{kSjisAi, "more"}));
     EXPECT_TRUE(s.memo->Modified());
     EXPECT_EQ(s.label->text(), QStringLiteral("[EUC] in.txt"));
     EXPECT_EQ(w.Session.A.Code, 2);
@@ -275,7 +272,7 @@ TEST_F(PaneFilesTest, AFailedConversionOnLoadingLeavesThePaneEmpty)
     Open(s, folder.File(QStringLiteral("bad.txt")), 2);
     EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"変換に失敗しました"});
     EXPECT_EQ(dialogs.Shown()[0].kind, tovali::DialogKind::Message);
-    EXPECT_TRUE(PaneLines(s.memo).empty());
+    EXPECT_TRUE(LinesOf(s.memo).empty());
     EXPECT_EQ(s.label->text(), QStringLiteral("good.txt"));
     EXPECT_EQ(s.label->toolTip(), folder.File(QStringLiteral("good.txt")));
     EXPECT_EQ(TForm1::TagOf(s.label), 2);
@@ -298,7 +295,7 @@ TEST_F(PaneFilesTest, AFileThatCannotBeReadLeavesThePaneAsItWas)
             files.Accept(path, code);
             EXPECT_THROW(w.BtnALoadClick(nullptr), tovali::FileError);
             EXPECT_TRUE(w.DiffsA.empty());
-            EXPECT_EQ(PaneLines(w.MemoA), (Lines{"a", "x"}));
+            EXPECT_EQ(LinesOf(w.MemoA), (Lines{"a", "x"}));
             EXPECT_EQ(w.LblAFile->text(), QString());
             EXPECT_EQ(w.Session.A.Code, 2);
         }
@@ -325,7 +322,7 @@ TEST_F(PaneFilesTest, AFileLockedByAWriterIsRefusedInEveryCode)
         } catch (const tovali::FileError& e) {
             EXPECT_NE(std::string(e.what()).find("他のプログラムが書き込み中です"), std::string::npos) << e.what();
         }
-        EXPECT_EQ(PaneLines(w.MemoA), (Lines{"old"}));
+        EXPECT_EQ(LinesOf(w.MemoA), (Lines{"old"}));
     }
     ::close(writer);
 }

@@ -33,17 +33,12 @@ using tovali::test::ProgramFolder;
 using tovali::test::WindowTest;
 using Lines = std::vector<std::string>;
 
+using tovali::test::LinesOf;
+
 namespace {
 
 constexpr int kTimeoutMs = 30000;
 const char* const kOnlyB = "TextB のみエラーがあります";
-
-Lines LinesOf(const TEditor* pane)
-{
-    Lines lines;
-    for (int i = 0; i < pane->Lines().Count(); ++i) lines.push_back(pane->Lines().Get(i));
-    return lines;
-}
 
 Message Path(std::int64_t wParam, std::int64_t lParam) { return {TForm1::PathCharMessage, wParam, lParam}; }
 
@@ -140,8 +135,9 @@ TEST_F(PathMessageTest, BeginAndByteMessagesBuildThePath)
          {Path(0, 'b')},
          std::string(PATH_MAX, 'a')},
     };
-    TForm1& w = Start();
     for (const Case& c : cases) {
+        ResetForRow();
+        TForm1& w = Start();
         std::string buffer = c.before;
         for (const Message& m : c.messages) w.ReceivePathMessage(m, buffer);
         EXPECT_EQ(buffer, c.after) << c.name;
@@ -212,10 +208,9 @@ TEST_F(PathMessageTest, AnEndForWhatIsNoFileChangesNothing)
         {"an empty buffer", ""},
         {"a byte 0 inside", Data("x.txt") + std::string(1, '\0') + "tail"},
     };
-    TForm1& w = Start();
     for (const Case& c : cases) {
-        w.MemoA->Lines().Assign(Lines{"a"});
-        w.MemoB->Lines().Assign(Lines{"b"});
+        ResetForRow();
+        TForm1& w = StartWith({"a"}, {"b"});
         std::string buffer = c.path;
         w.ReceivePathMessage(Path(1, 0), buffer);
         w.ReceivePathMessage(Path(2, 0), buffer);

@@ -20,18 +20,12 @@ using tovali::test::Numbered;
 using tovali::test::WindowTest;
 using Lines = std::vector<std::string>;
 
+using tovali::test::LinesOf;
+using tovali::test::Sjis;
+
 namespace {
 
 const char* const kLeaveQuestion = "変更内容が反映されませんが戻しても宜しいでしょうか？";
-
-std::string Sjis(const char* utf8) { return tovali::codepage::Utf8ToSjis(utf8); }
-
-Lines LinesOf(const tovali::TEditor* pane)
-{
-    Lines lines;
-    for (int i = 0; i < pane->Lines().Count(); ++i) lines.push_back(pane->Lines().Strings(i));
-    return lines;
-}
 
 class ViewsTest : public WindowTest {
 protected:
@@ -39,9 +33,7 @@ protected:
     // A1 changed with B1, A3 added, A5 moved with B6, B4 added.
     TForm1& StartWithResult()
     {
-        TForm1& w = Start();
-        w.MemoA->Lines().Assign(Numbered(8, "a"));
-        w.MemoB->Lines().Assign(Numbered(8, "b"));
+        TForm1& w = StartWith(Numbered(8, "a"), Numbered(8, "b"));
         w.MemoA->SetModified(false);
         w.MemoB->SetModified(false);
         w.DiffsA = FullA();
@@ -357,9 +349,10 @@ TEST_F(ViewsTest, SortsAPaneInJapaneseOrderIgnoringCase)
         {"one line", {"only"}, {"only"}},
         {"none", {}, {}},
     };
-    TForm1& w = Start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ResetForRow();
+        TForm1& w = Start();
         w.MemoB->Lines().Assign(c.lines);
         w.MemoB->SetModified(false);
         w.popSortB->trigger();

@@ -19,11 +19,11 @@ using tovali::TEditor;
 using tovali::TScrollStyle;
 using tovali::test::WindowTest;
 
+using tovali::test::Sjis;
+
 namespace {
 
 std::string Str(const QString& s) { return s.toStdString(); }
-
-std::string Sjis(const char* utf8) { return tovali::codepage::Utf8ToSjis(utf8); }
 
 QRect Screen() { return QGuiApplication::primaryScreen()->geometry(); }
 
