@@ -16,6 +16,9 @@ FileReplaceOptions ResultFileReplace()
     FileReplaceOptions options;
     options.visibleTemporary = true;
     options.replaceLinks = true;
+    // The folder is emptied at the next start, so a result file is never
+    // read after a crash: syncing each one would only make a run wait.
+    options.sync = false;
     return options;
 }
 

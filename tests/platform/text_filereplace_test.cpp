@@ -160,6 +160,13 @@ FileReplaceOptions With(bool FileReplaceOptions::*flag)
     return options;
 }
 
+FileReplaceOptions Unsynced()
+{
+    FileReplaceOptions options;
+    options.sync = false;
+    return options;
+}
+
 // A link named "link" in folder.
 std::string Link(const std::string& folder, const char* target)
 {
@@ -497,6 +504,36 @@ const Case kCases[] = {
          return d + "/f.txt";
      },
      {},
+     {false, 10},
+     Step::Write,
+     EFBIG,
+     nullptr,
+     OldKept},
+    // Without the sync the new file still takes the old one's place only
+    // once it is complete.
+    {"UnsyncedReplacementIsWholeWithNothingBeside",
+     [](const std::string& d) {
+         Write(d + "/f.txt", kOld);
+         return d + "/f.txt";
+     },
+     Unsynced(),
+     {},
+     Step::Done,
+     0,
+     nullptr,
+     [](const std::string& d) {
+         EXPECT_EQ(Read(d + "/f.txt"), kLonger);
+         EXPECT_EQ(Names(d), kOnlyF);
+     },
+     false,
+     {},
+     &kLonger},
+    {"UnsyncedShortWriteLeavesEveryOldByte",
+     [](const std::string& d) {
+         Write(d + "/f.txt", kOld);
+         return d + "/f.txt";
+     },
+     Unsynced(),
      {false, 10},
      Step::Write,
      EFBIG,

@@ -291,18 +291,19 @@ TEST_F(LoadTextLinesTest, OpenAndReadErrorsReachTheCallerAndKeepTheList)
     }
 }
 
-// The lines of a comparison are the file's own pages. A file shortened after
-// it was loaded reads as zeros past its new end, and the comparison learns
-// that what it read is not what the file holds; the file itself and a pane's
-// copy are untouched by a conversion in place.
+// The lines of a comparison of a large file are the file's own pages. A file
+// shortened after it was loaded reads as zeros past its new end, and the
+// comparison learns that what it read is not what the file holds; the file
+// itself and a pane's copy are untouched by a conversion in place.
 TEST_F(LoadTextLinesTest, AFileShortenedAfterLoadingIsReportedNotRead)
 {
     std::string text;
-    for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\r\n";
+    std::size_t count = 0;
+    while (text.size() < kMappedFrom) text += "line " + std::to_string(count++) + "\r\n";
     const std::string path = Write("long.txt", text);
     StringList list;
     LoadTextLines(kCodeSjis, list, path);
-    ASSERT_EQ(list.size(), 20000u);
+    ASSERT_EQ(list.size(), count);
     EXPECT_NO_THROW(CheckNotShortened(list, path));
     ASSERT_EQ(::truncate(path.c_str(), 4096), 0);
     std::size_t zeros = 0;
@@ -317,6 +318,26 @@ TEST_F(LoadTextLinesTest, AFileShortenedAfterLoadingIsReportedNotRead)
         EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
         EXPECT_NE(std::string(e.what()).find(kShortenedWhileRead), std::string::npos);
     }
+}
+
+// A small file is read, not mapped: shortened after loading, it leaves the
+// lines as they were read, and nothing is reported.
+TEST_F(LoadTextLinesTest, ASmallFileShortenedAfterLoadingKeepsItsLines)
+{
+    std::string text;
+    Lines expected;
+    for (int i = 0; i < 2000; ++i) {
+        expected.push_back("line " + std::to_string(i));
+        text += expected.back() + "\r\n";
+    }
+    ASSERT_LT(text.size(), kMappedFrom);
+    const std::string path = Write("short.txt", text);
+    StringList list;
+    LoadTextLines(kCodeSjis, list, path);
+    ASSERT_EQ(::truncate(path.c_str(), 4096), 0);
+    EXPECT_EQ(list.ToVector(), expected);
+    EXPECT_FALSE(list.Truncated());
+    EXPECT_NO_THROW(CheckNotShortened(list, path));
 }
 
 TEST_F(LoadTextLinesTest, ConvertingInPlaceLeavesTheFileAsItWas)

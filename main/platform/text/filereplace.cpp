@@ -196,7 +196,7 @@ FileReplaceResult ReplaceFileContents(const std::string& path, std::string_view 
     // On disk before it takes the old file's place, so that a crash leaves
     // either file whole.
     int written = 0;
-    if (!WriteAll(fd, bytes, written) || ::fsync(fd) != 0) {
+    if (!WriteAll(fd, bytes, written) || (options.sync && ::fsync(fd) != 0)) {
         const int failure = written ? written : errno;
         Discard(fd, temp);
         return Failed(Step::Write, failure);

@@ -34,6 +34,13 @@ struct FileReplaceOptions {
     // the target by a name pattern finds a leftover as well; otherwise it is
     // a hidden file.
     bool visibleTemporary = false;
+    // The new bytes are synced to disk before they take the old file's
+    // place, so that a crash or a power loss leaves either file whole. A
+    // file that lives only until the program's next start (which empties its
+    // folder) needs no such care: without the sync it is still never seen
+    // half written, only not kept through a crash, and writing it costs no
+    // wait for the disk.
+    bool sync = true;
     // The mode the replaced file ends with. By default an existing file keeps
     // its own and a new one gets 0666 less the umask.
     std::optional<mode_t> mode;

@@ -89,12 +89,12 @@ detail::ByteBlock ReadAll(int fd, std::size_t expected, const std::string& path)
     return text;
 }
 
-// The file's mapping, or an empty block when it is not to be had (an empty
-// file or one that reports no size, no address room, too many mappings): the
-// file is then read instead.
+// The file's mapping, or an empty block when it is not to be had or not
+// worth it (a file smaller than kMappedFrom, one that reports no size, no
+// address room, too many mappings): the file is then read instead.
 detail::ByteBlock MapAll(FileDescriptor& fd, std::size_t size)
 {
-    if (size == 0) return {};
+    if (size < kMappedFrom) return {};
     FileMapping mapping = FileMapping::Map(fd.get(), size);
     if (!mapping) return {};
     return detail::ByteBlock::OfMapping(std::move(mapping), fd.release());

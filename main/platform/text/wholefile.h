@@ -56,14 +56,21 @@ struct WholeFileOptions {
     // The text ends before the first such byte (the panes' own reader stops
     // at the end-of-file mark 0x1A).
     std::optional<char> endsAt;
-    // A regular file that reports its size is mapped instead of read, for a
-    // reader done with the text before the program goes on (a comparison by
-    // path): no copy is made, and the block keeps the file open, and locked
-    // against writers, as long as it lives. Its Truncated() tells whether the
-    // file was shortened meanwhile. Not for text a user edits: that would
-    // keep the file locked while it is open.
+    // A regular file that reports a size from kMappedFrom on is mapped
+    // instead of read, for a reader done with the text before the program
+    // goes on (a comparison by path): no copy is made, and the block keeps
+    // the file open, and locked against writers, as long as it lives. Its
+    // Truncated() tells whether the file was shortened meanwhile. Not for
+    // text a user edits: that would keep the file locked while it is open.
     bool mapped = false;
 };
+
+// A smaller file is read even where mapping is asked for: its copy costs
+// less than setting up a mapping and tearing it down again (which makes
+// every processor that ran the program drop its address cache), and a batch
+// of small files reuses the same freed memory. Being a copy, it is never
+// shortened under its reader.
+inline constexpr std::size_t kMappedFrom = std::size_t{1} << 20;
 
 // The reason given for a file shortened while it was compared.
 inline constexpr const char* kShortenedWhileRead = "読み込み中にファイルが短くなりました";
