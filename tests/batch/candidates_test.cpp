@@ -277,7 +277,7 @@ TEST_F(CandidateTest, AddCandidatePairsByNameOrListsTheFile)
         {"no folder set yet: nothing is a candidate", "", "", {}, {}, true, "a", "x.txt", true, {}, {}, {}},
     };
     for (const Case& c : cases) {
-        batch = std::make_unique<TForm2>();
+        batch = NewBatch();
         TForm2& w = *batch;
         if (*c.dirA) w.DirA = DirOf(c.dirA);
         if (*c.dirB) w.DirB = DirOf(c.dirB);
@@ -336,7 +336,7 @@ TEST_F(CandidateTest, ResultFileNamesAreUniqueAmongThePairs)
         {"a TextA file named like a result file", {"x.ret1", "x.txt"}, {"x.ret", "x.ret1"}},
     };
     for (const Case& c : cases) {
-        batch = std::make_unique<TForm2>();
+        batch = NewBatch();
         for (const QString& file : c.filesA) MakePair(file, QStringLiteral("b.txt"));
         Names results;
         for (const auto& row : Rows()) results.push_back(row.fields[6]);
@@ -387,7 +387,7 @@ TEST_F(CandidateTest, ManualPairingSaysWhatIsMissing)
         {"two folders, one name", "b", "x.txt", "x.txt", {}, 1},
     };
     for (const Case& c : cases) {
-        batch = std::make_unique<TForm2>();
+        batch = NewBatch();
         TForm2& w = *batch;
         w.DirA = DirA();
         w.DirB = DirOf(c.dirB);
