@@ -151,7 +151,7 @@ int RunChild(const fs::path& dir, bool idle)
     TForm1::StartOptions options;
     options.ProgramDir = QString::fromStdString((dir / "program").string());
     TForm1 form1(options);
-    TForm2 form2;
+    TForm2 form2(form1.Session, form1);
     form1.show();
     form2.show();
     QApplication::processEvents();

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "platform/text/pathparts.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/statusbar.h"
@@ -47,8 +48,8 @@ int FindName(const QListWidget* list, const QString& name)
     return -1;
 }
 
-// What follows the last '/'.
-QString NamePart(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+QString FolderOf(const QString& path) { return QString::fromStdString(tovali::FolderPart(path.toStdString())); }
+QString NameOf(const QString& path) { return QString::fromStdString(tovali::NamePart(path.toStdString())); }
 
 // The name with its last extension replaced by ".ret"; a name without one
 // gets ".ret" added.
@@ -60,7 +61,8 @@ QString ResultBase(const QString& fileA)
 
 }  // namespace
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window)
+TForm2::TForm2(tovali::Session& Session, tovali::PairOpener& Opener, QWidget* parent)
+    : QWidget(parent, Qt::Window), Session(Session), Opener(Opener)
 {
     Form2 = this;
     createControls();
@@ -68,8 +70,11 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window)
     FormCreate();
 }
 
+// The hook goes first: the children's events of the destruction must not
+// reach a window that is half destroyed.
 TForm2::~TForm2()
 {
+    delete DropHook;
     if (Form2 == this) Form2 = nullptr;
 }
 
@@ -108,7 +113,7 @@ void TForm2::FormCreate()
     Progress->setParent(Status);
     Progress->move(44, 2);
     Progress->show();
-    setAcceptDrops(true);
+    InstallDropHook();
 }
 
 void TForm2::resizeEvent(QResizeEvent* event)
@@ -164,21 +169,15 @@ void TForm2::TogglePairChecks()
 // ---------------------------------------------------------------------------
 // Candidates
 
-// A bare name gives "/", as any folder ends in one.
-QString TForm2::FolderPart(const QString& Path)
-{
-    const QString folder = Path.left(Path.lastIndexOf(QLatin1Char('/')) + 1);
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
 void TForm2::AddCandidate(const QString& Path, bool SideA)
 {
-    const QString name = NamePart(Path);
-    const QString folder = FolderPart(Path);
+    const QString name = NameOf(Path);
+    const QString folder = FolderOf(Path);
     const QString& sideDir = SideA ? DirA : DirB;
     // Any other folder, even one that differs only in letter case, is
-    // another folder here.
-    if (folder != sideDir) return;
+    // another folder here. A bare name's empty folder would match a side
+    // that has none yet.
+    if (folder.isEmpty() || folder != sideDir) return;
     QListWidget* own = SideA ? ListBoxL : ListBoxR;
     QListWidget* other = SideA ? ListBoxR : ListBoxL;
     if (ChkAuto->isChecked()) {
@@ -206,7 +205,7 @@ void TForm2::OpenCandidates(tovali::TOtOpenDialog* Dialog, QListWidget* List, QS
 {
     if (!Dialog->Execute() || Dialog->Files.isEmpty()) return;
     List->clear();
-    Dir = FolderPart(Dialog->Files.first());
+    Dir = FolderOf(Dialog->Files.first());
     for (const QString& path : Dialog->Files) AddCandidate(path, SideA);
 }
 

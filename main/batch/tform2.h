@@ -2,10 +2,13 @@
 // tied to one folder, and the list of pairs with a check box each. A run
 // compares every ticked pair through the main window and keeps a result file
 // per pair in its CheckDir; a double click reopens a pair in the main window.
+// It works on the session it is given and asks the window with the panes
+// (the PairOpener) for the reopening, and knows no other window.
 //
 // Construction builds every control (tform2_form.cpp), wires the events and
 // runs FormCreate. Candidates and pairs are in tform2.cpp, the run and
-// reopening in tform2_run.cpp.
+// reopening in tform2_run.cpp, the drops on the candidate lists in
+// tform2_drops.cpp.
 //
 // A pair is one item of ListView. Its fields are the item's check box, its
 // caption (column 0) and seven sub-items: sub-item i stands in column i + 1,
@@ -14,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QCheckBox;
@@ -28,6 +32,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace tovali {
+class PairOpener;
+class Session;
 class StatusBar;
 class TOtOpenDialog;
 }  // namespace tovali
@@ -36,7 +42,8 @@ class TForm2 : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    // Session and Opener must outlive the window.
+    TForm2(tovali::Session& Session, tovali::PairOpener& Opener, QWidget* parent = nullptr);
     ~TForm2() override;
 
     using Handler = void (TForm2::*)(QObject* Sender);
@@ -84,13 +91,11 @@ public:
     // automatic pairing on, a file of the side's folder whose name the other
     // list holds (letter case ignored) becomes a pair with that entry at
     // once; otherwise a file of the side's folder enters its own list once.
-    // A file of any other folder is ignored. The open buttons and files
-    // dropped on the lists come through here.
+    // A file of any other folder is ignored, and so is a bare name, which
+    // names no folder. The open buttons and files dropped on the lists come
+    // through here. A file's folder is everything up to its last '/', with
+    // it.
     void AddCandidate(const QString& Path, bool SideA);
-    // The folder of a path as the candidate lists hold folders: everything
-    // up to the last '/', with it. Files dropped on a list set DirA or DirB
-    // by it too.
-    static QString FolderPart(const QString& Path);
 
     void FormCreate();
     void FormResize(QObject* Sender);
@@ -131,11 +136,26 @@ public:
     // The item's message in panel 2 of the status bar, selected or not.
     void ListViewSelectItem(QObject* Sender, QTreeWidgetItem* Item, bool Selected);
 
+    // ------------------------------------------------------------------------
+    // Drops (tform2_drops.cpp)
+
+    // Every drop of files addressed to this window goes to the candidate
+    // list under the cursor; elsewhere on the window it is taken and does
+    // nothing. True for the events it took.
+    bool DropMessage(QObject* Receiver, QEvent* Msg);
+    // Fills TextA's (SideA) or TextB's candidate list from dropped paths:
+    // a folder first offers each of its visible plain files; files set the
+    // folder of the first one.
+    void DropOnCandidates(bool SideA, const QStringList& Paths);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    tovali::Session& Session;
+    tovali::PairOpener& Opener;
+
     // Form data (tform2_form.cpp).
     void createControls();
     void createPairPanel();
@@ -162,6 +182,12 @@ private:
     void StepProgress();
     QElapsedTimer PaintClock;  // since the run's last paint
     void SetOutcome(QTreeWidgetItem* Item, const QString& Caption, const QString& Code, const QString& Message);
+
+    // Drops.
+    QObject* DropHook = nullptr;  // the application-wide filter, owned
+    void InstallDropHook();
+    // ListBoxL or ListBoxR at the point, or null.
+    QListWidget* CandidateListAt(QPoint GlobalPos) const;
 };
 
 // The one batch window, set while it exists.

@@ -14,7 +14,8 @@
 #include "engine/fileio.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/statusbar.h"
-#include "window/tform1.h"
+#include "session/pairopener.h"
+#include "session/session.h"
 
 using tovali::Dialogs;
 
@@ -93,7 +94,7 @@ void TForm2::BtnChksClick(QObject*)
         Dialogs::Message(QString::fromUtf8(kNothingTicked));
         return;
     }
-    Form1->ClearResults();
+    Session.ClearResults();
     Progress->setRange(0, 2 * ticked);
     Progress->setValue(0);
     {
@@ -117,19 +118,18 @@ void TForm2::RunPair(QTreeWidgetItem* Item)
     SetSubItem(Item, FieldMessage, QString());
     try {
         StepProgress();
-        tovali::Session& session = Form1->Session;
-        std::string message = session.CompareFiles(FileSystemPath(PathOf(Item, FieldDirA, FieldFileA)),
+        std::string message = Session.CompareFiles(FileSystemPath(PathOf(Item, FieldDirA, FieldFileA)),
                                                    FileSystemPath(PathOf(Item, FieldDirB, FieldFileB)));
         if (!message.empty()) {
             SetOutcome(Item, QString::fromUtf8(kFailed), QStringLiteral("F"), QString::fromStdString(message));
             StepProgress();
             return;
         }
-        const Classification& outcome = Classify(!session.DiffsA.empty(), !session.DiffsB.empty());
+        const Classification& outcome = Classify(!Session.DiffsA.empty(), !Session.DiffsB.empty());
         SetOutcome(Item, QString::fromUtf8(outcome.caption), QString::fromLatin1(outcome.code),
                    QString::fromUtf8(outcome.message));
         StepProgress();
-        message = session.WriteResultFile(FileSystemPath(SubItem(Item, FieldResultFileName)));
+        message = Session.WriteResultFile(FileSystemPath(SubItem(Item, FieldResultFileName)));
         if (!message.empty()) {
             SetOutcome(Item, QString::fromUtf8(kFailed), QStringLiteral("F"), QString::fromStdString(message));
             StepProgress();
@@ -172,17 +172,12 @@ void TForm2::ListViewDblClick(QObject*)
             return;
         }
     }
-    TForm1& main = *Form1;
-    main.LoadEditorFile(main.CodeType, main.MemoA, pathA, main.LblAFile);
-    main.LoadEditorFile(main.CodeType, main.MemoB, pathB, main.LblBFile);
     // A pair that was never run, or whose file is gone, opens without marks.
     // A file of its name that the pair did not write is a deleted pair's,
     // whose name a new pair took: its marks belong to other texts.
-    if (item->data(0, kResultWrittenRole).toBool()) {
-        main.Session.ReadResultFile(FileSystemPath(SubItem(item, FieldResultFileName)));
-    }
-    main.RepaintPanes();
-    main.PnlErrResize(nullptr);
+    const bool written = item->data(0, kResultWrittenRole).toBool();
+    Opener.OpenPair(FileSystemPath(pathA), FileSystemPath(pathB),
+                    written ? FileSystemPath(SubItem(item, FieldResultFileName)) : std::string());
 }
 
 void TForm2::ListViewSelectItem(QObject*, QTreeWidgetItem* Item, bool)

@@ -29,6 +29,7 @@
 #include "platform/editor/teditor.h"
 #include "platform/ipc/pathmessages.h"
 #include "platform/text/stringlist.h"
+#include "session/pairopener.h"
 #include "session/session.h"
 #include "window/exportrows.h"
 
@@ -64,7 +65,10 @@ struct Settings;
 }
 }  // namespace tovali
 
-class TForm1 : public QMainWindow, public tovali::SessionObserver, public tovali::options::SettingsTarget {
+class TForm1 : public QMainWindow,
+               public tovali::SessionObserver,
+               public tovali::options::SettingsTarget,
+               public tovali::PairOpener {
     Q_OBJECT
 
 public:
@@ -310,6 +314,9 @@ public:
     // decoded only for the label.
     void LoadEditorFile(int Code, tovali::TEditor* Pane, const std::string& Path, QLabel* FileLabel);
     void LoadEditorFile(int Code, tovali::TEditor* Pane, const QString& Path, QLabel* FileLabel);
+    // The batch window's reopening of a pair: both panes loaded, the pair's
+    // marks read, the panes repainted.
+    void OpenPair(const std::string& PathA, const std::string& PathB, const std::string& ResultFileName) override;
 
 private:
     // Whether the side's text may be replaced: yes unless UpdateDlg is on,
@@ -540,8 +547,8 @@ public:
     void InstallDropHook();
     // Takes the caption's name, unless another main window holds it.
     void ListenForPathMessages();
-    // The hook: every drop of files, wherever it was addressed, goes to the
-    // pane or candidate list under the cursor. True for the events it took.
+    // The hook: every drop of files addressed to this window goes to the
+    // pane under the cursor. True for the events it took.
     bool ApplicationMessage(QObject* Receiver, QEvent* Msg);
     // wParam 0: begin (lParam 0) or one byte (lParam's low byte); 1 or 2:
     // load the path into TextA or TextB and compare when the other pane holds
@@ -551,12 +558,10 @@ public:
     void ReceivePathMessage(const tovali::ipc::Message& Msg, std::string& PathBuffer);
 
 private:
-    // MemoA, MemoB, ListBoxL or ListBoxR at the point, or null.
+    // MemoA or MemoB at the point, or null.
     QWidget* DropTargetAt(QPoint GlobalPos) const;
     // Files: the dropped files in the file system's bytes.
     void DropOnPane(tovali::SideId Id, const std::vector<std::string>& Files);
-    // Fills the batch window's TextA (SideA) or TextB candidate list.
-    void DropOnCandidates(bool SideA, const QStringList& paths);
     void LoadReceivedPath(const std::string& PathBuffer, tovali::SideId Id);
 
 public:

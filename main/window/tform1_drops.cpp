@@ -1,21 +1,17 @@
-// Files from outside: dropped on a pane or on a candidate list of the batch
-// window, and paths sent by the launcher as runs of window messages.
+// Files from outside: dropped on a pane, and paths sent by the launcher as
+// runs of window messages. The batch window takes the drops on its own
+// lists itself.
 #include <climits>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include <QApplication>
-#include <QDir>
 #include <QDropEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
-#include <QListWidget>
 #include <QMimeData>
 #include <QUrl>
 
-#include "batch/tform2.h"
 #include "engine/fileio.h"
 #include "platform/editor/teditor.h"
 #include "platform/ipc/windowmessages.h"
@@ -52,19 +48,10 @@ private:
     TForm1* form_;
 };
 
-// The local files of a drop in the order the source gave them; other items
+// The local files of a drop in the order the source gave them, in the file
+// system's bytes, which need not be UTF-8: a file URL keeps such bytes
+// percent-encoded, and decoding them to text would lose them. Other items
 // (web addresses) are no files the program could take.
-QStringList DroppedPaths(const QMimeData* data)
-{
-    QStringList paths;
-    if (!data || !data->hasUrls()) return paths;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) paths.append(url.toLocalFile());
-    return paths;
-}
-
-// The same as the file system's bytes, which need not be UTF-8: a file URL
-// keeps such bytes percent-encoded, and decoding them to text would lose them.
 std::vector<std::string> DroppedFiles(const QMimeData* data)
 {
     std::vector<std::string> files;
@@ -73,11 +60,6 @@ std::vector<std::string> DroppedFiles(const QMimeData* data)
         if (url.isLocalFile())
             files.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
     return files;
-}
-
-bool IsExistingFile(const QString& path)
-{
-    return tovali::fileio::IsExistingFile(QFile::encodeName(path).toStdString());
 }
 
 bool IsDropEvent(QEvent::Type type)
@@ -112,16 +94,16 @@ void TForm1::ListenForPathMessages()
     PathMessages = host;
 }
 
-// Drops reach only the windows that take them, the main and the batch
-// window; a box of text in another window keeps its own handling.
+// Only the drops addressed to this window; a box of text in another window
+// keeps its own handling, and the batch window takes its own.
 bool TForm1::ApplicationMessage(QObject* Receiver, QEvent* Msg)
 {
     if (!IsDropEvent(Msg->type())) return false;
     auto* receiver = qobject_cast<QWidget*>(Receiver);
-    if (!receiver || (receiver->window() != this && (!Form2 || receiver->window() != Form2))) return false;
+    if (!receiver || receiver->window() != this) return false;
     auto* drop = static_cast<QDropEvent*>(Msg);
-    const QStringList paths = DroppedPaths(drop->mimeData());
-    if (paths.isEmpty()) return false;
+    const std::vector<std::string> files = DroppedFiles(drop->mimeData());
+    if (files.empty()) return false;
     drop->acceptProposedAction();
     if (Msg->type() != QEvent::Drop) return true;
 
@@ -129,10 +111,7 @@ bool TForm1::ApplicationMessage(QObject* Receiver, QEvent* Msg)
     // addressed to.
     QWidget* target = DropTargetAt(receiver->mapToGlobal(drop->position().toPoint()));
     try {
-        if (target == MemoA || target == MemoB)
-            DropOnPane(SideIdOf(static_cast<TEditor*>(target)), DroppedFiles(drop->mimeData()));
-        else if (target)
-            DropOnCandidates(target == Form2->ListBoxL, paths);
+        if (target) DropOnPane(SideIdOf(static_cast<TEditor*>(target)), files);
     } catch (...) {
         // The drop is over either way; the error is shown as one that left
         // any other handler.
@@ -141,14 +120,12 @@ bool TForm1::ApplicationMessage(QObject* Receiver, QEvent* Msg)
     return true;
 }
 
-// A pane or a candidate list counts with everything inside it (scroll bars,
-// the list's viewport); any other widget is no target.
+// A pane counts with everything inside it (its scroll bars); any other
+// widget is no target.
 QWidget* TForm1::DropTargetAt(QPoint GlobalPos) const
 {
-    for (QWidget* w = QApplication::widgetAt(GlobalPos); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+    for (QWidget* w = QApplication::widgetAt(GlobalPos); w; w = w->isWindow() ? nullptr : w->parentWidget())
         if (w == MemoA || w == MemoB) return w;
-        if (Form2 && (w == Form2->ListBoxL || w == Form2->ListBoxR)) return w;
-    }
     return nullptr;
 }
 
@@ -164,33 +141,6 @@ void TForm1::DropOnPane(SideId Id, const std::vector<std::string>& files)
     if (!MayReplaceText(Id, kDropQuestion)) return;
     LoadEditorFile(CodeType, PaneOf(Id), files.front(), FileLabelOf(Id));
     PnlErrResize(nullptr);
-}
-
-// A folder offers each of its visible plain files; files set the folder of
-// the first one, emptying the list when that is another folder, and what the
-// batch window takes of them is its own rule.
-void TForm1::DropOnCandidates(bool SideA, const QStringList& paths)
-{
-    QListWidget* list = SideA ? Form2->ListBoxL : Form2->ListBoxR;
-    QString& dir = SideA ? Form2->DirA : Form2->DirB;
-    const QString& first = paths.front();
-    if (QFileInfo(first).isDir()) {
-        list->clear();
-        dir = first.endsWith(QLatin1Char('/')) ? first : first + QLatin1Char('/');
-        // Without Hidden and System: no dot files, devices, pipes or
-        // sockets. By name, as the desktop lists a folder.
-        const QStringList names = QDir(dir).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
-        for (const QString& name : names) Form2->AddCandidate(dir + name, SideA);
-        return;
-    }
-    const QString folder = tovali::FolderPart(first);
-    if (folder != dir) {
-        list->clear();
-        dir = folder;
-    }
-    Form2->AddCandidate(first, SideA);
-    for (qsizetype i = 1; i < paths.size(); ++i)
-        if (IsExistingFile(paths[i])) Form2->AddCandidate(paths[i], SideA);
 }
 
 // A path longer than any the system opens names no file, and is kept no

@@ -170,6 +170,15 @@ void TForm1::LoadEditorFile(int Code, TEditor* Pane, const QString& Path, QLabel
     LoadEditorFile(Code, Pane, FileSystemPath(Path), FileLabel);
 }
 
+void TForm1::OpenPair(const std::string& PathA, const std::string& PathB, const std::string& ResultFileName)
+{
+    LoadEditorFile(CodeType, MemoA, PathA, LblAFile);
+    LoadEditorFile(CodeType, MemoB, PathB, LblBFile);
+    if (!ResultFileName.empty()) Session.ReadResultFile(ResultFileName);
+    RepaintPanes();
+    PnlErrResize(nullptr);
+}
+
 void TForm1::LoadEditorFile(int Code, TEditor* Pane, const std::string& path, QLabel* FileLabel)
 {
     if (Code < tovali::kCodeAuto || Code > tovali::kCodeUtf8) Code = tovali::kCodeAuto;

@@ -1,6 +1,7 @@
-// A main window and its batch window, started in a program folder of their
-// own with the message boxes scripted; two candidate folders "a/" and "b/"
-// in that folder.
+// A batch window in a program folder of its own with the message boxes
+// scripted, over the main window (BatchTest) or over a session of its own
+// with no main window (LoneBatchTest); two candidate folders "a/" and "b/" in
+// that folder.
 #pragma once
 
 #include <QCheckBox>
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "batch/tform2.h"
+#include "session/pairopener.h"
+#include "session/session.h"
 #include "support/window_fixture.h"
 
 namespace tovali::test {
@@ -39,13 +42,24 @@ inline std::vector<std::string> Entries(const QListWidget* list)
     return names;
 }
 
-class BatchTest : public WindowTest {
+// What the batch window asked of the window with the panes.
+struct RecordingOpener : PairOpener {
+    struct Call {
+        std::string pathA, pathB, resultFileName;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> calls;
+    void OpenPair(const std::string& PathA, const std::string& PathB, const std::string& ResultFileName) override
+    {
+        calls.push_back({PathA, PathB, ResultFileName});
+    }
+};
+
+class BatchWindowTest : public WindowTest {
 protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        Start();
-        batch = std::make_unique<TForm2>();
         ASSERT_TRUE(QDir().mkpath(folder.File(QStringLiteral("a"))));
         ASSERT_TRUE(QDir().mkpath(folder.File(QStringLiteral("b"))));
     }
@@ -54,6 +68,9 @@ protected:
         batch.reset();
         WindowTest::TearDown();
     }
+
+    // A new batch window over the fixture's session and opener.
+    virtual std::unique_ptr<TForm2> NewBatch() = 0;
 
     QString DirOf(const char* sub) const { return folder.File(QString::fromUtf8(sub)) + QLatin1Char('/'); }
     QString DirA() const { return DirOf("a"); }
@@ -108,6 +125,30 @@ protected:
     QTreeWidgetItem* Item(int i) const { return batch->ListView->topLevelItem(i); }
 
     std::unique_ptr<TForm2> batch;
+};
+
+class BatchTest : public BatchWindowTest {
+protected:
+    void SetUp() override
+    {
+        BatchWindowTest::SetUp();
+        Start();
+        batch = NewBatch();
+    }
+    std::unique_ptr<TForm2> NewBatch() override { return std::make_unique<TForm2>(form->Session, *form); }
+};
+
+class LoneBatchTest : public BatchWindowTest {
+protected:
+    void SetUp() override
+    {
+        BatchWindowTest::SetUp();
+        batch = NewBatch();
+    }
+    std::unique_ptr<TForm2> NewBatch() override { return std::make_unique<TForm2>(session, opener); }
+
+    Session session;
+    RecordingOpener opener;
 };
 
 }  // namespace tovali::test

@@ -19,6 +19,7 @@
 
 #include "batch/batch_fixture.h"
 #include "platform/ui/statusbar.h"
+#include "support/drop_events.h"
 #include "support/modal_helpers.h"
 #include "support/scripted_file_dialogs.h"
 
@@ -277,7 +278,7 @@ TEST_F(CandidateTest, AddCandidatePairsByNameOrListsTheFile)
         {"no folder set yet: nothing is a candidate", "", "", {}, {}, true, "a", "x.txt", true, {}, {}, {}},
     };
     for (const Case& c : cases) {
-        batch = std::make_unique<TForm2>();
+        batch = NewBatch();
         TForm2& w = *batch;
         if (*c.dirA) w.DirA = DirOf(c.dirA);
         if (*c.dirB) w.DirB = DirOf(c.dirB);
@@ -336,7 +337,7 @@ TEST_F(CandidateTest, ResultFileNamesAreUniqueAmongThePairs)
         {"a TextA file named like a result file", {"x.ret1", "x.txt"}, {"x.ret", "x.ret1"}},
     };
     for (const Case& c : cases) {
-        batch = std::make_unique<TForm2>();
+        batch = NewBatch();
         for (const QString& file : c.filesA) MakePair(file, QStringLiteral("b.txt"));
         Names results;
         for (const auto& row : Rows()) results.push_back(row.fields[6]);
@@ -387,7 +388,7 @@ TEST_F(CandidateTest, ManualPairingSaysWhatIsMissing)
         {"two folders, one name", "b", "x.txt", "x.txt", {}, 1},
     };
     for (const Case& c : cases) {
-        batch = std::make_unique<TForm2>();
+        batch = NewBatch();
         TForm2& w = *batch;
         w.DirA = DirA();
         w.DirB = DirOf(c.dirB);
@@ -577,6 +578,32 @@ TEST_F(CandidateTest, MainWindowsButtonShowsTheWindowAndClosingHidesIt)
     EXPECT_EQ(w.ListView->topLevelItemCount(), 1);
     form->BtnChks->click();
     EXPECT_TRUE(w.isVisible());
+}
+
+// With the main window beside it, a drop on a list still fills the list and
+// leaves the panes as they were; a drop on a pane is still the main window's.
+TEST_F(CandidateTest, DropsOnBothWindowsGoEachToItsOwnWindow)
+{
+    TForm2& w = *batch;
+    WriteA("x.txt", "dropped\r\n");
+    form->resize(700, 500);
+    form->show();
+    w.resize(400, 500);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.ChkAuto->setChecked(false);
+    EXPECT_TRUE(tovali::test::DropFiles(w.ListBoxL, {DirA() + QStringLiteral("x.txt")}).dropAccepted);
+    EXPECT_EQ(Entries(w.ListBoxL), Names{"x.txt"});
+    EXPECT_EQ(w.DirA, DirA());
+    EXPECT_EQ(form->MemoA->Lines().Count(), 0);
+    // Both windows stand at the same place; the pane must be the widget
+    // under the cursor.
+    w.hide();
+    EXPECT_TRUE(tovali::test::DropFiles(form->MemoA, {DirA() + QStringLiteral("x.txt")}).dropAccepted);
+    ASSERT_EQ(form->MemoA->Lines().Count(), 1);
+    EXPECT_EQ(form->MemoA->Lines().Line(0), "dropped");
+    EXPECT_EQ(Entries(w.ListBoxL), Names{"x.txt"});
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Files dropped on the batch window's candidate lists: a folder offers its
-// visible files, files set the list's folder from the first one, and the
-// batch window's own rule decides what it takes.
+// Files dropped on the batch window's candidate lists, with no main window:
+// a folder offers its visible files, files set the list's folder from the
+// first one, and the batch window's own rule decides what it takes.
 #include <sys/stat.h>
 
 #include <QTest>
@@ -11,18 +11,18 @@
 #include "batch_fixture.h"
 #include "support/drop_events.h"
 
-using tovali::test::BatchTest;
 using tovali::test::DropFiles;
 using tovali::test::Entries;
+using tovali::test::LoneBatchTest;
 using Names = std::vector<std::string>;
 
 namespace {
 
-class CandidateDropTest : public BatchTest {
+class CandidateDropTest : public LoneBatchTest {
 protected:
     void SetUp() override
     {
-        BatchTest::SetUp();
+        LoneBatchTest::SetUp();
         for (const char* name : {"x.txt", "y.txt", "Z.txt", "noext", ".hidden"})
             WriteA(QString::fromUtf8(name), "a\r\n");
         for (const char* name : {"p.txt", "q.txt"}) WriteB(QString::fromUtf8(name), "b\r\n");
@@ -134,6 +134,50 @@ TEST_F(CandidateDropTest, ADropElsewhereOnTheBatchWindowDoesNothing)
         EXPECT_TRUE(Entries(w.ListBoxL).empty());
         EXPECT_EQ(Rows().size(), 0u);
     }
+}
+
+// A file's folder is everything up to its last '/', with it. A bare name
+// has none: it is no candidate, not even of a side whose folder is unset.
+TEST_F(CandidateDropTest, ABareNameIsNoCandidate)
+{
+    const struct Case {
+        const char* name;
+        bool dirSet;
+        bool automatic;
+    } cases[] = {
+        {"no folder set, automatic pairing", false, true},
+        {"no folder set, listing only", false, false},
+        {"a folder set, automatic pairing", true, true},
+        {"a folder set, listing only", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        batch = NewBatch();
+        TForm2& w = *batch;
+        if (c.dirSet) w.DirA = DirA();
+        w.ChkAuto->setChecked(c.automatic);
+        w.AddCandidate(QStringLiteral("x.txt"), true);
+        EXPECT_TRUE(Entries(w.ListBoxL).empty());
+        EXPECT_EQ(w.DirA, c.dirSet ? DirA() : QString());
+        // A path in the folder is taken, so the folder's rule is what kept
+        // the bare name out.
+        w.DirA = DirA();
+        w.AddCandidate(A("x.txt"), true);
+        EXPECT_EQ(Entries(w.ListBoxL), Names{"x.txt"});
+    }
+}
+
+// The batch window takes its drops without any other window: the session
+// it runs over is all it needs.
+TEST_F(CandidateDropTest, ADropOnTheOtherListFillsThatList)
+{
+    TForm2& w = *batch;
+    w.ChkAuto->setChecked(false);
+    EXPECT_TRUE(DropFiles(w.ListBoxR, {B("q.txt"), B("p.txt")}).dropAccepted);
+    EXPECT_EQ(w.DirB, DirB());
+    EXPECT_EQ(Entries(w.ListBoxR), (Names{"p.txt", "q.txt"}));
+    EXPECT_TRUE(w.DirA.isEmpty());
+    EXPECT_TRUE(Entries(w.ListBoxL).empty());
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(RunTest, OutcomeByWhatTheComparisonGave)
         {"TextB is empty", "a\r\n", "", "異常", "F", "@B", true},
     };
     for (const Case& c : cases) {
-        batch = std::make_unique<TForm2>();
+        batch = NewBatch();
         WriteA("t.txt", c.textA);
         WriteB("t.txt", c.textB);
         MakePair("t.txt", "t.txt");
@@ -206,7 +206,7 @@ TEST_F(RunTest, NothingTickedSaysSoAndLeavesTheMainWindowsResult)
     main.BtnChk->click();
     ASSERT_FALSE(main.DiffsA.empty());
     for (const bool withPairs : {false, true}) {
-        batch = std::make_unique<TForm2>();
+        batch = NewBatch();
         if (withPairs) {
             MakePair("x.txt", "y.txt");
             Item(0)->setCheckState(0, Qt::Unchecked);
@@ -319,7 +319,7 @@ TEST_F(RunTest, ReopeningAPairWhoseFileIsGoneSaysWhichAndChangesNothing)
     };
     TForm1& main = *form;
     for (const Case& c : cases) {
-        batch = std::make_unique<TForm2>();
+        batch = NewBatch();
         WriteA("d.txt", "a\r\n");
         WriteB("d.txt", "b\r\n");
         MakePair("d.txt", "d.txt");

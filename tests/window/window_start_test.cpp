@@ -322,7 +322,7 @@ TEST_F(WindowStartTest, CommandButtonsShowTheOtherWindowsWithoutMakingThemModal)
 {
     TForm1& w = Start();
     TForm3 about;
-    TForm2 batch;
+    TForm2 batch(w.Session, w);
     TForm4 settings;
     w.show();
     struct Case {
