@@ -15,14 +15,11 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "batch/tform2.h"
 #include "engine/enginetexts.h"
 #include "platform/editor/teditor.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/statusbar.h"
-#include "settings/tform3.h"
-#include "settings/tform4.h"
 
 using tovali::Application;
 using tovali::Dialogs;
@@ -206,11 +203,11 @@ void TForm1::BtnHelpClick(QObject*)
     QDesktopServices::openUrl(QUrl::fromLocalFile(help));
 }
 
-void TForm1::BtnChksClick(QObject*) { ShowWindowAtFront(Form2); }
+void TForm1::BtnChksClick(QObject*) { ShowWindowAtFront(Companions.Batch); }
 
-void TForm1::BtnVerClick(QObject*) { ShowWindowAtFront(Form3); }
+void TForm1::BtnVerClick(QObject*) { ShowWindowAtFront(Companions.About); }
 
-void TForm1::BtnSetClick(QObject*) { ShowWindowAtFront(Form4); }
+void TForm1::BtnSetClick(QObject*) { ShowWindowAtFront(Companions.Settings); }
 
 tovali::TEditor* TForm1::PaneOf(tovali::SideId Id) const { return Id == tovali::SideId::A ? MemoA : MemoB; }
 

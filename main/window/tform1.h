@@ -226,10 +226,19 @@ public:
     bool FormCloseQuery();
     void FormDestroy();
     void BtnHelpClick(QObject* Sender);
-    // The batch, about and settings windows, shown without being modal.
+    // The batch, about and settings windows, shown without being modal. The
+    // program's start makes them after the main window and names them here;
+    // the main window knows them only as windows to show.
+    struct CompanionWindows {
+        QWidget* Batch = nullptr;
+        QWidget* About = nullptr;
+        QWidget* Settings = nullptr;
+    };
+    void SetCompanionWindows(const CompanionWindows& Windows) { Companions = Windows; }
     void BtnChksClick(QObject* Sender);
     void BtnVerClick(QObject* Sender);
     void BtnSetClick(QObject* Sender);
+    CompanionWindows Companions;
     void ClearResults() { Session.ClearResults(); }
     // Deletes the result files a previous run left in CheckDir ("*.ret*",
     // hidden files and folders stay), or creates the folder.

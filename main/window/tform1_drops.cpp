@@ -18,7 +18,6 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/messagehost.h"
-#include "platform/ui/pathparts_qt.h"
 #include "window/tform1.h"
 
 using tovali::Application;

@@ -42,6 +42,7 @@ int main(int argc, char** argv)
     auto form3 = std::make_unique<TForm3>();
     auto form2 = std::make_unique<TForm2>(form1->Session, *form1);
     auto form4 = std::make_unique<TForm4>(form1.get());
+    form1->SetCompanionWindows({form2.get(), form3.get(), form4.get()});
     form1->show();
     return tovali::Application::Run();
 }

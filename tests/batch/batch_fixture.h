@@ -135,7 +135,15 @@ protected:
         Start();
         batch = NewBatch();
     }
-    std::unique_ptr<TForm2> NewBatch() override { return std::make_unique<TForm2>(form->Session, *form); }
+    // The main window shows this batch window on its button.
+    std::unique_ptr<TForm2> NewBatch() override
+    {
+        auto made = std::make_unique<TForm2>(form->Session, *form);
+        TForm1::CompanionWindows companions = form->Companions;
+        companions.Batch = made.get();
+        form->SetCompanionWindows(companions);
+        return made;
+    }
 };
 
 class LoneBatchTest : public BatchWindowTest {

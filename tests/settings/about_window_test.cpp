@@ -46,6 +46,9 @@ protected:
         WindowTest::SetUp();
         Start();
         about = std::make_unique<TForm3>();
+        TForm1::CompanionWindows companions = form->Companions;
+        companions.About = about.get();
+        form->SetCompanionWindows(companions);
     }
     void TearDown() override
     {

@@ -49,6 +49,14 @@ protected:
         dataHome_ = std::make_unique<ScopedEnvironment>("XDG_DATA_HOME", data_.path().toUtf8().constData());
         Start();
         settings = std::make_unique<TForm4>(form.get());
+        ShowOnTheSettingsButton();
+    }
+    // The main window shows this settings window on its button.
+    void ShowOnTheSettingsButton()
+    {
+        TForm1::CompanionWindows companions = form->Companions;
+        companions.Settings = settings.get();
+        form->SetCompanionWindows(companions);
     }
     void TearDown() override
     {

@@ -323,6 +323,7 @@ TEST_F(SendToTest, FolderThatCannotBeCreated)
     const QByteArray below = (folder.File(QStringLiteral("plain")) + QStringLiteral("/data")).toUtf8();
     ScopedEnvironment dataHome("XDG_DATA_HOME", below.constData());
     settings = std::make_unique<TForm4>(form.get());
+    ShowOnTheSettingsButton();
     Press(true);
     EXPECT_TRUE(dialogs.Shown().empty()) << testing::PrintToString(dialogs.Texts());
     EXPECT_FALSE(settings->ChkSend->isChecked());

@@ -324,6 +324,7 @@ TEST_F(WindowStartTest, CommandButtonsShowTheOtherWindowsWithoutMakingThemModal)
     TForm3 about;
     TForm2 batch(w.Session, w);
     TForm4 settings;
+    w.SetCompanionWindows({&batch, &about, &settings});
     w.show();
     struct Case {
         QToolButton* button;
