@@ -151,7 +151,7 @@ void TForm1::KeySearchDialog(TEditor* Pane)
 // ---------------------------------------------------------------------------
 // Commands of the other concerns, with the pane's side
 
-TEditor* TForm1::OtherPane(const TEditor* Pane) const { return Pane->Tag() == 1 ? MemoB : MemoA; }
+TEditor* TForm1::OtherPane(const TEditor* Pane) const { return PaneOf(tovali::OtherSide(SideIdOf(Pane))); }
 
 void TForm1::KeyHelp(TEditor*) { BtnHelpClick(nullptr); }
 void TForm1::KeyNextDifference(TEditor* Pane) { BtnADnClick(Pane->Tag() == 1 ? BtnADn : BtnBDn); }

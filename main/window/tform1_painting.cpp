@@ -48,7 +48,7 @@ void TForm1::MemoADrawLine(QObject* Sender, const std::string& LineStr, int X, i
     auto* pane = qobject_cast<TEditor*>(Sender);
     if (!pane) return;
     if (!Selected && !PopANoErrShow->isChecked()) {
-        const tovali::DiffEntry* entry = tovali::FindDiffAtLine(Index, pane->Tag() == 1 ? DiffsA : DiffsB);
+        const tovali::DiffEntry* entry = tovali::FindDiffAtLine(Index, Session.Diffs(SideIdOf(pane)));
         if (entry) {
             tovali::TEditorCanvas& canvas = pane->Canvas();
             switch (entry->Kind) {
