@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QFontComboBox>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -255,8 +256,24 @@ void TForm4::ShowFontName(const QString& Face)
     if (row >= 0) ComboFont->setCurrentIndex(row);
     ComboFont->setToolTip(ComboFont->currentText());
     QAbstractItemView* list = ComboFont->view();
-    const int widest = list->sizeHintForColumn(0) + list->verticalScrollBar()->sizeHint().width() + 8;
-    list->setMinimumWidth(std::max(widest, ComboFont->width()));
+    // The list draws each name in its own face, and a closed list measures
+    // none of its rows: the names are measured here, in their faces.
+    int widest = 0;
+    for (int row = 0; row < ComboFont->count(); ++row) {
+        QFont face(ComboFont->itemText(row));
+        face.setPointSizeF(list->font().pointSizeF());
+        const QString name = ComboFont->itemText(row);
+        widest =
+            std::max({widest, QFontMetrics(face).horizontalAdvance(name), list->fontMetrics().horizontalAdvance(name)});
+    }
+    // Room for the writing-system icon before each name and the margins.
+    constexpr int kRowExtras = 40;
+    const int wanted =
+        std::max(widest + kRowExtras + list->verticalScrollBar()->sizeHint().width(), ComboFont->width());
+    list->setMinimumWidth(wanted);
+    // The box places its drop-down frame at its own width; a frame's least
+    // width is what its placing keeps.
+    if (QWidget* frame = list->parentWidget()) frame->setMinimumWidth(wanted);
 }
 
 // The box takes its form value while the window is created, after the

@@ -215,6 +215,9 @@ TEST_F(SettingsWindowTest, FontBoxListsTheHeldFaceAndShowsWholeNames)
     for (int i = 0; i < settings->ComboFont->count(); ++i)
         widest = std::max(widest, metrics.horizontalAdvance(settings->ComboFont->itemText(i)));
     EXPECT_GE(list->minimumWidth(), widest);
+    // The drop-down frame keeps that width when the box places it.
+    ASSERT_NE(list->parentWidget(), nullptr);
+    EXPECT_GE(list->parentWidget()->minimumWidth(), widest);
     // Choosing another face and back reaches the panes by its name.
     const int other = face == settings->ComboFont->itemText(0) ? 1 : 0;
     settings->ComboFont->setCurrentIndex(other);
