@@ -40,6 +40,10 @@ int main(int argc, char** argv)
     // A report written into a pipe whose reader has gone fails with a reason
     // and a status, instead of ending the program unannounced.
     std::signal(SIGPIPE, SIG_IGN);
+    // A report or settings file beyond the caller's file-size limit fails
+    // with a reason and status 1, instead of the signal ending the program
+    // with half a report and no word.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     // The program's own arguments, as the bytes they are (a file name need
     // not be valid UTF-8).

@@ -27,6 +27,9 @@ int main(int argc, char** argv)
     char* qtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("TovaliDiff"), nullptr};
 
     std::signal(SIGPIPE, SIG_IGN);
+    // A save beyond the user's file-size limit fails with its message and
+    // keeps the old file; the signal would end the window and lose the edits.
+    std::signal(SIGXFSZ, SIG_IGN);
     const tovali::CommandValues files = tovali::ExistingCommandFiles(tovali::ParseCommandArguments(options.Arguments));
     if (tovali::IsUnattendedCheck(files)) return tovali::RunUnattendedCheck(tovali::OwnFolder(), files);
     if (tovali::DisplayMissing()) return tovali::RefuseWithoutDisplay();

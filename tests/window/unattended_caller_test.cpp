@@ -4,9 +4,11 @@
 // holds.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -154,6 +156,28 @@ TEST_F(CallingProgram, LearnsTheOutcomeFromTheExitStatus)
     ASSERT_TRUE(refused.ended);
     EXPECT_EQ(refused.status, 1) << "a read-only report";
     EXPECT_EQ(ReadHeld(), "kept");
+}
+
+// A caller's file-size limit below the report's size: the check says why
+// and ends with status 1, instead of being ended by the limit's signal.
+TEST_F(CallingProgram, AFileSizeLimitEndsWithStatusOne)
+{
+    const Finished limited = [&] {
+        // The limit is inherited by the program; this process ignores the
+        // signal meanwhile, and writes nothing.
+        void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit low = old;
+        low.rlim_cur = 16;
+        ::setrlimit(RLIMIT_FSIZE, &low);
+        const Finished finished = Run({"texta=" + Path("a.txt"), "textb=" + Path("b.txt"), "ret=" + report_});
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+        return finished;
+    }();
+    ASSERT_TRUE(limited.ended) << "ended by a signal";
+    EXPECT_EQ(limited.status, 1);
 }
 
 // The check writes the settings file it read as the main window always
