@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "benchstatus.h"
 #include "platform/automation/desktopapps.h"
 #include "platform/automation/spreadsheetserver.h"
 #include "platform/ui/application.h"
@@ -73,16 +74,7 @@ double ProcessorSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// A figure of /proc/self/status in kB: "VmHWM:" the peak memory, "VmRSS:"
-// the memory now.
-long StatusKb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
-    return 0;
-}
+using benchstatus::StatusKb;
 
 // Makes the peak the memory now, so that what the texts took while they
 // were made does not hide the export's own peak; the heap they freed goes

@@ -40,6 +40,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "benchstatus.h"
 #include "engine/diffengine.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -263,14 +264,7 @@ Spread SpreadOf(std::vector<double> values)
     return {n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2, values.back()};
 }
 
-long StatusKb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
-    return 0;
-}
+using benchstatus::StatusKb;
 
 // The sort of TextA alone, its pane filled anew before each run.
 int SortOnly(const Texts& t, int runs, const QString& programDir)
