@@ -204,13 +204,11 @@ void TForm1::PopSortAClick(QObject*) { SortPane(MemoA); }
 void TForm1::popSortBClick(QObject*) { SortPane(MemoB); }
 
 // The pane takes the sorted lines like any change of its text: it is
-// modified and its change handling runs. The lines are sorted straight out
-// of the pane and handed over without a copy; no buffer keeps a third copy
-// of a text that may be hundreds of megabytes.
+// modified and its change handling runs. Only the lines' order is made; the
+// pane moves its references to them, so no copy is made of a text that may
+// be hundreds of megabytes.
 void TForm1::SortPane(TEditor* Pane)
 {
     ClearResults();
-    const bool breakless = Pane->Lines().LastLineWithoutBreak();
-    Pane->Lines().TakeOver(tovali::SortedInJapaneseOrder(Pane->Lines()));
-    Pane->Lines().SetLastLineWithoutBreak(breakless);
+    Pane->Lines().Reorder(tovali::JapaneseSortOrder(Pane->Lines()));
 }

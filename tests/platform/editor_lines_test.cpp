@@ -133,6 +133,29 @@ TEST_F(EditorTest, LinesAfterTakeOverEndWithBreak)
     EXPECT_TRUE(editor->Modified());
 }
 
+// Reordering moves the lines, typed ones among them, and keeps the text's
+// end; an order that does not name every line once changes nothing.
+TEST_F(EditorTest, ReorderMovesLinesAndRefusesABadOrder)
+{
+    Load(*editor, "one\r\ntwo\r\nthree");
+    editor->Lines().Put(1, "TWO");  // a line of its own, no longer in the text read
+    editor->SetModified(false);
+    int changes = 0;
+    editor->OnChange = [&](QObject*) { ++changes; };
+    editor->Lines().Reorder({2, 0, 1});
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"three", "one", "TWO"}));
+    EXPECT_EQ(Written(*editor), "three\r\none\r\nTWO");
+    EXPECT_TRUE(editor->Modified());
+    EXPECT_EQ(changes, 1);
+    for (const std::vector<std::uint32_t>& bad :
+         {std::vector<std::uint32_t>{0, 1}, std::vector<std::uint32_t>{0, 1, 1}, std::vector<std::uint32_t>{0, 1, 3}})
+        EXPECT_THROW(editor->Lines().Reorder(bad), std::invalid_argument);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"three", "one", "TWO"}));
+    EXPECT_EQ(changes, 1);
+    editor->Lines().Put(2, "two");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"three", "one", "two"}));
+}
+
 TEST_F(EditorTest, TextJoinsAndSplits)
 {
     editor->Lines().SetText("A\r\nB");

@@ -101,4 +101,25 @@ TEST(JapaneseSortTest, OrdersRandomLinesAsQCollatorDoes)
     }
 }
 
+// A text long enough to be sorted on several threads, its long runs of tied
+// lines parted on all of them at once: lines that share long beginnings,
+// copies of one line and lines that differ only in case, spread all over.
+TEST(JapaneseSortTest, OrdersALongTextAsQCollatorDoes)
+{
+    const std::vector<std::string> tails = {"a", "A", "b", "0", " ", Sjis("あ"), Sjis("ア"), Sjis("日本"), Sjis("ａ")};
+    std::mt19937 rng(99);
+    Lines lines;
+    for (int i = 0; i < 200000; ++i) {
+        switch (rng() % 4) {
+        case 0: lines.push_back("    value = table[0];"); break;
+        case 1:
+            lines.push_back(std::string(rng() % 2 ? "    Value" : "    value") + std::to_string(rng() % 500));
+            break;
+        case 2: lines.push_back("    value" + tails[rng() % tails.size()] + tails[rng() % tails.size()]); break;
+        default: lines.push_back(Sjis("日本語の") + std::to_string(rng()));
+        }
+    }
+    EXPECT_EQ(Sorted(lines), SortedByQCollator(lines));
+}
+
 }  // namespace

@@ -218,6 +218,12 @@ void EditorBuffer::ReplaceAll(StringList&& lines)
     store_.AdoptList(std::move(lines));
 }
 
+void EditorBuffer::ReorderLines(const std::vector<std::uint32_t>& order)
+{
+    store_.Reorder(order);
+    ClearUndo();
+}
+
 bool EditorBuffer::ReplaceAllText(detail::ByteBlock text)
 {
     ClearUndo();

@@ -26,7 +26,8 @@ public:
     // std::out_of_range (InsertLine takes Count() as well).
     void ReplaceAll(const LineSource& lines);
     void ReplaceAll(const std::vector<std::string>& lines);
-    void ReplaceAll(StringList&& lines);  // takes the list's bytes without copying
+    void ReplaceAll(StringList&& lines);                         // takes the list's bytes without copying
+    void ReorderLines(const std::vector<std::uint32_t>& order);  // as LineStore::Reorder
     // Splits a whole text into lines; whether it ends without a line break.
     bool ReplaceAllText(detail::ByteBlock text);
     void SetLine(int row, std::string_view line);

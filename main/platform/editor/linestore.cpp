@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 namespace tovali::editor {
 
@@ -73,6 +74,24 @@ void LineStore::AdoptList(StringList&& list)
         refs_.push_back(MakeRef(kBase, i));
     }
     baseLive_ = baseBytes_;
+}
+
+void LineStore::Reorder(const std::vector<std::uint32_t>& order)
+{
+    if (order.size() != refs_.size()) throw std::invalid_argument("an order of the wrong length");
+    // A line named twice would have its own string freed twice.
+    std::vector<bool> named(order.size());
+    for (std::uint32_t line : order) {
+        if (line >= named.size() || named[line]) throw std::invalid_argument("an order that is no reordering");
+        named[line] = true;
+    }
+    constexpr std::size_t kAhead = 16;  // references asked for ahead, from all over the list
+    std::vector<Ref> refs(refs_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + kAhead < order.size()) __builtin_prefetch(&refs_[order[i + kAhead]]);
+        refs[i] = refs_[order[i]];
+    }
+    refs_ = std::move(refs);
 }
 
 void LineStore::Splice(std::size_t first, std::size_t count, const std::vector<std::string>& lines)

@@ -40,6 +40,10 @@ public:
     bool AssignText(detail::ByteBlock text);
     // Takes the lines of a list without copying their bytes.
     void AdoptList(StringList&& list);
+    // Puts the lines in a new order, moving only their references: the i-th
+    // line becomes the line that was at order[i]. The order must name every
+    // line once.
+    void Reorder(const std::vector<std::uint32_t>& order);
     // Replaces lines [first, first + count) by the given lines.
     void Splice(std::size_t first, std::size_t count, const std::vector<std::string>& lines);
     void Set(std::size_t index, std::string_view line);

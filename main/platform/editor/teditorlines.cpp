@@ -52,6 +52,8 @@ void TEditorLines::Assign(const std::vector<std::string>& lines) { doc_.ReplaceA
 
 void TEditorLines::TakeOver(StringList&& lines) { doc_.ReplaceAll(std::move(lines)); }
 
+void TEditorLines::Reorder(const std::vector<std::uint32_t>& order) { doc_.ReorderLines(order); }
+
 void TEditorLines::CopyTo(StringList& target) const
 {
     editor::RefillLines(target, LineCount(), [&](std::size_t i) { return Line(i); });

@@ -4,6 +4,7 @@
 #include "platform/text/stringlist.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,11 @@ public:
     // Replaces every line by those of the list and empties the list, so that
     // its memory is given back at once.
     void TakeOver(StringList&& lines);
+    // Puts the lines in a new order without copying their bytes: the i-th
+    // line becomes the line that was at order[i]. The order names every line
+    // once (else std::invalid_argument, and the lines stay); whether the text
+    // ends without a line break stays as it was.
+    void Reorder(const std::vector<std::uint32_t>& order);
     void CopyTo(StringList& target) const;
 
     void BeginUpdate();  // nests; no repaint and no OnChange until the last EndUpdate

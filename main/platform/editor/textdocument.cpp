@@ -83,6 +83,12 @@ void TextDocument::ReplaceAll(StringList&& lines)
     ProgramChanged(WholeText());
 }
 
+void TextDocument::ReorderLines(const std::vector<std::uint32_t>& order)
+{
+    buffer_.ReorderLines(order);
+    ProgramChanged(WholeText());
+}
+
 void TextDocument::ReplaceAllText(detail::ByteBlock text)
 {
     lastLineWithoutBreak_ = buffer_.ReplaceAllText(std::move(text));

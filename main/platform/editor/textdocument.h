@@ -106,6 +106,9 @@ public:
     void ReplaceAll(const LineSource& lines);
     void ReplaceAll(const std::vector<std::string>& lines);
     void ReplaceAll(StringList&& lines);
+    // The same lines in a new order (EditorBuffer::ReorderLines); the end of
+    // the text keeps its line break or its lack of one.
+    void ReorderLines(const std::vector<std::uint32_t>& order);
     // A whole text split into lines, remembering whether its last line had
     // no line break.
     void ReplaceAllText(detail::ByteBlock text);

@@ -440,13 +440,23 @@ std::size_t AsciiRunLength(const char* text, std::size_t n)
 
 std::u16string SjisToUtf16(std::string_view sjis)
 {
+    std::u16string out;
+    SjisToUtf16Into(sjis, out);
+    return out;
+}
+
+void SjisToUtf16Into(std::string_view sjis, std::u16string& out)
+{
     const Tables& t = GetTables();
     const unsigned char* p = Bytes(sjis);
     const std::size_t n = sjis.size();
-    std::u16string out;
-    out.reserve(n);
-    for (std::size_t i = 0; i < n;) out.push_back(DecodeSjisChar(t, p, n, i));
-    return out;
+    out.resize(n);  // no character takes less than a byte
+    char16_t* o = out.data();
+    for (std::size_t i = 0; i < n;) {
+        while (i < n && p[i] < 0x80) *o++ = p[i++];
+        if (i < n) *o++ = DecodeSjisChar(t, p, n, i);
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 std::string Utf16ToSjis(std::u16string_view text, bool* usedDefault)

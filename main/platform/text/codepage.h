@@ -21,6 +21,8 @@ std::size_t AsciiRunLength(const char* text, std::size_t n);
 // 0xFE, 0xFF give U+0080, U+F8F0..U+F8F3; an undefined or cut double-byte pair
 // gives U+30FB. NUL bytes are converted like any other byte.
 std::u16string SjisToUtf16(std::string_view sjis);
+// The same into a buffer the caller keeps, so that line after line reuses its room.
+void SjisToUtf16Into(std::string_view sjis, std::u16string& out);
 
 // WideCharToMultiByte(932, 0): a character the code page lacks becomes '?'.
 // When usedDefault is given it tells whether that happened.

@@ -1,40 +1,45 @@
-// Each line is decoded and given its collation key once; the keys are then
-// sorted as byte strings, eight bytes at a time. Comparing the decoded lines
-// at every step of a sort, or even keys held one allocation apiece, costs a
-// collation or a cache miss per comparison: several seconds a million lines.
+// A line's collation key is asked for eight bytes at a time, each piece going
+// on from where the last one stopped (ICU's partial sort keys). The first
+// piece orders almost every line; only lines whose pieces tie so far are asked
+// for more. No whole key is ever made or kept: a key runs to about two bytes a
+// character, which for millions of lines is more memory than the text, and
+// making it whole costs six times its first piece.
 #include "platform/ui/japanesesort.h"
 
 #include "platform/text/codepage.h"
 
 #include <unicode/ucol.h>
+#include <unicode/uiter.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
-#include <vector>
+#include <utility>
 
 namespace tovali {
 
 namespace {
 
-// Room for a line's key before the key says how much it needs: keys of
-// Japanese and ASCII text run to about two bytes a character.
-constexpr std::size_t kKeyGuessPerUnit = 3;
-constexpr std::size_t kKeyGuessExtra = 16;
-// Threads that make the keys: a few, and each with enough lines to be
-// worth starting.
-constexpr std::size_t kMaxThreads = 4;
+constexpr std::size_t kPieceBytes = 8;
+// Threads that sort: each with enough lines to be worth starting.
+constexpr std::size_t kMaxThreads = 8;
 constexpr std::size_t kLinesPerThread = 50000;
+// Runs this long are sorted on every thread at once, in buckets parted by
+// splitters from a sample: a few buckets a thread, so that one slow bucket
+// holds up little.
+constexpr std::size_t kLongRun = std::size_t{1} << 16;
+constexpr std::size_t kBucketsPerThread = 8;
+constexpr std::size_t kMaxBuckets = 256;  // a bucket's number is a byte
+constexpr std::size_t kSampleSize = 4096;
 // How many entries ahead a walk in scattered order asks for memory.
-constexpr std::ptrdiff_t kAhead = 16;
-// Runs this short are finished by comparing whole keys.
-constexpr std::ptrdiff_t kSmallRun = 16;
+constexpr std::size_t kAhead = 16;
 
 struct CollatorClose {
     void operator()(UCollator* collator) const { ucol_close(collator); }
@@ -56,174 +61,290 @@ Collator OpenJapaneseCollator()
     return collator;
 }
 
-// Every line's key in one block; a key ends with its terminating zero byte,
-// which no key holds elsewhere, so keys compare as C strings.
-struct Keys {
-    std::vector<std::uint8_t> bytes;
-    std::vector<std::uint64_t> starts;  // one more than the lines
-
-    std::size_t Length(std::uint32_t line) const { return std::size_t(starts[line + 1] - starts[line]); }
-    const std::uint8_t* Key(std::uint32_t line) const { return bytes.data() + starts[line]; }
-
-    // Bytes depth .. depth+7 of a key, big-endian, zeros past its end: chunks
-    // order as the bytes they hold.
-    std::uint64_t Chunk(std::uint32_t line, std::size_t depth) const
-    {
-        const std::size_t length = Length(line);
-        std::uint8_t piece[8] = {};
-        if (depth < length) std::memcpy(piece, Key(line) + depth, std::min<std::size_t>(8, length - depth));
-        std::uint64_t chunk = 0;
-        for (std::uint8_t b : piece) chunk = chunk << 8 | b;
-        return chunk;
-    }
+// A line in the sort: the piece of its key being compared and where the
+// next piece starts. A key holds no zero byte, so a piece that ends in zero
+// holds the key's end, and two such pieces that are equal end equal keys.
+struct Entry {
+    std::uint64_t piece;
+    std::uint32_t line;
+    std::uint32_t state[2];  // ICU's place in the key, after this piece
 };
 
-// The keys of lines first .. last-1, into a block of their own.
-void MakeKeysOf(const LineSource& lines, std::size_t first, std::size_t last, Keys& keys)
+bool ByPieceThenLine(const Entry& a, const Entry& b)
 {
-    const Collator collator = OpenJapaneseCollator();
-    keys.starts.reserve(last - first + 1);
-    keys.starts.push_back(0);
-    std::u16string text;
-    std::vector<std::uint8_t> key(256);
-    for (std::size_t i = first; i < last; ++i) {
-        text = codepage::SjisToUtf16(lines.Line(i));
-        const auto units = static_cast<std::int32_t>(text.size());
-        std::size_t room = text.size() * kKeyGuessPerUnit + kKeyGuessExtra;
-        if (key.size() < room) key.resize(room);
-        auto length = std::size_t(ucol_getSortKey(collator.get(), reinterpret_cast<const UChar*>(text.data()), units,
-                                                  key.data(), static_cast<std::int32_t>(key.size())));
-        if (length > key.size()) {
-            key.resize(length);
-            length = std::size_t(ucol_getSortKey(collator.get(), reinterpret_cast<const UChar*>(text.data()), units,
-                                                 key.data(), static_cast<std::int32_t>(key.size())));
-        }
-        keys.bytes.insert(keys.bytes.end(), key.data(), key.data() + length);
-        keys.starts.push_back(keys.bytes.size());
+    return a.piece != b.piece ? a.piece < b.piece : a.line < b.line;
+}
+
+bool EndsKey(const Entry& e) { return (e.piece & 0xFF) == 0; }
+
+// Whether the entries' lines are the same bytes, and so of one key.
+bool SameLines(const LineSource& lines, const Entry* first, const Entry* last)
+{
+    const std::string_view line = lines.Line(first->line);
+    return std::all_of(first + 1, last, [&](const Entry& e) { return lines.Line(e.line) == line; });
+}
+
+// Key pieces of one thread's lines, with the thread's own collator.
+class KeyPieces {
+public:
+    explicit KeyPieces(const LineSource& lines) : lines_(lines), collator_(OpenJapaneseCollator()) {}
+
+    const LineSource& Lines() const { return lines_; }
+
+    // Moves the entry on to the next piece of its line's key.
+    void Next(Entry& e)
+    {
+        codepage::SjisToUtf16Into(lines_.Line(e.line), text_);
+        UCharIterator iterator;
+        uiter_setString(&iterator, reinterpret_cast<const UChar*>(text_.data()),
+                        static_cast<std::int32_t>(text_.size()));
+        std::uint8_t bytes[kPieceBytes] = {};
+        UErrorCode status = U_ZERO_ERROR;
+        ucol_nextSortKeyPart(collator_.get(), &iterator, e.state, bytes, static_cast<std::int32_t>(kPieceBytes),
+                             &status);
+        if (U_FAILURE(status)) throw std::runtime_error(std::string("no collation key: ") + u_errorName(status));
+        std::uint64_t piece = 0;
+        for (std::uint8_t b : bytes) piece = piece << 8 | b;
+        e.piece = piece;
+    }
+
+private:
+    const LineSource& lines_;
+    Collator collator_;
+    std::u16string text_;
+};
+
+// Moves a run of entries that hold the same piece on until their pieces
+// part, in line order as they stand. Returns false when they never part: their
+// keys are equal, and line order is their order.
+bool PartTiedRun(Entry* first, Entry* last, KeyPieces& pieces)
+{
+    for (;;) {
+        // Copies of one line (blank lines, a repeated line) tie to their
+        // keys' end: they are not walked there piece by piece.
+        if (SameLines(pieces.Lines(), first, last)) return false;
+        for (Entry* e = first; e != last; ++e) pieces.Next(*e);
+        // Lines that share this piece too (indentation, a common word) are
+        // still in line order: only a later piece can part them.
+        const bool alike = std::all_of(first + 1, last, [first](const Entry& e) { return e.piece == first->piece; });
+        if (!alike) return true;
+        if (EndsKey(*first)) return false;
     }
 }
 
-// Making a key is most of the sort's work, and each line's key is its own:
-// the lines are shared out among a few threads, each with its collator, and
-// their blocks joined in line order.
-Keys MakeKeys(const LineSource& lines)
+// Sorts a run by the rest of the keys and, among equal keys, by line. A tied
+// run holds the same pieces so far and stands in line order; an untied one
+// holds each entry's first piece in any order. Of the runs that still tie
+// after a sort, the largest is gone on with here and the others sorted
+// apart, so that no chain of calls runs deeper than halving the run allows.
+void SortRun(Entry* first, Entry* last, KeyPieces& pieces, bool tied)
 {
-    const std::size_t count = lines.LineCount();
-    const std::size_t threads =
-        std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), kMaxThreads), 1,
-                                std::max<std::size_t>(1, count / kLinesPerThread));
-    std::vector<Keys> parts(threads);
-    std::vector<std::thread> workers;
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    for (std::size_t t = 0; t < threads; ++t) {
-        workers.emplace_back([&, t] {
+    for (;;) {
+        if (tied && !PartTiedRun(first, last, pieces)) return;
+        std::sort(first, last, ByPieceThenLine);
+        Entry* largest = nullptr;
+        Entry* largestEnd = nullptr;
+        for (Entry* run = first; run != last;) {
+            Entry* end = run + 1;
+            while (end != last && end->piece == run->piece) ++end;
+            if (end - run >= 2 && !EndsKey(*run)) {
+                if (!largest || end - run > largestEnd - largest) {
+                    if (largest) SortRun(largest, largestEnd, pieces, true);
+                    largest = run;
+                    largestEnd = end;
+                } else {
+                    SortRun(run, end, pieces, true);
+                }
+            }
+            run = end;
+        }
+        if (!largest) return;
+        first = largest;
+        last = largestEnd;
+        tied = true;
+    }
+}
+
+// A few threads, each with its own key pieces, which stay for the whole
+// sort; a batch of tasks is shared out among them as each finishes its last.
+class Workers {
+public:
+    Workers(const LineSource& lines, std::size_t count)
+    {
+        const std::size_t cores = std::max<std::size_t>(1, std::thread::hardware_concurrency());
+        const std::size_t threads = std::clamp<std::size_t>(count / kLinesPerThread, 1, std::min(cores, kMaxThreads));
+        for (std::size_t t = 0; t < threads; ++t) pieces_.emplace_back(lines);
+    }
+
+    std::size_t Count() const { return pieces_.size(); }
+    const LineSource& Lines() const { return pieces_.front().Lines(); }
+
+    // Runs work(pieces, task) for tasks 0 .. tasks-1; the first failure is
+    // thrown once every thread has stopped.
+    template <typename Work> void Run(std::size_t tasks, Work work)
+    {
+        std::atomic<std::size_t> nextTask{0};
+        std::exception_ptr failure;
+        std::mutex failureLock;
+        const auto run = [&](KeyPieces& pieces) {
             try {
-                MakeKeysOf(lines, count * t / threads, count * (t + 1) / threads, parts[t]);
+                for (std::size_t t = nextTask++; t < tasks; t = nextTask++) work(pieces, t);
             } catch (...) {
                 const std::lock_guard<std::mutex> hold(failureLock);
-                failure = std::current_exception();
+                if (!failure) failure = std::current_exception();
+                nextTask = tasks;
             }
+        };
+        std::vector<std::thread> threads;
+        for (std::size_t t = 1; t < std::min(Count(), tasks); ++t) threads.emplace_back(run, std::ref(pieces_[t]));
+        run(pieces_.front());
+        for (std::thread& thread : threads) thread.join();
+        if (failure) std::rethrow_exception(failure);
+    }
+
+    // Runs work(pieces, entry) for every entry of [first, last), a share of
+    // them to each thread.
+    template <typename Work> void ForEach(Entry* first, Entry* last, Work work)
+    {
+        const auto n = std::size_t(last - first);
+        const std::size_t shares = Count();
+        Run(shares, [&](KeyPieces& pieces, std::size_t t) {
+            for (Entry* e = first + n * t / shares; e != first + n * (t + 1) / shares; ++e) work(pieces, *e);
         });
     }
-    for (std::thread& worker : workers) worker.join();
-    if (failure) std::rethrow_exception(failure);
-    if (threads == 1) return std::move(parts.front());
-    Keys keys;
-    std::size_t bytes = 0;
-    for (const Keys& part : parts) bytes += part.bytes.size();
-    keys.bytes.reserve(bytes);
-    keys.starts.reserve(count + 1);
-    keys.starts.push_back(0);
-    for (Keys& part : parts) {
-        const std::uint64_t base = keys.bytes.size();
-        keys.bytes.insert(keys.bytes.end(), part.bytes.begin(), part.bytes.end());
-        for (std::size_t i = 1; i < part.starts.size(); ++i) keys.starts.push_back(base + part.starts[i]);
-        part = Keys();
-    }
-    return keys;
-}
 
-struct Entry {
-    std::uint64_t chunk;
-    std::uint32_t line;
+private:
+    std::vector<KeyPieces> pieces_;
 };
 
-bool ByChunkThenLine(const Entry& a, const Entry& b)
+// PartTiedRun over a run too long for one thread.
+bool PartTiedRunOnThreads(Entry* first, Entry* last, Workers& workers)
 {
-    return a.chunk != b.chunk ? a.chunk < b.chunk : a.line < b.line;
+    for (;;) {
+        if (SameLines(workers.Lines(), first, last)) return false;
+        workers.ForEach(first, last, [](KeyPieces& pieces, Entry& e) { pieces.Next(e); });
+        const bool alike = std::all_of(first + 1, last, [first](const Entry& e) { return e.piece == first->piece; });
+        if (!alike) return true;
+        if (EndsKey(*first)) return false;
+    }
 }
 
-// How many bytes from depth on every key of the run shares with the first.
-// Keys end in the only zero byte they hold, so a run that shares the first
-// key whole is a run of equal keys.
-std::size_t CommonPrefix(const Entry* first, const Entry* last, std::size_t depth, const Keys& keys)
+// Sorts by piece, then line, on every thread: splitters taken from a sample
+// part the entries into buckets of about one size, which the threads sort
+// each. No two entries are alike (their lines differ), so lines that share
+// their pieces still spread over the buckets.
+void SortByPieceOnThreads(Entry* first, Entry* last, Workers& workers)
 {
-    const std::uint8_t* key = keys.Key(first->line) + depth;
-    std::size_t common = keys.Length(first->line) - depth;
-    for (const Entry* e = first + 1; e != last && common > 0; ++e) {
-        const std::uint8_t* other = keys.Key(e->line) + depth;
-        std::size_t i = 0;
-        while (i < common && other[i] == key[i]) ++i;
-        common = i;
+    const auto n = std::size_t(last - first);
+    const std::size_t buckets = std::min<std::size_t>(kMaxBuckets, workers.Count() * kBucketsPerThread);
+    std::vector<Entry> sample;
+    for (std::size_t i = 0; i < kSampleSize; ++i) sample.push_back(first[n * i / kSampleSize]);
+    std::sort(sample.begin(), sample.end(), ByPieceThenLine);
+    std::vector<Entry> splitters;
+    for (std::size_t b = 1; b < buckets; ++b) splitters.push_back(sample[kSampleSize * b / buckets]);
+    std::vector<std::uint8_t> homes(n);
+    workers.ForEach(first, last, [&](KeyPieces&, Entry& e) {
+        homes[std::size_t(&e - first)] = static_cast<std::uint8_t>(
+            std::upper_bound(splitters.begin(), splitters.end(), e, ByPieceThenLine) - splitters.begin());
+    });
+    std::vector<std::size_t> starts(buckets + 1, 0);
+    for (std::uint8_t home : homes) ++starts[home + 1];
+    for (std::size_t b = 0; b < buckets; ++b) starts[b + 1] += starts[b];
+    // Each entry is swapped straight into the next free place of its bucket.
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+    for (std::size_t b = 0; b < buckets; ++b) {
+        while (next[b] < starts[b + 1]) {
+            const std::size_t at = next[b];
+            const std::uint8_t home = homes[at];
+            if (home == b) {
+                ++next[b];
+            } else {
+                const std::size_t to = next[home]++;
+                std::swap(first[at], first[to]);
+                std::swap(homes[at], homes[to]);
+            }
+        }
     }
-    return common;
+    workers.Run(buckets, [&](KeyPieces&, std::size_t b) {
+        std::sort(first + starts[b], first + starts[b + 1], ByPieceThenLine);
+    });
 }
 
-// Sorts a run of entries whose keys agree on their first depth bytes, by the
-// rest of their keys and, among equal keys, by line. Every run stands in
-// line order when it comes: the first in the lines' own, the others as the
-// sort of the run around them left them.
-void SortRun(Entry* first, Entry* last, std::size_t depth, const Keys& keys)
+// A stretch of entries still to be sorted, and whether they tie so far.
+struct Pending {
+    Entry* first;
+    Entry* last;
+    bool tied;
+    std::size_t Size() const { return std::size_t(last - first); }
+};
+
+// The runs of sorted entries that tie on their pieces so far, the long ones
+// apart from the others.
+void AddTiedRuns(Entry* first, Entry* last, std::vector<Pending>& longRuns, std::vector<Pending>& shortRuns)
 {
-    if (last - first < 2) return;
-    if (last - first <= kSmallRun) {
-        std::sort(first, last, [&keys, depth](const Entry& a, const Entry& b) {
-            const int order = std::strcmp(reinterpret_cast<const char*>(keys.Key(a.line) + depth),
-                                          reinterpret_cast<const char*>(keys.Key(b.line) + depth));
-            return order != 0 ? order < 0 : a.line < b.line;
-        });
-        return;
-    }
-    // A long beginning that every line shares (indentation, a common word)
-    // would take a pass per eight bytes of it: it is stepped over at once.
-    // Lines that are all alike stand in line order already.
-    const std::size_t common = CommonPrefix(first, last, depth, keys);
-    if (depth + common == keys.Length(first->line)) return;
-    depth += common;
-    for (Entry* e = first; e != last; ++e) {
-        if (last - e > kAhead) __builtin_prefetch(keys.Key(e[kAhead].line) + depth);
-        e->chunk = keys.Chunk(e->line, depth);
-    }
-    std::sort(first, last, ByChunkThenLine);
     for (Entry* run = first; run != last;) {
         Entry* end = run + 1;
-        while (end != last && end->chunk == run->chunk) ++end;
-        // Equal chunks that hold a key's end hold the same whole key.
-        if (keys.Length(run->line) > depth + 8) SortRun(run, end, depth + 8, keys);
+        while (end != last && end->piece == run->piece) ++end;
+        if (end - run >= 2 && !EndsKey(*run)) {
+            const Pending p{run, end, true};
+            (p.Size() >= kLongRun ? longRuns : shortRuns).push_back(p);
+        }
         run = end;
     }
 }
 
 }  // namespace
 
-StringList SortedInJapaneseOrder(const LineSource& lines)
+std::vector<std::uint32_t> JapaneseSortOrder(const LineSource& lines)
 {
     const std::size_t count = lines.LineCount();
+    if (count > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many lines to sort");
+    std::vector<Entry> entries(count);
+    Workers workers(lines, count);
+    for (std::size_t i = 0; i < count; ++i) entries[i].line = static_cast<std::uint32_t>(i);
+    workers.ForEach(entries.data(), entries.data() + count, [](KeyPieces& pieces, Entry& e) { pieces.Next(e); });
+
+    // Long runs are sorted one after another, each on every thread, and the
+    // runs they leave tied go on the lists; the short ones then a run to a
+    // thread, longest first.
+    std::vector<Pending> longRuns;
+    std::vector<Pending> shortRuns;
+    const Pending all{entries.data(), entries.data() + count, false};
+    if (workers.Count() > 1 && all.Size() >= kLongRun) {
+        longRuns.push_back(all);
+    } else {
+        shortRuns.push_back(all);
+    }
+    while (!longRuns.empty()) {
+        const Pending run = longRuns.back();
+        longRuns.pop_back();
+        if (run.tied && !PartTiedRunOnThreads(run.first, run.last, workers)) continue;
+        SortByPieceOnThreads(run.first, run.last, workers);
+        AddTiedRuns(run.first, run.last, longRuns, shortRuns);
+    }
+    std::sort(shortRuns.begin(), shortRuns.end(),
+              [](const Pending& a, const Pending& b) { return a.Size() > b.Size(); });
+    workers.Run(shortRuns.size(), [&](KeyPieces& pieces, std::size_t r) {
+        SortRun(shortRuns[r].first, shortRuns[r].last, pieces, shortRuns[r].tied);
+    });
+
+    std::vector<std::uint32_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = entries[i].line;
+    return order;
+}
+
+StringList SortedInJapaneseOrder(const LineSource& lines)
+{
+    const std::vector<std::uint32_t> order = JapaneseSortOrder(lines);
     StringList sorted;
-    if (count == 0) return sorted;
-    const Keys keys = MakeKeys(lines);
-    std::vector<Entry> order(count);
-    for (std::size_t i = 0; i < count; ++i) order[i] = {0, static_cast<std::uint32_t>(i)};
-    SortRun(order.data(), order.data() + count, 0, keys);
     std::size_t bytes = 0;
-    for (std::size_t i = 0; i < count; ++i) bytes += lines.Line(i).size();
-    sorted.Reserve(count, bytes);
-    // The lines are gathered in their new order from all over the text: each
-    // is asked for ahead of its turn, so that its bytes are in the cache by then.
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) __builtin_prefetch(lines.Line(order[i + kAhead].line).data());
-        sorted.Append(lines.Line(order[i].line));
+    for (std::size_t i = 0; i < order.size(); ++i) bytes += lines.Line(i).size();
+    sorted.Reserve(order.size(), bytes);
+    // The lines are gathered from all over the text: each is asked for ahead
+    // of its turn, so that its bytes are in the cache by then.
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + kAhead < order.size()) __builtin_prefetch(lines.Line(order[i + kAhead]).data());
+        sorted.Append(lines.Line(order[i]));
     }
     return sorted;
 }

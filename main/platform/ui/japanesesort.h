@@ -3,12 +3,19 @@
 // orders them.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/text/stringlist.h"
 
 namespace tovali {
 
-// The lines in that order. Lines that collate equal keep the order they had,
-// so the result is the same on every run.
+// Where each line goes: the i-th line in that order is line order[i]. Lines
+// that collate equal keep the order they had, so the result is the same on
+// every run.
+std::vector<std::uint32_t> JapaneseSortOrder(const LineSource& lines);
+
+// The lines in that order.
 StringList SortedInJapaneseOrder(const LineSource& lines);
 
 }  // namespace tovali
