@@ -42,7 +42,7 @@ public:
         bytes = (bytes + kAlign - 1) / kAlign * kAlign;
         if (!current_ || kUnit - current_->used < bytes) {
             if (current_ && current_->live == 0) ::munmap(current_, kUnit);
-            current_ = static_cast<Header*>(MapUnits(kUnit, false));
+            current_ = static_cast<Header*>(MapUnits(kUnit, true));
             current_->used = kAlign;
             current_->live = 0;
         }

@@ -3,10 +3,12 @@
 // side instead of each in pages of its own; larger ones are mapped on their
 // own and grow by remapping, without a copy. The smallest come from the heap.
 //
-// Blocks mapped alone ask for huge pages; shared chunks do not, so that a
-// few small tables cost no more than the pages they use. A huge page clears
-// 2 MB in one fault, and the text index's random probes miss the address
-// translation far less often. Measured in one run, 3 idle seconds before
+// Every mapping asks for huge pages, the shared chunks too: a huge page
+// clears 2 MB in one fault, and the text index's random probes miss the
+// address translation far less often. A chunk then costs its 2 MB however
+// little of it is used, which the smallest blocks, from the heap, never pay:
+// a check of two 10^4-line files peaks 2 MB higher (8 MB), one of 10^5 lines
+// takes 37 ms of processor time instead of 52, with a quarter of the faults. Measured in one run, 3 idle seconds before
 // each comparison (when the kernel may have handed its free huge blocks
 // back), medians of paired runs: 10^6 lines 1.88 s of processor time in small
 // pages against 0.77 s in huge ones, 10^7 lines 25.5 s against 15.0 s, with
