@@ -1,7 +1,11 @@
 #include "platform/text/codepage.h"
 
+#include "platform/text/codepagetables.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,19 @@ const DecodeCase kDecodeCases[] = {
     {0xF040, u'\uE000'}, {0xF9FC, u'\uE757'}, {0xA1, u'\uFF61'},   {0xDF, u'\uFF9F'},   {0x80, u'\u0080'},
     {0xA0, u'\uF8F0'},   {0xFD, u'\uF8F1'},   {0xFE, u'\uF8F2'},   {0xFF, u'\uF8F3'},   {0x8145, u'\u30FB'},
 };
+
+// The program holds the tables as the system's conversions gave them when it
+// was built; this system's conversions give the same.
+TEST(CodePage, TheCompiledTablesAreTheSystemsConversions)
+{
+    auto now = std::make_unique<tables::Tables>();
+    tables::BuildFromSystem(*now);
+    const tables::Tables& compiled = tables::Compiled();
+    EXPECT_EQ(compiled.single, now->single);
+    EXPECT_EQ(compiled.pair, now->pair);
+    EXPECT_EQ(compiled.upperPair, now->upperPair);
+    EXPECT_EQ(std::memcmp(compiled.encoded.data(), now->encoded.data(), sizeof now->encoded), 0);
+}
 
 TEST(CodePage, DecodesAsWindowsCodePage932)
 {
