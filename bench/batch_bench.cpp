@@ -32,6 +32,7 @@
 #include <QTreeWidget>
 
 #include "batch/tform2.h"
+#include "benchstats.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "window/tform1.h"
@@ -198,13 +199,8 @@ std::vector<double> RunChildProcess(const std::string& self, const fs::path& dir
     return values;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double Worst(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+using benchstats::Median;
+using benchstats::Worst;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 //
 //   bench_editor [folder]   (default: $TMPDIR or /tmp)
 
+#include "benchstats.h"
 #include "platform/editor/teditor.h"
 #include "platform/text/codepage.h"
 #include "platform/text/stringlist.h"
@@ -30,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kLines = 1000000;
 constexpr std::size_t kLineBytes = 60;  // on average: 60 MB in all
-constexpr int kRuns = 5;                // best of
+constexpr int kRuns = 5;                // median and worst of
 constexpr int kScreenWidth = 1600;
 constexpr int kScreenHeight = 1000;
 
@@ -42,15 +43,16 @@ const char* const kWords[] = {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-template <typename F> double Best(F&& f, int runs = kRuns)
+using benchstats::Spread;
+
+// Milliseconds of each run of f: the median and the worst.
+template <typename F> Spread Timed(F&& f, int runs = kRuns)
 {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
+    return benchstats::Repeat(runs, [&] {
         auto start = Clock::now();
         f();
-        best = std::min(best, Ms(Clock::now() - start));
-    }
-    return best;
+        return Ms(Clock::now() - start);
+    });
 }
 
 std::string MakeLine(std::mt19937& rng, const std::vector<std::string>& words, std::size_t target)
@@ -83,12 +85,25 @@ long ResidentKb()
     return resident * 4;
 }
 
-double PaintScreen(tovali::TEditor& editor, QImage& image)
+Spread PaintScreen(tovali::TEditor& editor, QImage& image)
 {
-    return Best([&] {
+    return Timed([&] {
         QPainter painter(&image);
         editor.viewport()->render(&painter);
     });
+}
+
+void PrintPaint(const char* what, const Spread& paint)
+{
+    std::printf("%s: %.2f ms (worst %.2f)\n", what, paint.median, paint.worst);
+}
+
+// A load with its first paint against the plain reads of the same file,
+// median against median.
+void PrintAgainstReads(const char* what, const Spread& load, const Spread& rawRead, const Spread& listRead)
+{
+    std::printf("%s: %.1f ms (worst %.1f; %.2fx the raw read, %.2fx the line-list read)\n", what, load.median,
+                load.worst, load.median / rawRead.median, load.median / listRead.median);
 }
 
 // A handler that colours every row again, as the comparison colours do.
@@ -118,18 +133,19 @@ void LargeText(const std::string& folder)
     // The buffer is made once: what is measured is the reading, not the
     // first touch of fresh memory.
     std::string bytes(std::size_t(std::filesystem::file_size(path)), '\0');
-    double rawRead = Best([&] {
+    const Spread rawRead = Timed([&] {
         std::FILE* file = std::fopen(path.c_str(), "rb");
         std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
         if (got != bytes.size()) std::printf("short read\n");
     });
     std::string().swap(bytes);
-    double listRead = Best([&] {
+    const Spread listRead = Timed([&] {
         tovali::StringList list;
         tovali::LoadStringListFromFile(path, list);
     });
-    std::printf("reading the file:  raw %.1f ms, into a line list %.1f ms\n", rawRead, listRead);
+    std::printf("reading the file:  raw %.1f ms (worst %.1f), into a line list %.1f ms (worst %.1f)\n", rawRead.median,
+                rawRead.worst, listRead.median, listRead.worst);
 
     tovali::TEditor editor;
     editor.SetFontName(QStringLiteral("Noto Sans Mono CJK JP"));
@@ -149,19 +165,14 @@ void LargeText(const std::string& folder)
         editor.viewport()->render(&painter);
         alone.push_back(Ms(Clock::now() - start));
     }
-    double takeOverPaint = *std::min_element(alone.begin(), alone.end());
-    std::printf(
-        "take over the lines + paint the first screen: %.1f ms (%.2fx the raw read, %.2fx the line-list read)\n",
-        takeOverPaint, takeOverPaint / rawRead, takeOverPaint / listRead);
+    PrintAgainstReads("take over the lines + paint the first screen", benchstats::SpreadOf(alone), rawRead, listRead);
 
-    double ownLoad = Best([&] {
+    const Spread ownLoad = Timed([&] {
         editor.Lines().LoadFromFile(path);
         QPainter painter(&image);
         editor.viewport()->render(&painter);
     });
-    std::printf(
-        "the pane's own reader + paint the first screen: %.1f ms (%.2fx the raw read, %.2fx the line-list read)\n",
-        ownLoad, ownLoad / rawRead, ownLoad / listRead);
+    PrintAgainstReads("the pane's own reader + paint the first screen", ownLoad, rawRead, listRead);
 
     {
         double fileBytes = double(std::ifstream(path, std::ios::ate | std::ios::binary).tellg());
@@ -184,34 +195,37 @@ void LargeText(const std::string& folder)
 
     for (int top : {0, int(kLines / 2), int(kLines) - 20}) {
         editor.SetTopRow(top);
-        std::printf("paint a full screen (%dx%d, %d rows) at top row %d: %.2f ms\n", kScreenWidth, kScreenHeight,
-                    editor.RowCount(), top, PaintScreen(editor, image));
+        const Spread paint = PaintScreen(editor, image);
+        std::printf("paint a full screen (%dx%d, %d rows) at top row %d: %.2f ms (worst %.2f)\n", kScreenWidth,
+                    kScreenHeight, editor.RowCount(), top, paint.median, paint.worst);
     }
     editor.ReserveWords().Add(tovali::codepage::Utf8ToSjis("データ"));
     editor.SetTopRow(int(kLines / 2));
-    std::printf("paint a full screen with a highlighted word: %.2f ms\n", PaintScreen(editor, image));
+    PrintPaint("paint a full screen with a highlighted word", PaintScreen(editor, image));
     editor.ReserveWords().Clear();
     ColourEveryRow(editor);
-    std::printf("paint a full screen with every row coloured again by the draw-line event: %.2f ms\n",
-                PaintScreen(editor, image));
+    PrintPaint("paint a full screen with every row coloured again by the draw-line event", PaintScreen(editor, image));
     editor.OnDrawLine = nullptr;
 
     auto editAt = [&](int row) {
         editor.SetRowCol(row, 3);
-        return Best(
+        return Timed(
             [&] {
                 Type(editor, Qt::Key_X, QStringLiteral("x"));
                 Type(editor, Qt::Key_Return);
             },
             20);
     };
-    std::printf("type a character and a line break near the end: %.3f ms\n", editAt(int(kLines) - 10));
-    std::printf("type a character and a line break near the start: %.3f ms\n", editAt(10));
-    std::printf("undo one step: %.3f ms\n", Best([&] { editor.Undo(); }, 20));
+    const auto printEdit = [](const char* what, const Spread& s) {
+        std::printf("%s: %.3f ms (worst %.3f)\n", what, s.median, s.worst);
+    };
+    printEdit("type a character and a line break near the end", editAt(int(kLines) - 10));
+    printEdit("type a character and a line break near the start", editAt(10));
+    printEdit("undo one step", Timed([&] { editor.Undo(); }, 20));
 
     editor.SetRowCol(0, 0);
-    double search = Best([&] { editor.Search("no such text anywhere", tovali::sfrDown); }, 3);
-    std::printf("search the whole text without a hit: %.1f ms\n", search);
+    const Spread search = Timed([&] { editor.Search("no such text anywhere", tovali::sfrDown); }, 3);
+    std::printf("search the whole text without a hit: %.1f ms (worst %.1f)\n", search.median, search.worst);
     std::remove(path.c_str());
 }
 
@@ -228,13 +242,13 @@ void LongLines(const std::string& folder)
     for (int col : {0, 5000, 9000}) {
         editor.SetTopRow(500);
         editor.SetLeftCol(col);
-        std::printf("paint a full screen of 10,000-byte lines at column %d: %.2f ms\n", col,
-                    PaintScreen(editor, image));
+        const Spread paint = PaintScreen(editor, image);
+        std::printf("paint a full screen of 10,000-byte lines at column %d: %.2f ms (worst %.2f)\n", col, paint.median,
+                    paint.worst);
     }
     ColourEveryRow(editor);
     editor.SetLeftCol(0);
-    std::printf("paint a full screen of 10,000-byte lines, every row coloured again: %.2f ms\n",
-                PaintScreen(editor, image));
+    PrintPaint("paint a full screen of 10,000-byte lines, every row coloured again", PaintScreen(editor, image));
     std::remove(path.c_str());
 }
 

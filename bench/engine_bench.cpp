@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include "benchstats.h"
+#include "benchstatus.h"
 #include "benchtexts.h"
 #include "engine/diffengine.h"
 #include "textcodes/loadtextlines.h"
@@ -59,13 +61,8 @@ struct Times {
     double cpu = 0;
 };
 
-double Median(std::vector<double> values)
-{
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using benchstats::Median;
+using benchstats::Worst;
 
 // The times of several runs; the median on each clock stands for them.
 struct Sample {
@@ -99,14 +96,7 @@ using namespace benchtexts;
 // peak that wait4 reports is no use here: a child started by posix_spawn
 // shares this program's memory until it starts its own, and that peak counts
 // in. Zero when the system does not tell.
-long OwnPeakKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
+long OwnPeakKb() { return benchstatus::StatusKb("VmHWM:"); }
 
 // In a child: "files" runs CompareFiles twice, the first time in the fresh
 // process, the second with the memory the first left to the heap, and
@@ -191,8 +181,11 @@ struct Ours {
     Sample cold;
     Sample warm;
     Sample compare;
-    long peakKb = 0;
+    std::vector<double> peaksKb;  // one a run
     std::size_t entries = 0;
+
+    double PeakKb() const { return Median(peaksKb); }
+    double WorstPeakKb() const { return Worst(peaksKb); }
 };
 
 // One run of ours: CompareFiles in a fresh child, CompareLines in another.
@@ -210,7 +203,7 @@ void RunOurs(const std::string& self, const std::string& a, const std::string& b
     ours.cold.runs.push_back(cold);
     ours.warm.runs.push_back(warm);
     ours.compare.runs.push_back(compare);
-    ours.peakKb = std::max(ours.peakKb, peakKb);
+    ours.peaksKb.push_back(static_cast<double>(peakKb));
     ours.entries = entriesA + entriesB;
 }
 
@@ -290,7 +283,7 @@ struct Row {
             cpu.push_back(ours.cold.runs[i].cpu / diff->runs[i].cpu);
         }
         if (wall.empty()) return {};
-        if (worst) return {*std::max_element(wall.begin(), wall.end()), *std::max_element(cpu.begin(), cpu.end())};
+        if (worst) return {Worst(wall), Worst(cpu)};
         return {Median(wall), Median(cpu)};
     }
 };
@@ -333,8 +326,8 @@ void PrintRow(const Row& row, bool diffRun, double limit, long baselineKb)
     const std::string oursText = Format("%.3f", cold.wall) + " / " + Format("%.3f", cold.cpu);
     std::printf("%9zu %-9s %15s %15s %11s %7.0f %8.0f %7.2f %6.2f %7.0f%% %9zu%s\n", row.lines, row.name.c_str(),
                 oursText.c_str(), diffText.c_str(), ratio.c_str(), cold.cpu * 1e9 / static_cast<double>(row.lines),
-                ours.peakKb / 1024.0, ours.peakKb * 1024.0 / row.fileBytes,
-                (ours.peakKb - baselineKb) * 1024.0 / row.fileBytes, 100 * ours.compare.MedianTimes().cpu / cold.cpu,
+                ours.PeakKb() / 1024.0, ours.PeakKb() * 1024.0 / row.fileBytes,
+                (ours.PeakKb() - baselineKb) * 1024.0 / row.fileBytes, 100 * ours.compare.MedianTimes().cpu / cold.cpu,
                 ours.entries, ours.ok ? "" : "  (a comparison failed)");
     if (!worstRatio.empty()) std::printf("%9s %-9s %15s %15s %11s  worst pair\n", "", "", "", "", worstRatio.c_str());
     std::fflush(stdout);
@@ -361,6 +354,7 @@ void CheckTargets(const std::vector<Row>& rows, long baselineKb)
 {
     std::printf("targets:\n");
     const Row* ordinary = nullptr;
+    // Over the sizes, each size's median: the spread of the cost per line.
     double lowest = 1e30, highest = 0;
     for (const Row& r : rows) {
         if (r.name != "ordinary") continue;
@@ -380,15 +374,23 @@ void CheckTargets(const std::vector<Row>& rows, long baselineKb)
     if (highest > 0)
         Verdict("cost per line flat within 1.5x (ordinary pairs)", highest <= kFlatness * lowest,
                 Format("%.0f", lowest * 1e9) + " to " + Format("%.0f", highest * 1e9) + " ns per line");
+    // Every row must hold it: the largest of the rows' medians is judged,
+    // the worst single run named beside it.
     double worstMemory = 0;
+    double worstMemoryRun = 0;
     double worstSmall = 0;
     for (const Row& r : rows) {
-        double& worst = r.lines >= kMemoryFrom ? worstMemory : worstSmall;
-        worst = std::max(worst, (r.ours.peakKb - baselineKb) * 1024.0 / r.fileBytes);
+        const auto net = [&](double kb) { return (kb - baselineKb) * 1024.0 / r.fileBytes; };
+        if (r.lines < kMemoryFrom) {
+            worstSmall = std::max(worstSmall, net(r.ours.PeakKb()));
+            continue;
+        }
+        worstMemory = std::max(worstMemory, net(r.ours.PeakKb()));
+        worstMemoryRun = std::max(worstMemoryRun, net(r.ours.WorstPeakKb()));
     }
     if (worstMemory > 0)
-        Verdict("peak memory at most 3x both files (from 10^5 lines, net)", worstMemory <= kMemoryFactor,
-                "at worst " + Format("%.2f", worstMemory) + "x");
+        Verdict("peak memory at most 3x both files (from 10^5 lines, net, median)", worstMemory <= kMemoryFactor,
+                "at worst " + Format("%.2f", worstMemory) + "x, the worst run " + Format("%.2f", worstMemoryRun) + "x");
     if (worstSmall > 0)
         std::printf("  (below 10^5 lines memory is not judged: at worst %.2fx net, mostly the process's own)\n",
                     worstSmall);

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "benchstats.h"
 #include "benchtexts.h"
 #include "platform/text/codepage.h"
 #include "textcodes/loadtextlines.h"
@@ -206,14 +207,8 @@ Load OneLoad(const std::string& self, int code, const std::string& path, const s
     return load;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double Worst(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+using benchstats::Median;
+using benchstats::Worst;
 
 // The runs of one way of reading a file.
 struct Series {

@@ -13,9 +13,10 @@
 // warm by turns with diff, and give the peak memory per code.
 //
 // Printed: medians and the worst pair, never the best run; wall, user and
-// system time side by side; peak memory (the child's own high-water mark,
-// mapped inputs included) against the two inputs; processor time per line.
-// Each target that is not met is named with MISSED. The machine is shared:
+// system time side by side; peak memory (the median of the child's own
+// high-water marks, mapped inputs included) against the two inputs; processor
+// time per line. Each target is judged on the median, the worst beside it,
+// and one that is not met is named with MISSED. The machine is shared:
 // the figures move with whatever else runs.
 #include <spawn.h>
 #include <sys/resource.h>
@@ -36,6 +37,7 @@
 #include <utility>
 #include <vector>
 
+#include "benchstats.h"
 #include "benchtexts.h"
 
 extern char** environ;
@@ -45,13 +47,21 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Targets.
-constexpr double kCheckVsDiffMedian = 0.4;
-constexpr double kCheckVsDiffWorst = 0.5;
+// Targets. Each is judged on the median of the runs, with the worst beside
+// it; the check against diff has a limit of its own for the worst pair.
+// At 10^6 lines and more, the ordinary pair and the Japanese Shift_JIS pair:
+// the text the check holds in memory as it is, nothing converted.
+constexpr double kCheckVsDiffMedian = 0.35;
+constexpr double kCheckVsDiffWorst = 0.45;
+// The Japanese pairs in the codes that are converted on loading.
+constexpr double kConvertedVsDiffMedian = 0.4;
+constexpr double kConvertedVsDiffWorst = 0.5;
 constexpr double kPeakVsInputsSjis = 1.5;
 constexpr double kPeakVsInputsConverted = 2.0;
 constexpr double kReorderedVsOrdinary = 2.0;
 constexpr double kFlatCostPerLine = 1.5;
+constexpr std::size_t kFlatFrom = 100000;  // the sizes over which the cost per line is flat
+constexpr std::size_t kFlatTo = 10000000;
 // Start-up: a calling program that checks many small files pays it each time.
 constexpr double kSmallCheckVsDiff = 2.0;  // two 10-line files
 constexpr double kSmallCheckPeakMb = 8.0;
@@ -98,15 +108,9 @@ Run Spawn(const std::vector<std::string>& args, int okStatusUpTo)
     return run;
 }
 
-double Median(std::vector<double> v)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double Worst(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+using benchstats::Median;
+using benchstats::Spread;
+using benchstats::Worst;
 
 double FileMb(const std::string& path) { return static_cast<double>(fs::file_size(path)) / 1e6; }
 
@@ -181,7 +185,7 @@ int PrintTargets(const std::vector<Target>& targets)
 {
     int missed = 0;
     for (const Target& t : targets) {
-        std::printf("  %-64s %8s  %s\n", t.what.c_str(), t.figure.c_str(), t.met ? "met" : "MISSED");
+        std::printf("  %10s  %-6s  %s\n", t.figure.c_str(), t.met ? "met" : "MISSED", t.what.c_str());
         missed += t.met ? 0 : 1;
     }
     return missed;
@@ -215,24 +219,43 @@ struct Series {
         for (const Run& r : runs) v.push_back(r.Cpu());
         return Median(v);
     }
-    static long PeakKb(const std::vector<Run>& runs)
+    static Spread PeakMb(const std::vector<Run>& runs)
     {
-        long peak = 0;
-        for (const Run& r : runs) peak = std::max(peak, r.peakKb);
-        return peak;
+        std::vector<double> v;
+        for (const Run& r : runs) v.push_back(static_cast<double>(r.peakKb) / 1e3);
+        return benchstats::SpreadOf(v);
     }
 };
 
 void PrintRow(std::size_t lines, const char* name, const char* mode, const std::vector<Run>& runs, double inputsMb,
               const std::vector<double>& ratios)
 {
+    const double peakMb = Series::PeakMb(runs).median;
     std::printf("%9zu %-9s %-5s %7.3f %7.3f %7.3f %8.0f %7.2f", lines, name, mode, Series::MedianOf(runs, &Run::wall),
-                Series::MedianOf(runs, &Run::user), Series::MedianOf(runs, &Run::sys),
-                static_cast<double>(Series::PeakKb(runs)) / 1e3,
-                static_cast<double>(Series::PeakKb(runs)) / 1e3 / inputsMb);
+                Series::MedianOf(runs, &Run::user), Series::MedianOf(runs, &Run::sys), peakMb, peakMb / inputsMb);
     if (!ratios.empty()) std::printf(" %7.2f %7.2f", Median(ratios), Worst(ratios));
     std::printf("\n");
 }
+
+// The check against diff pair by pair: the median against one limit, the
+// worst pair against another.
+void AddVsDiff(std::vector<Target>& targets, const std::string& what, const std::vector<double>& ratios,
+               double medianLimit, double worstLimit)
+{
+    targets.push_back({"check/diff median, " + what + ", at most " + Fixed(medianLimit), Fixed(Median(ratios)),
+                       Median(ratios) <= medianLimit});
+    targets.push_back({"check/diff worst pair, " + what + ", at most " + Fixed(worstLimit), Fixed(Worst(ratios)),
+                       Worst(ratios) <= worstLimit});
+}
+
+// A peak judged on its median, the worst run named.
+void AddPeak(std::vector<Target>& targets, const std::string& what, const Spread& peak, double limit, const char* unit)
+{
+    targets.push_back({what + ", at most " + Fixed(limit, unit) + " (worst " + Fixed(peak.worst, unit) + ")",
+                       Fixed(peak.median, unit), peak.median <= limit});
+}
+
+Spread Scaled(const Spread& s, double factor) { return {s.median * factor, s.worst * factor}; }
 
 bool AllOk(const std::vector<Run>& runs)
 {
@@ -322,17 +345,11 @@ int main(int argc, char** argv)
 
         const std::string at = " at " + std::to_string(lines) + " lines";
         if (lines >= 1000000) {
-            for (const auto* s : {&warm, &cold}) {
-                const std::vector<double> r = s->Ratios();
-                const char* mode = s == &warm ? "warm" : "cold";
-                targets.push_back({"check/diff median, " + std::string(mode) + at + ", at most 0.4", Fixed(Median(r)),
-                                   Median(r) <= kCheckVsDiffMedian});
-                targets.push_back({"check/diff worst pair, " + std::string(mode) + at + ", at most 0.5",
-                                   Fixed(Worst(r)), Worst(r) <= kCheckVsDiffWorst});
-            }
-            const double peak = static_cast<double>(Series::PeakKb(warm.check)) / 1e3 / inputsMb;
-            targets.push_back({"peak memory, generated pair" + at + ", at most 1.5x the inputs", Fixed(peak, "x"),
-                               peak <= kPeakVsInputsSjis});
+            for (const auto* s : {&warm, &cold})
+                AddVsDiff(targets, std::string(s == &warm ? "warm" : "cold") + at, s->Ratios(), kCheckVsDiffMedian,
+                          kCheckVsDiffWorst);
+            AddPeak(targets, "peak memory / inputs, generated pair" + at,
+                    Scaled(Series::PeakMb(warm.check), 1 / inputsMb), kPeakVsInputsSjis, "x");
         }
 
         if (lines <= 10 || lines == 10000) {
@@ -344,11 +361,7 @@ int main(int argc, char** argv)
                                        Fixed(Worst(r)) + ")",
                                    Fixed(Median(r)), Median(r) <= limit});
             }
-            if (lines <= 10) {
-                const double peakMb = static_cast<double>(Series::PeakKb(warm.check)) / 1e3;
-                targets.push_back(
-                    {"peak memory" + at + ", at most 8 MB", Fixed(peakMb, " MB"), peakMb <= kSmallCheckPeakMb});
-            }
+            if (lines <= 10) AddPeak(targets, "peak memory" + at, Series::PeakMb(warm.check), kSmallCheckPeakMb, " MB");
         }
 
         const double ordinaryCold = Series::MedianOf(cold.check, &Run::wall);
@@ -380,18 +393,17 @@ int main(int argc, char** argv)
             const std::string name = std::string("ja_") + p.code;
             PrintRow(lines, name.c_str(), "warm", japanese.check, mb, japanese.Ratios());
             PrintRow(lines, "diff", "warm", japanese.diff, mb, {});
-            const double peak = static_cast<double>(Series::PeakKb(japanese.check)) / 1e3 / mb;
             const bool sjis = std::string(p.code) == "sjis";
-            const double limit = sjis ? kPeakVsInputsSjis : kPeakVsInputsConverted;
             if (lines >= 1000000) {
-                const std::vector<double> r = japanese.Ratios();
-                targets.push_back({"check/diff median, Japanese " + std::string(p.code) + at + ", at most 0.4",
-                                   Fixed(Median(r)), Median(r) <= kCheckVsDiffMedian});
-                targets.push_back({"check/diff worst pair, Japanese " + std::string(p.code) + at + ", at most 0.5",
-                                   Fixed(Worst(r)), Worst(r) <= kCheckVsDiffWorst});
-                targets.push_back({"peak memory, Japanese " + std::string(p.code) + at + ", at most " +
-                                       Fixed(limit, "x") + " the inputs",
-                                   Fixed(peak, "x"), peak <= limit});
+                // Shift_JIS is not converted: it is held to the ordinary
+                // pair's limits, stricter than the converted codes'.
+                const std::string what =
+                    "Japanese " + std::string(p.code) + at + (sjis ? " (as the ordinary pair)" : "");
+                AddVsDiff(targets, what, japanese.Ratios(), sjis ? kCheckVsDiffMedian : kConvertedVsDiffMedian,
+                          sjis ? kCheckVsDiffWorst : kConvertedVsDiffWorst);
+                AddPeak(targets, "peak memory / inputs, Japanese " + std::string(p.code) + at,
+                        Scaled(Series::PeakMb(japanese.check), 1 / mb),
+                        sjis ? kPeakVsInputsSjis : kPeakVsInputsConverted, "x");
             }
             if (!o.keep) {
                 fs::remove(p.pathA);
@@ -404,17 +416,23 @@ int main(int argc, char** argv)
         }
     }
 
-    std::printf("\nprocessor time per line (cold ordinary check):\n");
+    std::printf("\nprocessor time per line (cold ordinary check, median):\n");
+    // Over the sizes, not the runs: the spread of each size's median. Smaller
+    // texts are left out of it, their time is mostly the start-up's.
     double lo = 1e30;
     double hi = 0;
+    int flatSizes = 0;
     for (const SizeResult& r : perLine) {
         std::printf("  %9zu lines  %6.0f ns\n", r.lines, r.cpuPerLine * 1e9);
+        if (r.lines < kFlatFrom || r.lines > kFlatTo) continue;
         lo = std::min(lo, r.cpuPerLine);
         hi = std::max(hi, r.cpuPerLine);
+        ++flatSizes;
     }
     std::printf("\ntargets:\n");
-    if (perLine.size() > 1)
+    if (flatSizes > 1)
         targets.push_back(
-            {"processor time per line flat within 1.5x", Fixed(hi / lo, "x"), hi / lo <= kFlatCostPerLine});
+            {"processor time per line flat within " + Fixed(kFlatCostPerLine, "x") + ", 100000 to 10000000 lines",
+             Fixed(hi / lo, "x"), hi / lo <= kFlatCostPerLine});
     return PrintTargets(targets) ? 1 : 0;
 }

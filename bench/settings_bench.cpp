@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "benchstats.h"
 #include "options/settingsfile.h"
 
 namespace {
@@ -43,26 +45,27 @@ void Generate(const std::string& path, bool oneLine, std::size_t scale)
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-// The worst of the runs: a target must hold for every run, not the luckiest.
+// The median and the worst of the runs. The targets are judged on the worst:
+// a settings file is read once a start, and each start must hold them.
 struct Times {
-    double read = 0;
-    double write = 0;
+    benchstats::Spread read;
+    benchstats::Spread write;
 };
 
 Times Measure(const std::string& path)
 {
-    Times worst;
+    std::vector<double> read, write;
     for (int run = 0; run < kRuns; ++run) {
         auto start = Clock::now();
         tovali::options::Settings settings =
             tovali::options::ReadSettings(path, tovali::options::kScreenWithoutDisplay);
-        worst.read = std::max(worst.read, Seconds(start));
+        read.push_back(Seconds(start));
         settings.AddRow += run;
         start = Clock::now();
         tovali::options::WriteSettings(path, settings);
-        worst.write = std::max(worst.write, Seconds(start));
+        write.push_back(Seconds(start));
     }
-    return worst;
+    return {benchstats::SpreadOf(read), benchstats::SpreadOf(write)};
 }
 
 }  // namespace
@@ -81,12 +84,13 @@ int main(int argc, char** argv)
             const Times t = Measure(path);
             std::remove(path.c_str());
             (scale == 10 ? small : large) = t;
-            std::printf("%-22s %4zu %-6s  read %7.3f s  write %7.3f s\n",
+            std::printf("%-22s %4zu %-6s  read %7.3f s (worst %7.3f)  write %7.3f s (worst %7.3f)\n",
                         oneLine ? "one line of" : "keys, thousands:", oneLine ? scale : scale * 3, oneLine ? "MB" : "",
-                        t.read, t.write);
+                        t.read.median, t.read.worst, t.write.median, t.write.worst);
         }
-        const bool slow = large.read > kTargetSeconds || large.write > kTargetSeconds;
-        const bool steep = large.read > kFlatRatio * small.read + 0.05 || large.write > kFlatRatio * small.write + 0.05;
+        const bool slow = large.read.worst > kTargetSeconds || large.write.worst > kTargetSeconds;
+        const bool steep = large.read.worst > kFlatRatio * small.read.worst + 0.05 ||
+                           large.write.worst > kFlatRatio * small.write.worst + 0.05;
         if (slow || steep) {
             std::printf("MISSED: %s\n", slow ? "over a second at the larger size" : "cost grows faster than the file");
             missed = true;

@@ -11,7 +11,9 @@
 //    copied into a folder of its own) against GNU diff on the same files.
 // The texts are generated (N lines, B an edited copy of A), or with --pair
 // two existing Shift_JIS files, such as the pair the engine's benchmark
-// keeps. Each figure is the best of R runs. Runs on the offscreen platform.
+// keeps. Each figure is the median of R runs, the worst run beside it; the
+// check and diff run by turns, and their ratio is the median of the pairs,
+// the worst pair beside it. Runs on the offscreen platform.
 //
 //   bench_window --sort [--lines N | --pair A B] [--runs R]
 //   bench_window --memory [--lines N | --pair A B] [--runs R]
@@ -40,6 +42,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "benchstats.h"
 #include "benchstatus.h"
 #include "engine/diffengine.h"
 #include "platform/ui/application.h"
@@ -51,6 +54,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
+
+// ---- limits ----
+
+// The compare command over the engine alone on the same lines: what the
+// window adds (counts, repaint, the overview bar).
+constexpr double kCommandVsEngine = 1.3;
+// The unattended check over GNU diff, pair by pair, as the process benchmark
+// judges it at a million lines.
+constexpr double kCheckVsDiffMedian = 0.35;
+constexpr double kCheckVsDiffWorst = 0.45;
+constexpr double kNoLimit = 1e30;
 
 // ---- texts ----
 
@@ -133,12 +147,8 @@ tovali::StringList ToList(const std::vector<std::string>& lines)
 
 // ---- measuring ----
 
-double Best(int runs, const std::function<double()>& once)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) best = std::min(best, once());
-    return best;
-}
+using benchstats::Spread;
+using benchstats::SpreadOf;
 
 double SecondsOf(const std::function<void()>& work)
 {
@@ -164,20 +174,20 @@ public:
     tovali::DialogReply Show(const tovali::DialogRequest&) override { return {}; }
 };
 
-double EngineAlone(const Texts& t, int runs)
+Spread EngineAlone(const Texts& t, int runs)
 {
     const tovali::StringList a = ToList(t.a);
     const tovali::StringList b = ToList(t.b);
     const tovali::CheckOptions options;
     int steps = 0;
     const tovali::ProgressStep progress = [&steps] { ++steps; };
-    return Best(runs,
-                [&] { return SecondsOf([&] { tovali::CompareLines(a, b, options, "TextA", "TextB", progress); }); });
+    return benchstats::Repeat(
+        runs, [&] { return SecondsOf([&] { tovali::CompareLines(a, b, options, "TextA", "TextB", progress); }); });
 }
 
 // The window shown and both panes filled as a load leaves them; the command
 // ends when the panes and the bar have painted.
-double CompareCommand(const Texts& t, int runs, const QString& programDir, std::size_t& entries)
+Spread CompareCommand(const Texts& t, int runs, const QString& programDir, std::size_t& entries)
 {
     const std::unique_ptr<TForm1> shown = ShownWindow(programDir);
     TForm1& form = *shown;
@@ -187,7 +197,7 @@ double CompareCommand(const Texts& t, int runs, const QString& programDir, std::
     form.MemoA->SetModified(false);
     form.MemoB->SetModified(false);
     QApplication::processEvents();
-    const double best = Best(runs, [&] {
+    const Spread seconds = benchstats::Repeat(runs, [&] {
         return SecondsOf([&] {
             form.BtnChkClick(nullptr);
             form.repaint();
@@ -195,22 +205,22 @@ double CompareCommand(const Texts& t, int runs, const QString& programDir, std::
         });
     });
     entries = form.DiffsA.size() + form.DiffsB.size();
-    return best;
+    return seconds;
 }
 
 // The views and the sort on the same panes after a comparison: entering and
 // leaving the hide-identical view, and sorting TextA (which clears first).
 struct ViewTimes {
-    double enter = 1e30;
-    double leave = 1e30;
-    double sort = 1e30;
+    Spread enter;
+    Spread leave;
+    Spread sort;
 };
 
 ViewTimes ViewsAndSort(const Texts& t, int runs, const QString& programDir)
 {
     const std::unique_ptr<TForm1> shown = ShownWindow(programDir);
     TForm1& form = *shown;
-    ViewTimes times;
+    std::vector<double> enter, leave, sort;
     for (int i = 0; i < runs; ++i) {
         form.MemoA->Lines().Assign(t.a);
         form.MemoB->Lines().Assign(t.b);
@@ -223,15 +233,15 @@ ViewTimes ViewsAndSort(const Texts& t, int runs, const QString& programDir)
             form.repaint();
             QApplication::processEvents();
         };
-        times.enter = std::min(times.enter, SecondsOf(toggle));
-        times.leave = std::min(times.leave, SecondsOf(toggle));
-        times.sort = std::min(times.sort, SecondsOf([&] {
-                                  form.PopSortAClick(nullptr);
-                                  form.repaint();
-                                  QApplication::processEvents();
-                              }));
+        enter.push_back(SecondsOf(toggle));
+        leave.push_back(SecondsOf(toggle));
+        sort.push_back(SecondsOf([&] {
+            form.PopSortAClick(nullptr);
+            form.repaint();
+            QApplication::processEvents();
+        }));
     }
-    return times;
+    return {SpreadOf(enter), SpreadOf(leave), SpreadOf(sort)};
 }
 
 // Wall time of a program run to its end; negative when it failed.
@@ -251,18 +261,6 @@ double RunProgram(const QString& program, const QStringList& args, int expectedS
 }
 
 // ---- one thing at a time: median and worst ----
-
-struct Spread {
-    double median = 0;
-    double worst = 0;
-};
-
-Spread SpreadOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return {n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2, values.back()};
-}
 
 using benchstatus::StatusKb;
 
@@ -388,11 +386,26 @@ Options ParseOptions(int argc, char** argv)
     return o;
 }
 
-void PrintRow(const char* what, double seconds, double reference, const char* referenceName, double limit)
+// A time against a reference: the ratio is judged on the median, and on the
+// worst too where a limit is given for it.
+struct Limit {
+    double median;
+    double worst;
+};
+
+void PrintRow(const char* what, const Spread& seconds, const Spread& ratio, const char* referenceName, Limit limit)
 {
-    const double ratio = seconds / reference;
-    std::printf("%-44s %9.3f s  %6.2fx %-10s (limit %.1fx) %s\n", what, seconds, ratio, referenceName, limit,
-                ratio <= limit ? "ok" : "TOO SLOW");
+    const bool met = ratio.median <= limit.median && ratio.worst <= limit.worst;
+    std::printf("%-44s %9.3f s  worst %.3f s  %6.2fx %-6s worst %.2fx (limit %.2fx", what, seconds.median,
+                seconds.worst, ratio.median, referenceName, ratio.worst, limit.median);
+    if (limit.worst < kNoLimit) std::printf(", worst %.2fx", limit.worst);
+    std::printf(") %s\n", met ? "ok" : "TOO SLOW");
+}
+
+void PrintTimePerLine(const char* what, const Spread& seconds, double perLine)
+{
+    std::printf("%-44s %9.3f s  worst %.3f s  %6.2f us/line\n", what, seconds.median, seconds.worst,
+                seconds.median * perLine);
 }
 
 }  // namespace
@@ -413,7 +426,7 @@ int main(int argc, char** argv)
     temp.setAutoRemove(!o.keep);
     const std::string dir = temp.path().toStdString();
     const bool pair = !o.pairA.empty();
-    std::printf("bench_window: %s, best of %d runs, in %s\n",
+    std::printf("bench_window: %s, median and worst of %d runs, in %s\n",
                 pair ? "the given pair" : (std::to_string(o.lines) + " generated lines").c_str(), o.runs, dir.c_str());
 
     const std::string pathA = pair ? o.pairA : dir + "/a.txt";
@@ -436,9 +449,9 @@ int main(int argc, char** argv)
         return MemoryOnly(pathA, pathB, o.runs, temp.path());
     }
 
-    const double engine = EngineAlone(t, o.runs);
+    const Spread engine = EngineAlone(t, o.runs);
     std::size_t entries = 0;
-    const double command = CompareCommand(t, o.runs, temp.path(), entries);
+    const Spread command = CompareCommand(t, o.runs, temp.path(), entries);
     const ViewTimes views = ViewsAndSort(t, o.runs, temp.path());
 
     // The program in a folder of its own, so its settings file lands there.
@@ -452,8 +465,7 @@ int main(int argc, char** argv)
                                    QStringLiteral("textb=") + QString::fromStdString(pathB),
                                    QStringLiteral("ret=") + QString::fromStdString(report)};
     const QStringList diffArgs = {QString::fromStdString(pathA), QString::fromStdString(pathB)};
-    double check = 1e30;
-    double diff = 1e30;
+    std::vector<double> check, diff, ratios;
     for (int i = 0; i < o.runs; ++i) {  // side by side, so both see the same machine state
         std::ofstream(report).put('\n');
         const double c = RunProgram(exe, checkArgs, 0, true);
@@ -462,20 +474,26 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bench_window: a run failed (check %.3f, diff %.3f)\n", c, d);
             return 1;
         }
-        check = std::min(check, c);
-        diff = std::min(diff, d);
+        check.push_back(c);
+        diff.push_back(d);
+        ratios.push_back(c / d);
     }
 
-    std::printf("%-44s %9.3f s\n", "engine alone (CompareLines)", engine);
-    PrintRow("compare command, end to end", command, engine, "engine", 1.3);
+    std::printf("%-44s %9.3f s  worst %.3f s\n", "engine alone (CompareLines)", engine.median, engine.worst);
+    // The command and the engine run apart, not by turns: the command's
+    // median and worst run are set against the engine's median.
+    PrintRow("compare command, end to end", command, {command.median / engine.median, command.worst / engine.median},
+             "engine", {kCommandVsEngine, kNoLimit});
     // No target of their own: printed so that their cost per line can be
     // followed as the texts grow.
     const double perLine = 1e6 / double(std::max<std::size_t>(1, t.a.size()));
-    std::printf("%-44s %9.3f s  %6.2f us/line\n", "hide-identical view entered", views.enter, views.enter * perLine);
-    std::printf("%-44s %9.3f s  %6.2f us/line\n", "hide-identical view left", views.leave, views.leave * perLine);
-    std::printf("%-44s %9.3f s  %6.2f us/line\n", "sort TextA (Japanese collation)", views.sort, views.sort * perLine);
-    std::printf("%-44s %9.3f s\n", "GNU diff A B >/dev/null", diff);
-    PrintRow("unattended check (TovaliDiff process)", check, diff, "diff", 0.4);
+    PrintTimePerLine("hide-identical view entered", views.enter, perLine);
+    PrintTimePerLine("hide-identical view left", views.leave, perLine);
+    PrintTimePerLine("sort TextA (Japanese collation)", views.sort, perLine);
+    const Spread diffSeconds = SpreadOf(diff);
+    std::printf("%-44s %9.3f s  worst %.3f s\n", "GNU diff A B >/dev/null", diffSeconds.median, diffSeconds.worst);
+    PrintRow("unattended check (TovaliDiff process)", SpreadOf(check), SpreadOf(ratios), "diff",
+             {kCheckVsDiffMedian, kCheckVsDiffWorst});
     std::printf("\n%zu difference entries; report %.1f kB\n", entries, double(fs::file_size(report)) / 1e3);
     tovali::Dialogs::SetBackend(nullptr);
     return 0;
