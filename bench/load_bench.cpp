@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "benchstats.h"
+#include "benchstatus.h"
 #include "benchtexts.h"
 #include "platform/text/codepage.h"
 #include "textcodes/loadtextlines.h"
@@ -101,17 +102,8 @@ void Generate(const std::string& path, int code, bool asciiOnly, std::size_t byt
     }
 }
 
-long StatusKb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::string(key).size());
-    }
-    return -1;
-}
-
-// The code-page tables are built once per process, on the first conversion;
-// the seconds that takes.
+// The first conversion of a process, which reads the code-page tables from
+// the program's file; the seconds that takes.
 double BuildTables()
 {
     const Clock::time_point start = Clock::now();
@@ -120,16 +112,16 @@ double BuildTables()
 }
 
 // The child: one load, then "seconds peak-kB lines code" on stdout. The
-// tables are built before, so that the figures are those of the load alone.
+// tables are read before, so that the figures are those of the load alone.
 int RunChild(int code, const char* path)
 {
     BuildTables();
-    const long before = StatusKb("VmRSS:");
+    const long before = benchstatus::StatusKb("VmRSS:");
     tovali::StringList lines;
     const Clock::time_point start = Clock::now();
     const tovali::TextCode chosen = tovali::LoadTextLines(code, lines, path);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("%.6f %ld %zu %d\n", seconds, StatusKb("VmHWM:") - before, lines.size(), int(chosen));
+    std::printf("%.6f %ld %zu %d\n", seconds, benchstatus::StatusKb("VmHWM:") - before, lines.size(), int(chosen));
     return 0;
 }
 
@@ -331,7 +323,7 @@ int main(int argc, char** argv)
         in >> seconds;
         tables.push_back(seconds);
     }
-    std::printf("the code-page tables, built once per process before its first conversion: %.1f ms (%.1f), "
+    std::printf("the first conversion of a process (the code-page tables read in): %.1f ms (%.1f), "
                 "not in the load times\n",
                 Median(tables) * 1000, Worst(tables) * 1000);
     std::remove(outPath.c_str());
