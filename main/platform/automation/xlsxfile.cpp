@@ -11,9 +11,11 @@
 #include <cstring>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "platform/automation/automation.h"
 #include "platform/automation/palette.h"
+#include "platform/automation/zipdeflate.h"
 #include "platform/text/pathparts.h"
 
 namespace tovali::automation {
@@ -30,6 +32,10 @@ constexpr std::size_t kMaxNumberDigits = 15;
 // out a row of one line.
 constexpr double kRowHeightPerPoint = 1.25;
 constexpr int kStandardFontSize = 11;
+// The library prints every row into its row file through stdio, whose
+// buffer of a page makes a write call every few cells; a buffer of this size
+// makes one every few thousand rows.
+constexpr std::size_t kRowFileBuffer = std::size_t(1) << 20;
 
 std::uint8_t BorderStyle(int weight)
 {
@@ -194,11 +200,15 @@ struct XlsxStream::State {
     std::unique_ptr<Formats> Styles;
     std::map<const SheetModel*, lxw_worksheet*> Sheets;
     std::string Buffer;  // a text with its escapes
+    // The row files' buffers: the files are closed when the workbook is, so
+    // the buffers are freed only after that (members go after the body).
+    std::vector<std::unique_ptr<char[]>> RowFileBuffers;
 };
 
 XlsxStream::XlsxStream(const WorkbookModel& book, std::string path) : state_(std::make_unique<State>()), path_(path)
 {
     State& s = *state_;
+    ZipDeflatesFast();  // the call keeps the zip entries' fast deflate in the program
     s.Temporary = CreateTemporaryBeside(path_);
     if (s.Temporary.empty()) Fail(path_, std::strerror(errno));
     // Rows go out in order, each written as it comes with its strings kept
@@ -217,6 +227,11 @@ XlsxStream::XlsxStream(const WorkbookModel& book, std::string path) : state_(std
     for (const SheetModel& sheet : book.Sheets) {
         lxw_worksheet* out = workbook_add_worksheet(s.Out, sheet.Name.c_str());
         if (!out) Fail(path_, lxw_strerror(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
+        // Nothing went into the row file yet, so its buffer can still change.
+        if (out->file) {
+            s.RowFileBuffers.push_back(std::make_unique<char[]>(kRowFileBuffer));
+            std::setvbuf(out->file, s.RowFileBuffers.back().get(), _IOFBF, kRowFileBuffer);
+        }
         if (sheet.FontSize != kStandardFontSize)
             worksheet_set_default_row(out, sheet.FontSize * kRowHeightPerPoint, LXW_FALSE);
         s.Sheets.emplace(&sheet, out);
