@@ -3,6 +3,7 @@
 // with nothing left behind, and a stream dropped unfinished leaves nothing.
 #include <xlsxwriter.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/automation/automation.h"
+#include "platform/automation/palette.h"
 #include "platform/automation/spreadsheetmodel.h"
 #include "platform/automation/xlsxfile.h"
 #include "support/temp_dir.h"
@@ -57,6 +59,33 @@ TEST_F(AutomationStreamTest, EveryRowHandedOverReachesTheFileInOrder)
     for (int row = 0; row < kRows; row += 499)
         EXPECT_EQ(read.Cells.at("B" + std::to_string(row + 1)).Text, "row " + std::to_string(row));
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"book.xlsx"});
+}
+
+// The formats that later rows take are made while earlier rows are written.
+TEST_F(AutomationStreamTest, RowsKeepTheLookOfFormatsMadeWhileEarlierRowsAreWritten)
+{
+    constexpr int kRows = 3000;
+    constexpr int kRowsPerColour = 100;
+    // From the second entry on: the first is black, which the library writes as no colour.
+    const auto colourOf = [](int row) { return row / kRowsPerColour % (automation::kPaletteSize - 1) + 2; };
+    automation::WorkbookModel book;
+    const automation::SheetModel& sheet = book.Sheets.front();
+    {
+        automation::XlsxStream stream(book, Path());
+        for (int row = 0; row < kRows; ++row) {
+            std::vector<Cell> cells = TextRow("row");
+            cells[1].ColorIndex = std::uint8_t(colourOf(row));
+            stream.WriteRow(sheet, row, cells);
+        }
+        stream.Finish(book);
+    }
+    const tovali::test::XlsxSheet read = tovali::test::ReadXlsx(Path());
+    for (int row = 0; row < kRows; row += kRowsPerColour / 2) {
+        const automation::PaletteColour& colour = automation::PaletteEntry(colourOf(row));
+        char rgb[16];
+        std::snprintf(rgb, sizeof rgb, "FF%02X%02X%02X", colour.Red, colour.Green, colour.Blue);
+        EXPECT_EQ(read.Cells.at("B" + std::to_string(row + 1)).FillRgb, rgb) << row;
+    }
 }
 
 TEST_F(AutomationStreamTest, ARowTheLibraryRefusesFailsTheFileWithNothingLeft)
