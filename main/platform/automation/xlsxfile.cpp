@@ -2,18 +2,27 @@
 
 #include <xlsxwriter.h>
 
+#include <stdio_ext.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <map>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 #include "platform/automation/automation.h"
 #include "platform/automation/palette.h"
+#include "platform/automation/zipdeflate.h"
 #include "platform/text/pathparts.h"
 
 namespace tovali::automation {
@@ -30,6 +39,10 @@ constexpr std::size_t kMaxNumberDigits = 15;
 // out a row of one line.
 constexpr double kRowHeightPerPoint = 1.25;
 constexpr int kStandardFontSize = 11;
+// The library prints every row into its row file through stdio, whose
+// buffer of a page makes a write call every few cells; a buffer of this size
+// makes one every few thousand rows.
+constexpr std::size_t kRowFileBuffer = std::size_t(1) << 20;
 
 std::uint8_t BorderStyle(int weight)
 {
@@ -113,20 +126,58 @@ lxw_error WriteColumns(lxw_worksheet* out, const SheetModel& sheet, Formats& for
     return plain(kSheetColumns - 1);
 }
 
-lxw_error WriteCell(lxw_worksheet* out, const SheetModel& sheet, Formats& formats, int row, int column,
-                    const Cell& cell, std::string& buffer)
+// A cell as the row writer writes it: what depends on the sheet and its
+// columns is decided when the row is handed over, in the caller's thread, so
+// that the writer reads nothing the caller may still change.
+struct PreparedCell {
+    lxw_col_t Column = 0;
+    lxw_format* Format = nullptr;
+    bool Blank = false;
+    bool IsNumber = false;
+    double Number = 0;
+    std::string Text;  // with its escapes
+};
+
+// A row waiting for the writer. Rows are used again once written, their
+// cells' texts keeping their storage.
+struct PreparedRow {
+    lxw_worksheet* Sheet = nullptr;
+    lxw_row_t Row = 0;
+    std::vector<PreparedCell> Cells;
+    std::size_t Used = 0;  // cells of this row; the others wait to be used again
+};
+
+// False when the cell is left out of the file.
+bool PrepareCell(const SheetModel& sheet, Formats& formats, int column, const Cell& cell, std::string& buffer,
+                 PreparedCell& out)
 {
-    if (!cell.HasValue && cell.ColorIndex == 0 && cell.TopWeight == 0) return LXW_NO_ERROR;
+    if (!cell.HasValue && cell.ColorIndex == 0 && cell.TopWeight == 0) return false;
     const std::string& numberFormat = NumberFormatOf(sheet, column);
-    lxw_format* format = formats.Get(sheet, cell.ColorIndex, cell.TopWeight, numberFormat);
-    const auto r = lxw_row_t(row);
-    const auto c = lxw_col_t(column);
-    if (!cell.HasValue || cell.Value.empty()) return worksheet_write_blank(out, r, c, format);
-    if (StoresAsNumber(cell.Value, numberFormat))
-        return worksheet_write_number(out, r, c, std::strtod(cell.Value.c_str(), nullptr), format);
-    const std::string_view text = EscapedText(cell.Value, buffer);
-    return worksheet_write_string(out, r, c, text.data() == cell.Value.data() ? cell.Value.c_str() : buffer.c_str(),
-                                  format);
+    out.Column = lxw_col_t(column);
+    out.Format = formats.Get(sheet, cell.ColorIndex, cell.TopWeight, numberFormat);
+    out.Blank = !cell.HasValue || cell.Value.empty();
+    out.IsNumber = !out.Blank && StoresAsNumber(cell.Value, numberFormat);
+    if (out.IsNumber)
+        out.Number = std::strtod(cell.Value.c_str(), nullptr);
+    else if (!out.Blank)
+        out.Text.assign(EscapedText(cell.Value, buffer));
+    return true;
+}
+
+lxw_error WritePreparedRow(const PreparedRow& row)
+{
+    for (std::size_t c = 0; c < row.Used; ++c) {
+        const PreparedCell& cell = row.Cells[c];
+        lxw_error e = LXW_NO_ERROR;
+        if (cell.Blank)
+            e = worksheet_write_blank(row.Sheet, row.Row, cell.Column, cell.Format);
+        else if (cell.IsNumber)
+            e = worksheet_write_number(row.Sheet, row.Row, cell.Column, cell.Number, cell.Format);
+        else
+            e = worksheet_write_string(row.Sheet, row.Row, cell.Column, cell.Text.c_str(), cell.Format);
+        if (e) return e;
+    }
+    return LXW_NO_ERROR;
 }
 
 // A new, empty file beside the target, so that the rename stays on one file
@@ -140,10 +191,12 @@ std::string CreateTemporaryBeside(const std::string& path)
     return temporary;
 }
 
-[[noreturn]] void Fail(const std::string& path, const std::string& reason)
+AutomationError SaveError(const std::string& path, const std::string& reason)
 {
-    throw AutomationError("ブックを保存できません: " + path + ": " + reason);
+    return AutomationError("ブックを保存できません: " + path + ": " + reason);
 }
+
+[[noreturn]] void Fail(const std::string& path, const std::string& reason) { throw SaveError(path, reason); }
 
 }  // namespace
 
@@ -177,6 +230,12 @@ std::string_view EscapedText(std::string_view text, std::string& buffer)
     return buffer;
 }
 
+// The library's writing of the rows runs in a thread of its own, so that
+// the caller goes on filling the next rows meanwhile: of a large export the
+// rows' writing is the larger part. The caller hands over prepared rows
+// through a queue of a few hundred; the writer takes all that wait at once,
+// so that the two meet once per batch rather than once per row. A failure
+// stops the writing and reaches the caller at its next row or at Finish.
 struct XlsxStream::State {
     State() = default;
     State(const State&) = delete;
@@ -184,9 +243,77 @@ struct XlsxStream::State {
     // Closing frees the workbook; an unfinished file is no workbook.
     ~State()
     {
+        StopWriter(true);
         if (!Out) return;
         workbook_close(Out);
         ::unlink(Temporary.c_str());
+    }
+
+    void StartWriter(const std::string& path)
+    {
+        Path = path;
+        try {
+            Writer = std::thread([this] { WriteQueuedRows(); });
+        } catch (const std::system_error& e) {
+            Fail(path, std::strerror(e.code().value()));
+        }
+    }
+    // Waits until the rows handed over are written (or, cancelling, until
+    // the row being written is).
+    void StopWriter(bool cancel)
+    {
+        if (!Writer.joinable()) return;
+        {
+            const std::lock_guard<std::mutex> lock(Lock);
+            Closing = true;
+            if (cancel) {
+                Cancelled = true;
+                Queue.clear();
+            }
+        }
+        RowsQueued.notify_one();
+        Writer.join();
+    }
+    // A row to fill: one written before, or a new one. Throws the writer's
+    // failure, should it have failed.
+    PreparedRow TakeRow()
+    {
+        if (Failed.load(std::memory_order_relaxed)) RethrowFailure();
+        if (Reusable.empty()) {
+            const std::lock_guard<std::mutex> lock(Lock);
+            Reusable.swap(Spare);
+        }
+        if (Reusable.empty()) return PreparedRow{};
+        PreparedRow row = std::move(Reusable.back());
+        Reusable.pop_back();
+        return row;
+    }
+    // The rows go to the writer a few dozen at a time.
+    void Hand(PreparedRow row)
+    {
+        Pending.push_back(std::move(row));
+        if (Pending.size() >= kHandedRows) HandPending();
+    }
+    void HandPending()
+    {
+        if (Pending.empty()) return;
+        bool wake = false;
+        {
+            std::unique_lock<std::mutex> lock(Lock);
+            CallerWaiting = true;
+            RoomMade.wait(lock, [this] { return Queue.size() < kQueuedRows || Failure; });
+            CallerWaiting = false;
+            if (Failure) std::rethrow_exception(Failure);
+            for (PreparedRow& row : Pending) Queue.push_back(std::move(row));
+            wake = WriterWaiting;
+        }
+        Pending.clear();
+        if (wake) RowsQueued.notify_one();
+    }
+    void RethrowFailure()
+    {
+        const std::lock_guard<std::mutex> lock(Lock);
+        if (Failure) std::rethrow_exception(Failure);
     }
 
     lxw_workbook* Out = nullptr;
@@ -194,11 +321,74 @@ struct XlsxStream::State {
     std::unique_ptr<Formats> Styles;
     std::map<const SheetModel*, lxw_worksheet*> Sheets;
     std::string Buffer;  // a text with its escapes
+    // The row files' buffers: the files are closed when the workbook is, so
+    // the buffers are freed only after that (members go after the body).
+    std::vector<std::unique_ptr<char[]>> RowFileBuffers;
+
+private:
+    // Enough rows that the writer rarely waits for the caller, few enough
+    // that they take well under a megabyte.
+    static constexpr std::size_t kQueuedRows = 256;
+    // Rows the caller prepares before it hands them over, so that caller
+    // and writer take the lock once for that many rows.
+    static constexpr std::size_t kHandedRows = 32;
+
+    void WriteQueuedRows()
+    {
+        std::vector<PreparedRow> batch;
+        std::exception_ptr failure;
+        for (;;) {
+            bool wake = false;
+            {
+                std::unique_lock<std::mutex> lock(Lock);
+                for (PreparedRow& row : batch) Spare.push_back(std::move(row));
+                batch.clear();
+                if (failure && !Failure) {
+                    Failure = failure;
+                    Failed = true;
+                }
+                wake = CallerWaiting;
+                if (wake) RoomMade.notify_one();
+                WriterWaiting = true;
+                RowsQueued.wait(lock, [this] { return !Queue.empty() || Closing; });
+                WriterWaiting = false;
+                if (Queue.empty() || Cancelled) return;
+                batch.swap(Queue);
+            }
+            if (failure) continue;  // the file is lost: the rest is not written
+            try {
+                for (const PreparedRow& row : batch) {
+                    if (Cancelled) break;
+                    if (lxw_error e = WritePreparedRow(row)) throw SaveError(Path, lxw_strerror(e));
+                }
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+    }
+
+    std::string Path;
+    std::thread Writer;
+    std::mutex Lock;
+    std::condition_variable RowsQueued;
+    std::condition_variable RoomMade;
+    std::vector<PreparedRow> Queue;
+    std::vector<PreparedRow> Spare;
+    std::exception_ptr Failure;
+    std::atomic<bool> Failed = false;  // Failure is set: read without the lock
+    // The caller's own: rows being handed over, and written rows to fill again.
+    std::vector<PreparedRow> Pending;
+    std::vector<PreparedRow> Reusable;
+    bool WriterWaiting = false;
+    bool CallerWaiting = false;
+    bool Closing = false;
+    std::atomic<bool> Cancelled = false;
 };
 
 XlsxStream::XlsxStream(const WorkbookModel& book, std::string path) : state_(std::make_unique<State>()), path_(path)
 {
     State& s = *state_;
+    ZipDeflatesFast();  // the call keeps the zip entries' fast deflate in the program
     s.Temporary = CreateTemporaryBeside(path_);
     if (s.Temporary.empty()) Fail(path_, std::strerror(errno));
     // Rows go out in order, each written as it comes with its strings kept
@@ -217,10 +407,21 @@ XlsxStream::XlsxStream(const WorkbookModel& book, std::string path) : state_(std
     for (const SheetModel& sheet : book.Sheets) {
         lxw_worksheet* out = workbook_add_worksheet(s.Out, sheet.Name.c_str());
         if (!out) Fail(path_, lxw_strerror(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
+        // Nothing went into the row file yet, so its buffer can still change.
+        if (out->file) {
+            s.RowFileBuffers.push_back(std::make_unique<char[]>(kRowFileBuffer));
+            std::setvbuf(out->file, s.RowFileBuffers.back().get(), _IOFBF, kRowFileBuffer);
+            // One thread at a time writes the file (the row writer, then the
+            // closing once it ended), so its stream goes without the lock
+            // that a program with a second thread otherwise takes for every
+            // piece of every cell.
+            ::__fsetlocking(out->file, FSETLOCKING_BYCALLER);
+        }
         if (sheet.FontSize != kStandardFontSize)
             worksheet_set_default_row(out, sheet.FontSize * kRowHeightPerPoint, LXW_FALSE);
         s.Sheets.emplace(&sheet, out);
     }
+    s.StartWriter(path_);
 }
 
 XlsxStream::~XlsxStream() = default;
@@ -230,10 +431,15 @@ void XlsxStream::WriteRow(const SheetModel& sheet, int row, const std::vector<Ce
     State& s = *state_;
     const auto found = s.Sheets.find(&sheet);
     if (!s.Out || found == s.Sheets.end()) Fail(path_, "シートがありません: " + sheet.Name);
+    PreparedRow prepared = s.TakeRow();
+    prepared.Sheet = found->second;
+    prepared.Row = lxw_row_t(row);
+    prepared.Used = 0;
     for (std::size_t c = 0; c < cells.size(); ++c) {
-        if (lxw_error e = WriteCell(found->second, sheet, *s.Styles, row, int(c), cells[c], s.Buffer))
-            Fail(path_, lxw_strerror(e));
+        if (prepared.Used == prepared.Cells.size()) prepared.Cells.emplace_back();
+        if (PrepareCell(sheet, *s.Styles, int(c), cells[c], s.Buffer, prepared.Cells[prepared.Used])) ++prepared.Used;
     }
+    s.Hand(std::move(prepared));
 }
 
 void XlsxStream::Finish(const WorkbookModel& book)
@@ -243,6 +449,9 @@ void XlsxStream::Finish(const WorkbookModel& book)
         const std::deque<std::vector<Cell>>& rows = sheet.HeldRows();
         for (std::size_t r = 0; r < rows.size(); ++r) WriteRow(sheet, sheet.FirstHeldRow() + int(r), rows[r]);
     }
+    s.HandPending();
+    s.StopWriter(false);
+    s.RethrowFailure();
     lxw_error error = LXW_NO_ERROR;
     for (const SheetModel& sheet : book.Sheets) {
         lxw_worksheet* out = s.Sheets.at(&sheet);
