@@ -64,10 +64,10 @@ TEST_F(AutomationStreamTest, EveryRowHandedOverReachesTheFileInOrder)
 // The formats that later rows take are made while earlier rows are written.
 TEST_F(AutomationStreamTest, RowsKeepTheLookOfFormatsMadeWhileEarlierRowsAreWritten)
 {
-    constexpr int kRows = 3000;
     constexpr int kRowsPerColour = 100;
-    // From the second entry on: the first is black, which the library writes as no colour.
-    const auto colourOf = [](int row) { return row / kRowsPerColour % (automation::kPaletteSize - 1) + 2; };
+    constexpr int kRows = automation::kPaletteSize * kRowsPerColour;
+    // Every entry of the palette, black (the first) among them.
+    const auto colourOf = [](int row) { return row / kRowsPerColour % automation::kPaletteSize + 1; };
     automation::WorkbookModel book;
     const automation::SheetModel& sheet = book.Sheets.front();
     {

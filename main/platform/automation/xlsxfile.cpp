@@ -55,10 +55,13 @@ std::uint8_t BorderStyle(int weight)
     }
 }
 
+// The library takes a colour of 0 for no colour at all: black has a value
+// of its own.
 lxw_color_t PaletteRgb(int index)
 {
     const PaletteColour& c = PaletteEntry(index);
-    return (lxw_color_t(c.Red) << 16) | (lxw_color_t(c.Green) << 8) | lxw_color_t(c.Blue);
+    const lxw_color_t rgb = (lxw_color_t(c.Red) << 16) | (lxw_color_t(c.Green) << 8) | lxw_color_t(c.Blue);
+    return rgb == LXW_COLOR_UNSET ? lxw_color_t(LXW_COLOR_BLACK) : rgb;
 }
 
 // The formats of one file, each made once: a sheet's font with a colour, a
