@@ -1,7 +1,8 @@
 // The .xlsx writer zips through the system's minizip, which asks zlib for its
 // default deflate level. On a sheet of a million rows that level spends about
-// as long compressing as the rows take to write, while the fastest level
-// makes a file only a few percent larger. The writer takes no level, so the
+// as long compressing as the rows take to write; the fastest level takes
+// under half of that, for a file about two fifths larger (a file the
+// spreadsheet application opens from the cache folder once). The writer takes no level, so the
 // program stands in for zlib's entry that starts a deflate stream: a raw
 // stream (the kind zip entries hold) asked for at the default level gets the
 // fastest one; every other request reaches zlib unchanged. The definition
