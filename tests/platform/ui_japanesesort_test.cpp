@@ -72,6 +72,10 @@ TEST(JapaneseSortTest, OrdersAsQCollatorDoes)
           "2b",
           "\x80", "\xa0", "\xfd", "\x85\x40", std::string("a\0b", 3), "a"}},
         {"a repeated long line", Lines(40, std::string(300, 'x') + Sjis("あ"))},
+        {"long beginnings shared, ends apart",
+         {std::string(500, 'x') + "b", std::string(500, 'x') + "A", std::string(500, 'x') + "a",
+          std::string(500, 'x') + Sjis("あ"), std::string(500, 'x'), std::string(499, 'x') + "B",
+          std::string(500, 'x') + "a", std::string(300, 'x') + Sjis("ア") + std::string(200, 'x')}},
     };
     for (const auto& c : cases) EXPECT_EQ(Sorted(c.lines), SortedByQCollator(c.lines)) << c.name;
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -28,6 +29,11 @@ namespace tovali {
 namespace {
 
 constexpr std::size_t kPieceBytes = 8;
+// Each piece converts its whole line again, so lines that tie deeper than
+// this (long shared beginnings) have their whole keys made once instead:
+// piece by piece, two lines of 20,000 alike characters would take thousands
+// of conversions of each.
+constexpr std::size_t kWholeKeysFrom = 8 * kPieceBytes;
 // Threads that sort: each with enough lines to be worth starting.
 constexpr std::size_t kMaxThreads = 8;
 constexpr std::size_t kLinesPerThread = 50000;
@@ -108,39 +114,96 @@ public:
         e.piece = piece;
     }
 
+    // Appends the line's whole key, its terminating zero included.
+    void AppendWholeKey(std::uint32_t line, std::vector<std::uint8_t>& keys)
+    {
+        codepage::SjisToUtf16Into(lines_.Line(line), text_);
+        const auto* text = reinterpret_cast<const UChar*>(text_.data());
+        const auto units = static_cast<std::int32_t>(text_.size());
+        const std::size_t at = keys.size();
+        keys.resize(at + text_.size() * 3 + 16);  // about two bytes a character
+        std::size_t length = std::size_t(ucol_getSortKey(collator_.get(), text, units, keys.data() + at,
+                                                         static_cast<std::int32_t>(keys.size() - at)));
+        if (length > keys.size() - at) {
+            keys.resize(at + length);
+            length = std::size_t(
+                ucol_getSortKey(collator_.get(), text, units, keys.data() + at, static_cast<std::int32_t>(length)));
+        }
+        if (length == 0) throw std::runtime_error("no collation key");
+        keys.resize(at + length);
+    }
+
 private:
     const LineSource& lines_;
     Collator collator_;
     std::u16string text_;
 };
 
-// Moves a run of entries that hold the same piece on until their pieces
-// part, in line order as they stand. Returns false when they never part: their
-// keys are equal, and line order is their order.
-bool PartTiedRun(Entry* first, Entry* last, KeyPieces& pieces)
+// Sorts a tied run by the lines' whole keys, each made once, and among equal
+// keys by line.
+void SortByWholeKeys(Entry* first, Entry* last, KeyPieces& pieces)
+{
+    const auto n = std::size_t(last - first);
+    std::vector<std::uint8_t> keys;
+    std::vector<std::size_t> starts;
+    starts.reserve(n);
+    for (const Entry* e = first; e != last; ++e) {
+        starts.push_back(keys.size());
+        pieces.AppendWholeKey(e->line, keys);
+    }
+    std::vector<std::uint32_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+    const auto key = [&](std::uint32_t i) { return reinterpret_cast<const char*>(keys.data() + starts[i]); };
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int c = std::strcmp(key(a), key(b));
+        return c != 0 ? c < 0 : first[a].line < first[b].line;
+    });
+    std::vector<Entry> sorted;
+    sorted.reserve(n);
+    for (std::uint32_t i : order) sorted.push_back(first[i]);
+    std::copy(sorted.begin(), sorted.end(), first);
+}
+
+// How a tied run came out of being moved on.
+enum class Tie {
+    Parted,  // its pieces differ now
+    Equal,   // its keys are equal: line order is its order
+    Deep,    // it ties past kWholeKeysFrom: its whole keys decide
+};
+
+// Moves a run of entries that hold the same pieces, depth bytes of their
+// keys, on piece by piece until they part, in line order as they stand.
+Tie PartTiedRun(Entry* first, Entry* last, KeyPieces& pieces, std::size_t& depth)
 {
     for (;;) {
         // Copies of one line (blank lines, a repeated line) tie to their
         // keys' end: they are not walked there piece by piece.
-        if (SameLines(pieces.Lines(), first, last)) return false;
+        if (SameLines(pieces.Lines(), first, last)) return Tie::Equal;
+        if (depth >= kWholeKeysFrom) return Tie::Deep;
         for (Entry* e = first; e != last; ++e) pieces.Next(*e);
+        depth += kPieceBytes;
         // Lines that share this piece too (indentation, a common word) are
         // still in line order: only a later piece can part them.
         const bool alike = std::all_of(first + 1, last, [first](const Entry& e) { return e.piece == first->piece; });
-        if (!alike) return true;
-        if (EndsKey(*first)) return false;
+        if (!alike) return Tie::Parted;
+        if (EndsKey(*first)) return Tie::Equal;
     }
 }
 
 // Sorts a run by the rest of the keys and, among equal keys, by line. A tied
-// run holds the same pieces so far and stands in line order; an untied one
-// holds each entry's first piece in any order. Of the runs that still tie
-// after a sort, the largest is gone on with here and the others sorted
-// apart, so that no chain of calls runs deeper than halving the run allows.
-void SortRun(Entry* first, Entry* last, KeyPieces& pieces, bool tied)
+// run holds the same pieces so far, depth bytes of its keys, and stands in
+// line order; an untied one holds each entry's first piece in any order. Of
+// the runs that still tie after a sort, the largest is gone on with here and
+// the others sorted apart, so that no chain of calls runs deeper than
+// halving the run allows.
+void SortRun(Entry* first, Entry* last, KeyPieces& pieces, bool tied, std::size_t depth)
 {
     for (;;) {
-        if (tied && !PartTiedRun(first, last, pieces)) return;
+        if (tied) {
+            const Tie tie = PartTiedRun(first, last, pieces, depth);
+            if (tie == Tie::Equal) return;
+            if (tie == Tie::Deep) return SortByWholeKeys(first, last, pieces);
+        }
         std::sort(first, last, ByPieceThenLine);
         Entry* largest = nullptr;
         Entry* largestEnd = nullptr;
@@ -149,11 +212,11 @@ void SortRun(Entry* first, Entry* last, KeyPieces& pieces, bool tied)
             while (end != last && end->piece == run->piece) ++end;
             if (end - run >= 2 && !EndsKey(*run)) {
                 if (!largest || end - run > largestEnd - largest) {
-                    if (largest) SortRun(largest, largestEnd, pieces, true);
+                    if (largest) SortRun(largest, largestEnd, pieces, true, depth);
                     largest = run;
                     largestEnd = end;
                 } else {
-                    SortRun(run, end, pieces, true);
+                    SortRun(run, end, pieces, true, depth);
                 }
             }
             run = end;
@@ -218,14 +281,16 @@ private:
 };
 
 // PartTiedRun over a run too long for one thread.
-bool PartTiedRunOnThreads(Entry* first, Entry* last, Workers& workers)
+Tie PartTiedRunOnThreads(Entry* first, Entry* last, Workers& workers, std::size_t& depth)
 {
     for (;;) {
-        if (SameLines(workers.Lines(), first, last)) return false;
+        if (SameLines(workers.Lines(), first, last)) return Tie::Equal;
+        if (depth >= kWholeKeysFrom) return Tie::Deep;
         workers.ForEach(first, last, [](KeyPieces& pieces, Entry& e) { pieces.Next(e); });
+        depth += kPieceBytes;
         const bool alike = std::all_of(first + 1, last, [first](const Entry& e) { return e.piece == first->piece; });
-        if (!alike) return true;
-        if (EndsKey(*first)) return false;
+        if (!alike) return Tie::Parted;
+        if (EndsKey(*first)) return Tie::Equal;
     }
 }
 
@@ -275,18 +340,20 @@ struct Pending {
     Entry* first;
     Entry* last;
     bool tied;
+    std::size_t depth;  // the key bytes its pieces hold so far
     std::size_t Size() const { return std::size_t(last - first); }
 };
 
-// The runs of sorted entries that tie on their pieces so far, the long ones
-// apart from the others.
-void AddTiedRuns(Entry* first, Entry* last, std::vector<Pending>& longRuns, std::vector<Pending>& shortRuns)
+// The runs of sorted entries that tie on their pieces so far, depth bytes,
+// the long ones apart from the others.
+void AddTiedRuns(Entry* first, Entry* last, std::size_t depth, std::vector<Pending>& longRuns,
+                 std::vector<Pending>& shortRuns)
 {
     for (Entry* run = first; run != last;) {
         Entry* end = run + 1;
         while (end != last && end->piece == run->piece) ++end;
         if (end - run >= 2 && !EndsKey(*run)) {
-            const Pending p{run, end, true};
+            const Pending p{run, end, true, depth};
             (p.Size() >= kLongRun ? longRuns : shortRuns).push_back(p);
         }
         run = end;
@@ -309,23 +376,32 @@ std::vector<std::uint32_t> JapaneseSortOrder(const LineSource& lines)
     // thread, longest first.
     std::vector<Pending> longRuns;
     std::vector<Pending> shortRuns;
-    const Pending all{entries.data(), entries.data() + count, false};
+    const Pending all{entries.data(), entries.data() + count, false, kPieceBytes};
     if (workers.Count() > 1 && all.Size() >= kLongRun) {
         longRuns.push_back(all);
     } else {
         shortRuns.push_back(all);
     }
     while (!longRuns.empty()) {
-        const Pending run = longRuns.back();
+        Pending run = longRuns.back();
         longRuns.pop_back();
-        if (run.tied && !PartTiedRunOnThreads(run.first, run.last, workers)) continue;
+        if (run.tied) {
+            const Tie tie = PartTiedRunOnThreads(run.first, run.last, workers, run.depth);
+            if (tie == Tie::Equal) continue;
+            // Whole keys, on one thread like any short run.
+            if (tie == Tie::Deep) {
+                shortRuns.push_back(run);
+                continue;
+            }
+        }
         SortByPieceOnThreads(run.first, run.last, workers);
-        AddTiedRuns(run.first, run.last, longRuns, shortRuns);
+        AddTiedRuns(run.first, run.last, run.depth, longRuns, shortRuns);
     }
     std::sort(shortRuns.begin(), shortRuns.end(),
               [](const Pending& a, const Pending& b) { return a.Size() > b.Size(); });
     workers.Run(shortRuns.size(), [&](KeyPieces& pieces, std::size_t r) {
-        SortRun(shortRuns[r].first, shortRuns[r].last, pieces, shortRuns[r].tied);
+        const Pending& run = shortRuns[r];
+        SortRun(run.first, run.last, pieces, run.tied, run.depth);
     });
 
     std::vector<std::uint32_t> order(count);
