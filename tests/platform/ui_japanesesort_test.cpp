@@ -26,7 +26,12 @@ tovali::StringList ListOf(const Lines& lines)
     return list;
 }
 
-Lines Sorted(const Lines& lines) { return tovali::SortedInJapaneseOrder(ListOf(lines)).ToVector(); }
+Lines Sorted(const Lines& lines)
+{
+    Lines sorted;
+    for (std::uint32_t line : tovali::JapaneseSortOrder(ListOf(lines))) sorted.push_back(lines[line]);
+    return sorted;
+}
 
 Lines SortedByQCollator(const Lines& lines)
 {

@@ -44,8 +44,6 @@ constexpr std::size_t kLongRun = std::size_t{1} << 16;
 constexpr std::size_t kBucketsPerThread = 8;
 constexpr std::size_t kMaxBuckets = 256;  // a bucket's number is a byte
 constexpr std::size_t kSampleSize = 4096;
-// How many entries ahead a walk in scattered order asks for memory.
-constexpr std::size_t kAhead = 16;
 
 struct CollatorClose {
     void operator()(UCollator* collator) const { ucol_close(collator); }
@@ -172,21 +170,35 @@ enum class Tie {
 };
 
 // Moves a run of entries that hold the same pieces, depth bytes of their
-// keys, on piece by piece until they part, in line order as they stand.
-Tie PartTiedRun(Entry* first, Entry* last, KeyPieces& pieces, std::size_t& depth)
+// keys, on piece by piece until they part, in line order as they stand;
+// moveOn(first, last) gives every entry its next piece.
+template <typename MoveOn>
+Tie PartTiedRun(Entry* first, Entry* last, const LineSource& lines, std::size_t& depth, MoveOn moveOn)
 {
     for (;;) {
         // Copies of one line (blank lines, a repeated line) tie to their
         // keys' end: they are not walked there piece by piece.
-        if (SameLines(pieces.Lines(), first, last)) return Tie::Equal;
+        if (SameLines(lines, first, last)) return Tie::Equal;
         if (depth >= kWholeKeysFrom) return Tie::Deep;
-        for (Entry* e = first; e != last; ++e) pieces.Next(*e);
+        moveOn(first, last);
         depth += kPieceBytes;
         // Lines that share this piece too (indentation, a common word) are
         // still in line order: only a later piece can part them.
         const bool alike = std::all_of(first + 1, last, [first](const Entry& e) { return e.piece == first->piece; });
         if (!alike) return Tie::Parted;
         if (EndsKey(*first)) return Tie::Equal;
+    }
+}
+
+// Calls tied(run, end) for each run of sorted entries that share their piece
+// and may part further: two or more whose keys go on.
+template <typename Tied> void ForEachTiedRun(Entry* first, Entry* last, Tied tied)
+{
+    for (Entry* run = first; run != last;) {
+        Entry* end = run + 1;
+        while (end != last && end->piece == run->piece) ++end;
+        if (end - run >= 2 && !EndsKey(*run)) tied(run, end);
+        run = end;
     }
 }
 
@@ -200,27 +212,24 @@ void SortRun(Entry* first, Entry* last, KeyPieces& pieces, bool tied, std::size_
 {
     for (;;) {
         if (tied) {
-            const Tie tie = PartTiedRun(first, last, pieces, depth);
+            const Tie tie = PartTiedRun(first, last, pieces.Lines(), depth, [&pieces](Entry* from, Entry* to) {
+                for (Entry* e = from; e != to; ++e) pieces.Next(*e);
+            });
             if (tie == Tie::Equal) return;
             if (tie == Tie::Deep) return SortByWholeKeys(first, last, pieces);
         }
         std::sort(first, last, ByPieceThenLine);
         Entry* largest = nullptr;
         Entry* largestEnd = nullptr;
-        for (Entry* run = first; run != last;) {
-            Entry* end = run + 1;
-            while (end != last && end->piece == run->piece) ++end;
-            if (end - run >= 2 && !EndsKey(*run)) {
-                if (!largest || end - run > largestEnd - largest) {
-                    if (largest) SortRun(largest, largestEnd, pieces, true, depth);
-                    largest = run;
-                    largestEnd = end;
-                } else {
-                    SortRun(run, end, pieces, true, depth);
-                }
+        ForEachTiedRun(first, last, [&](Entry* run, Entry* end) {
+            if (!largest || end - run > largestEnd - largest) {
+                if (largest) SortRun(largest, largestEnd, pieces, true, depth);
+                largest = run;
+                largestEnd = end;
+            } else {
+                SortRun(run, end, pieces, true, depth);
             }
-            run = end;
-        }
+        });
         if (!largest) return;
         first = largest;
         last = largestEnd;
@@ -280,20 +289,6 @@ private:
     std::vector<KeyPieces> pieces_;
 };
 
-// PartTiedRun over a run too long for one thread.
-Tie PartTiedRunOnThreads(Entry* first, Entry* last, Workers& workers, std::size_t& depth)
-{
-    for (;;) {
-        if (SameLines(workers.Lines(), first, last)) return Tie::Equal;
-        if (depth >= kWholeKeysFrom) return Tie::Deep;
-        workers.ForEach(first, last, [](KeyPieces& pieces, Entry& e) { pieces.Next(e); });
-        depth += kPieceBytes;
-        const bool alike = std::all_of(first + 1, last, [first](const Entry& e) { return e.piece == first->piece; });
-        if (!alike) return Tie::Parted;
-        if (EndsKey(*first)) return Tie::Equal;
-    }
-}
-
 // Sorts by piece, then line, on every thread: splitters taken from a sample
 // part the entries into buckets of about one size, which the threads sort
 // each. No two entries are alike (their lines differ), so lines that share
@@ -349,15 +344,10 @@ struct Pending {
 void AddTiedRuns(Entry* first, Entry* last, std::size_t depth, std::vector<Pending>& longRuns,
                  std::vector<Pending>& shortRuns)
 {
-    for (Entry* run = first; run != last;) {
-        Entry* end = run + 1;
-        while (end != last && end->piece == run->piece) ++end;
-        if (end - run >= 2 && !EndsKey(*run)) {
-            const Pending p{run, end, true, depth};
-            (p.Size() >= kLongRun ? longRuns : shortRuns).push_back(p);
-        }
-        run = end;
-    }
+    ForEachTiedRun(first, last, [&](Entry* run, Entry* end) {
+        const Pending p{run, end, true, depth};
+        (p.Size() >= kLongRun ? longRuns : shortRuns).push_back(p);
+    });
 }
 
 }  // namespace
@@ -386,7 +376,11 @@ std::vector<std::uint32_t> JapaneseSortOrder(const LineSource& lines)
         Pending run = longRuns.back();
         longRuns.pop_back();
         if (run.tied) {
-            const Tie tie = PartTiedRunOnThreads(run.first, run.last, workers, run.depth);
+            // Too long for one thread: its pieces are made on all of them.
+            const Tie tie =
+                PartTiedRun(run.first, run.last, workers.Lines(), run.depth, [&workers](Entry* from, Entry* to) {
+                    workers.ForEach(from, to, [](KeyPieces& pieces, Entry& e) { pieces.Next(e); });
+                });
             if (tie == Tie::Equal) continue;
             // Whole keys, on one thread like any short run.
             if (tie == Tie::Deep) {
@@ -407,22 +401,6 @@ std::vector<std::uint32_t> JapaneseSortOrder(const LineSource& lines)
     std::vector<std::uint32_t> order(count);
     for (std::size_t i = 0; i < count; ++i) order[i] = entries[i].line;
     return order;
-}
-
-StringList SortedInJapaneseOrder(const LineSource& lines)
-{
-    const std::vector<std::uint32_t> order = JapaneseSortOrder(lines);
-    StringList sorted;
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < order.size(); ++i) bytes += lines.Line(i).size();
-    sorted.Reserve(order.size(), bytes);
-    // The lines are gathered from all over the text: each is asked for ahead
-    // of its turn, so that its bytes are in the cache by then.
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i + kAhead < order.size()) __builtin_prefetch(lines.Line(order[i + kAhead]).data());
-        sorted.Append(lines.Line(order[i]));
-    }
-    return sorted;
 }
 
 }  // namespace tovali

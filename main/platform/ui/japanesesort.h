@@ -15,7 +15,4 @@ namespace tovali {
 // every run.
 std::vector<std::uint32_t> JapaneseSortOrder(const LineSource& lines);
 
-// The lines in that order.
-StringList SortedInJapaneseOrder(const LineSource& lines);
-
 }  // namespace tovali
