@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -323,8 +324,18 @@ TEST(LineConversion, InPlaceOverAListAgreesWithTheRules)
 // From a list into a block of another list's own, as the loader converts a
 // file's mapping: the lines agree with the rules, the source stays as it was,
 // and a failure leaves the target as it was. Large lists take blocks mapped
-// alone, whose pages are made present ahead of the writes.
-TEST(LineConversion, IntoABlockOfItsOwnAgreesWithTheRules)
+// alone, whose pages are made present ahead of the writes. A large text is
+// converted in parts on threads of their own: the parameter is the part size,
+// as the program has it and small enough for many parts.
+class LineConversionInParts : public ::testing::TestWithParam<std::size_t> {
+protected:
+    void SetUp() override { detail::g_convertPartBytes = GetParam(); }
+    void TearDown() override { detail::g_convertPartBytes = kRealPart; }
+
+    static inline const std::size_t kRealPart = detail::g_convertPartBytes;
+};
+
+TEST_P(LineConversionInParts, IntoABlockOfItsOwnAgreesWithTheRules)
 {
     std::mt19937 random(23);
     struct Case {
@@ -345,16 +356,52 @@ TEST(LineConversion, IntoABlockOfItsOwnAgreesWithTheRules)
             list.ConvertLinesInto(converted, c.convert);
             ASSERT_EQ(converted.ToVector(), expected) << round;
             ASSERT_EQ(list.ToVector(), source) << round;
+            // Lines that grow later move past the parts' gaps, which count as
+            // room no line uses.
+            for (std::size_t i = 0; i < converted.size(); i += 7) converted.Set(i, std::string(converted[i]) + "++");
+            for (std::size_t i = 0; i < converted.size(); ++i)
+                ASSERT_EQ(converted[i], i % 7 ? expected[i] : expected[i] + "++") << round << " line " << i;
         }
     }
-    StringList list;
-    list.Append("\xA4\xA2");
-    list.Append("\xA4");
-    StringList kept;
-    kept.Append("kept");
-    EXPECT_THROW(list.ConvertLinesInto(kept, EucToSjisTo), ConversionError);
-    EXPECT_EQ(kept.ToVector(), std::vector<std::string>{"kept"});
 }
+
+// A conversion may store one byte past a line: where a line that keeps its
+// length ends a part, that byte must not reach the next part's first line.
+TEST_P(LineConversionInParts, TheBytePastAPartsLastLineStaysInItsPart)
+{
+    const StringList::LineConverter copyAndScribble = [](const char* line, std::size_t length, std::size_t, char* out) {
+        std::memcpy(out, line, length);
+        out[length] = '#';
+        return length;
+    };
+    StringList list;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string line = i % 3 ? "line " + std::to_string(i) : std::string(i % 11, 'x');
+        list.Append(line);
+        expected.push_back(line);
+    }
+    StringList converted;
+    list.ConvertLinesInto(converted, copyAndScribble);
+    EXPECT_EQ(converted.ToVector(), expected);
+}
+
+// A line that does not convert, first or last: the target keeps what it held
+// however many parts were converted meanwhile.
+TEST_P(LineConversionInParts, AFailureInAnyPartLeavesTheTargetAsItWas)
+{
+    for (const bool last : {false, true}) {
+        StringList list;
+        for (int i = 0; i < 20000; ++i) list.Append("\xA4\xA2\xA4\xA4");
+        list.Set(last ? list.size() - 1 : 0, "\xA4");
+        StringList kept;
+        kept.Append("kept");
+        EXPECT_THROW(list.ConvertLinesInto(kept, EucToSjisTo), ConversionError) << last;
+        EXPECT_EQ(kept.ToVector(), std::vector<std::string>{"kept"}) << last;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PartSizes, LineConversionInParts, ::testing::Values(detail::g_convertPartBytes, 997));
 
 }  // namespace
 }  // namespace tovali

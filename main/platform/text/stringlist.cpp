@@ -4,6 +4,9 @@
 #include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
+
+#include "platform/text/threadparts.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -23,6 +26,10 @@ constexpr std::size_t kTypicalLine = 48;
 // many bytes at a time, ahead of the writes: one call for them all costs less
 // than a fault on each.
 constexpr std::size_t kPrefaultStep = 2u << 20;
+
+// Converting a large text takes at most this many threads: past them the
+// memory, not the cores, sets the pace.
+constexpr std::size_t kMostConvertThreads = 8;
 
 // Rewriting lines in place leaves the old bytes of a line that grew behind;
 // once they are the larger part of the buffer it is packed again.
@@ -135,23 +142,17 @@ void StringList::RewriteLines(LineRewriter rewrite)
     }
 }
 
-void StringList::ConvertLinesInto(StringList& to, LineConverter convert) const
+std::uint64_t StringList::ConvertPart(StringList& out, LineConverter convert, std::size_t first, std::size_t last,
+                                      std::uint64_t at, std::uint64_t roomEnd) const
 {
-    std::size_t total = 0;
-    for (std::size_t i = 0; i < count_; ++i) total += LengthOf(i);
-    StringList out;
-    out.bytes_.Resize(total + 1);  // the one byte a conversion may store past a line
-    out.wide_ = total > detail::g_narrowOffsetLimit;
-    out.ResizeSpans(count_);
     const char* const bytes = bytes_.data();
     const std::size_t readableEnd = bytes_.size() + detail::ByteBlock::kSlack;
-    std::uint64_t at = 0;
-    std::uint64_t present = 0;
-    for (std::size_t i = 0; i < count_; ++i) {
+    std::uint64_t present = at;
+    for (std::size_t i = first; i < last; ++i) {
         const std::uint64_t from = OffsetOf(i);
         const std::uint32_t old = LengthOf(i);
         if (at + old >= present) {
-            present = std::min<std::uint64_t>(total + 1, at + old + kPrefaultStep);
+            present = std::min<std::uint64_t>(roomEnd, at + old + kPrefaultStep);
             out.bytes_.Prefault(at, present);
         }
         const std::size_t length = old ? convert(bytes + from, old, readableEnd - from, out.bytes_.data() + at) : 0;
@@ -159,8 +160,38 @@ void StringList::ConvertLinesInto(StringList& to, LineConverter convert) const
         out.PutSpan(i, at, static_cast<std::uint32_t>(length));
         at += length;
     }
-    out.bytes_.Resize(at);
+    return at;
+}
+
+void StringList::ConvertLinesInto(StringList& to, LineConverter convert) const
+{
+    // The lines are converted in parts, each on a thread of its own. A part
+    // writes from where its lines would start if none got shorter, so no part
+    // reaches the next one's room, plus one byte, for the one a conversion
+    // may store past a line.
+    const std::size_t parts = std::min(WorkThreads(kMostConvertThreads),
+                                       std::max<std::size_t>(1, bytes_.size() / detail::g_convertPartBytes));
+    std::vector<std::size_t> firstLine(parts + 1);
+    std::vector<std::uint64_t> room(parts + 1);
+    std::uint64_t total = 0;
+    for (std::size_t part = 0, i = 0; part <= parts; ++part) {
+        firstLine[part] = count_ * part / parts;
+        for (; i < firstLine[part]; ++i) total += LengthOf(i);
+        room[part] = total + part;
+    }
+    StringList out;
+    out.bytes_.Resize(room[parts]);
+    out.wide_ = room[parts] > detail::g_narrowOffsetLimit;
+    out.ResizeSpans(count_);
+    std::vector<std::uint64_t> ends(parts);
+    RunParts(parts, parts, [&](std::size_t, std::size_t part) {
+        ends[part] = ConvertPart(out, convert, firstLine[part], firstLine[part + 1], room[part], room[part + 1]);
+    });
+    std::uint64_t used = 0;
+    for (std::size_t part = 0; part < parts; ++part) used += ends[part] - room[part];
+    out.bytes_.Resize(ends[parts - 1]);
     out.count_ = count_;
+    out.wasted_ = out.bytes_.size() - used;
     to = std::move(out);
 }
 

@@ -29,6 +29,10 @@ namespace detail {
 // small texts take the wide table's way.
 inline std::uint64_t g_narrowOffsetLimit = 0xFFFFFFFFu;
 
+// Converting a large text takes a thread for each part of this many bytes.
+// Only tests lower it, so that small texts are converted in parts.
+inline std::size_t g_convertPartBytes = std::size_t{32} << 20;
+
 }  // namespace detail
 
 // How a file's bytes come into a list: read into memory of its own, or
@@ -108,6 +112,8 @@ private:
     std::uint32_t LengthOf(std::size_t index) const { return wide_ ? Wide()[index].length : Narrow()[index].length; }
     void PutSpan(std::size_t index, std::uint64_t offset, std::uint32_t length);
     void Widen();
+    std::uint64_t ConvertPart(StringList& out, LineConverter convert, std::size_t first, std::size_t last,
+                              std::uint64_t at, std::uint64_t roomEnd) const;
     void ResizeSpans(std::size_t count);
     std::uint64_t AppendBytes(std::string_view line);
     void Compact();

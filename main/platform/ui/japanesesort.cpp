@@ -7,21 +7,18 @@
 #include "platform/ui/japanesesort.h"
 
 #include "platform/text/codepage.h"
+#include "platform/text/threadparts.h"
 
 #include <unicode/ucol.h>
 #include <unicode/uiter.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 
 namespace tovali {
@@ -243,8 +240,7 @@ class Workers {
 public:
     Workers(const LineSource& lines, std::size_t count)
     {
-        const std::size_t cores = std::max<std::size_t>(1, std::thread::hardware_concurrency());
-        const std::size_t threads = std::clamp<std::size_t>(count / kLinesPerThread, 1, std::min(cores, kMaxThreads));
+        const std::size_t threads = std::clamp<std::size_t>(count / kLinesPerThread, 1, WorkThreads(kMaxThreads));
         for (std::size_t t = 0; t < threads; ++t) pieces_.emplace_back(lines);
     }
 
@@ -255,23 +251,7 @@ public:
     // thrown once every thread has stopped.
     template <typename Work> void Run(std::size_t tasks, Work work)
     {
-        std::atomic<std::size_t> nextTask{0};
-        std::exception_ptr failure;
-        std::mutex failureLock;
-        const auto run = [&](KeyPieces& pieces) {
-            try {
-                for (std::size_t t = nextTask++; t < tasks; t = nextTask++) work(pieces, t);
-            } catch (...) {
-                const std::lock_guard<std::mutex> hold(failureLock);
-                if (!failure) failure = std::current_exception();
-                nextTask = tasks;
-            }
-        };
-        std::vector<std::thread> threads;
-        for (std::size_t t = 1; t < std::min(Count(), tasks); ++t) threads.emplace_back(run, std::ref(pieces_[t]));
-        run(pieces_.front());
-        for (std::thread& thread : threads) thread.join();
-        if (failure) std::rethrow_exception(failure);
+        RunParts(tasks, Count(), [&](std::size_t thread, std::size_t task) { work(pieces_[thread], task); });
     }
 
     // Runs work(pieces, entry) for every entry of [first, last), a share of
