@@ -92,6 +92,10 @@ public:
     // As ContiguousText's; line ends are quiet.
     std::size_t SkipQuiet(std::size_t p, std::size_t limit) const
     {
+        // A list whose splitting met no loud byte needs no second look.
+        if constexpr (std::is_same_v<Lines, StringList>) {
+            if (lines_.QuietOnly()) return limit;
+        }
         while (p < limit) {
             (*this)[p];  // makes p's line the current one
             const std::size_t offset = p - start_;

@@ -154,6 +154,39 @@ TEST(StringList, ClearAndJoinedText)
     EXPECT_EQ(list.LineCount(), 0u);
 }
 
+// Splitting tells whether the text holds only bytes that decide no code
+// (0x08-0x7F but ESC), wherever in a scanned word a loud byte stands; a
+// change to the lines makes it unknown.
+TEST(StringList, SplittingTellsWhetherEveryByteIsQuiet)
+{
+    const struct {
+        std::string text;
+        bool quiet;
+    } cases[] = {
+        {"", true},         {"abc", true},    {"a\r\nb\rc\n\n", true}, {"\x08\x7F\t~ ", true},
+        {"a\x1B$B", false}, {"a\x07", false}, {"\x80", false},         {"\xFF\r\n", false},
+    };
+    for (const auto& c : cases) {
+        StringList list;
+        list.AssignText(c.text);
+        EXPECT_EQ(list.QuietOnly(), c.quiet) << c.text;
+    }
+    for (const char loud : {'\x1B', '\x01', '\x82'}) {
+        for (std::size_t at = 0; at < 70; ++at) {
+            std::string text(70, 'a');
+            text[at] = loud;
+            StringList list;
+            list.AssignText("line\r\n" + text + "\nlast");
+            EXPECT_FALSE(list.QuietOnly()) << at << " " << int(loud);
+        }
+    }
+    StringList list;
+    list.AssignText("quiet\nlines");
+    ASSERT_TRUE(list.QuietOnly());
+    list.Set(0, "q");
+    EXPECT_FALSE(list.QuietOnly());
+}
+
 using LoadFromFile = TempDirTest;
 
 TEST_F(LoadFromFile, ReadsTheWholeFile)

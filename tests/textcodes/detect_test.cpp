@@ -138,6 +138,10 @@ TEST(DetectTextCode, DecidingByteAfterAsciiOfAnyLength)
                 list.Append(std::string(n, 'a') + d.bytes + "bc");
                 const DetectedCode overLines = DetectTextCode(list);
                 EXPECT_EQ(overLines, d.expected) << n << " " << d.bytes;
+                // As split from a file's bytes, which tells quiet texts.
+                StringList split;
+                split.AssignText(std::string(prefix, ' ') + "\n" + std::string(n, 'a') + d.bytes + "bc\r\n");
+                EXPECT_EQ(DetectTextCode(split), d.expected) << n << " " << d.bytes;
             }
         }
     }
@@ -194,6 +198,9 @@ TEST(DetectTextCode, OverLinesEqualsOverJoinedText)
             }
         }
         ASSERT_EQ(DetectTextCode(list), DetectTextCode(JoinedText(list))) << round;
+        StringList split;
+        split.AssignText(JoinedText(list));
+        ASSERT_EQ(DetectTextCode(split), DetectTextCode(JoinedText(list))) << round;
     }
 }
 

@@ -35,22 +35,33 @@ constexpr std::size_t kMostConvertThreads = 8;
 // once they are the larger part of the buffer it is packed again.
 constexpr std::size_t kMinWasteToCompact = 1u << 16;
 
-// The first CR, LF or NUL in [p, end), or end.
-const char* FindLineEnd(const char* p, const char* end)
+// The first CR, LF or NUL in [p, end), or end. What it reads on the way goes
+// into loud, non-zero once it met a byte below 0x08 or from 0x80 on, or ESC:
+// the bytes code detection looks at. It may also count bytes past the line
+// end, which are part of the text or its line ends; bytes it did not read
+// stay unknown.
+const char* FindLineEnd(const char* p, const char* end, unsigned& loud)
 {
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i nul = _mm_setzero_si128();
+    // Bytes from 0x80 on are negative, so below 0x08 as signed bytes too.
+    const __m128i low = _mm_set1_epi8(0x08);
+    const __m128i esc = _mm_set1_epi8(0x1B);
     for (; end - p >= 16; p += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i hit =
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, nul));
+        loud |= static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, low), _mm_cmpeq_epi8(v, esc))));
         const int mask = _mm_movemask_epi8(hit);
         if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
     }
 #endif
-    while (p < end && *p != '\r' && *p != '\n' && *p != '\0') ++p;
+    for (; p < end && *p != '\r' && *p != '\n' && *p != '\0'; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x08 || c >= 0x80 || c == 0x1B) loud = 1;
+    }
     return p;
 }
 
@@ -102,6 +113,7 @@ std::uint64_t StringList::AppendBytes(std::string_view line)
 
 void StringList::Append(std::string_view line)
 {
+    quietOnly_ = false;
     const std::uint32_t length = CheckedLength(line.size());
     const std::uint64_t offset = AppendBytes(line);
     ResizeSpans(count_ + 1);
@@ -111,6 +123,7 @@ void StringList::Append(std::string_view line)
 void StringList::Set(std::size_t index, std::string_view line)
 {
     if (index >= count_) throw std::out_of_range("StringList::Set: no such line");
+    quietOnly_ = false;
     const std::uint32_t length = CheckedLength(line.size());
     const std::uint64_t at = OffsetOf(index);
     const std::uint32_t old = LengthOf(index);
@@ -128,6 +141,7 @@ void StringList::Set(std::size_t index, std::string_view line)
 
 void StringList::RewriteLines(LineRewriter rewrite)
 {
+    quietOnly_ = false;
     static_assert(kReadSlack <= detail::ByteBlock::kSlack);
     if (!bytes_.data()) bytes_.Reserve(1);  // only empty lines: still readable slack
     char* const bytes = bytes_.data();
@@ -213,6 +227,7 @@ void StringList::Compact()
 
 void StringList::Clear()
 {
+    quietOnly_ = false;
     bytes_.Release();
     spans_.Release();
     count_ = 0;
@@ -262,7 +277,8 @@ void StringList::SplitLines()
     };
     const char* lineStart = begin;
     const char* end = stop;
-    for (const char* p = FindLineEnd(begin, stop); p < stop; p = FindLineEnd(lineStart, stop)) {
+    unsigned loud = 0;
+    for (const char* p = FindLineEnd(begin, stop, loud); p < stop; p = FindLineEnd(lineStart, stop, loud)) {
         if (*p == '\0') {
             // The first NUL ends the text, in the middle of a line too.
             end = p;
@@ -279,6 +295,7 @@ void StringList::SplitLines()
     // The line ends stay in the buffer between the lines: counted as waste so
     // that growing lines later packs the buffer in time.
     wasted_ = bytes_.size() - used;
+    quietOnly_ = loud == 0;
 }
 
 std::vector<std::string> StringList::ToVector() const

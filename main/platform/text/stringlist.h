@@ -69,6 +69,11 @@ public:
     // that lines past its new end read as zeros instead of the text.
     bool Truncated() const { return bytes_.Truncated(); }
 
+    // Whether the lines, as split from a file or text and not changed since,
+    // hold only bytes from 0x08 to 0x7F other than ESC: bytes that tell no
+    // code from another, as ASCII text does. False where not known.
+    bool QuietOnly() const { return quietOnly_; }
+
     // Rewrites every line in place, first to last, through a conversion that
     // never makes a line longer. It gets the line's bytes, their count and how
     // many bytes from the line's start may be read (the line and at least
@@ -123,6 +128,7 @@ private:
     std::size_t count_ = 0;
     std::size_t wasted_ = 0;  // bytes of the buffer that no line uses
     bool wide_ = false;       // the table holds WideSpans
+    bool quietOnly_ = false;  // see QuietOnly
 };
 
 inline std::string_view StringList::Line(std::size_t index) const
