@@ -14,6 +14,9 @@ namespace {
 // accesses of a batch.
 constexpr std::size_t kInternBatch = 256;
 
+// How far ahead of the line being read its text's bytes are requested.
+constexpr std::size_t kReadAhead = 1024;
+
 bool IsBlankByte(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 // Whether upper-casing can change the line: only ASCII lower-case letters and
@@ -76,6 +79,10 @@ void NormaliseSide(const LineSource& lines, const CheckOptions& options, TextTab
     std::string scratch;
     for (std::size_t i = 0; i < count; ++i) {
         std::string_view s = lines.Line(i);
+        // A loaded file's lines lie one after the other: the bytes some lines
+        // on are asked for now, and have come from memory by then. Elsewhere
+        // the request only goes unused.
+        __builtin_prefetch(s.data() + s.size() + kReadAhead);
         if (s.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("line too long to compare");
         if (!NormaliseLine(s, options, scratch, arena)) {
             side.LineNo.push_back(static_cast<std::int32_t>(i));
