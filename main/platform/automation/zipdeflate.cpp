@@ -423,7 +423,7 @@ bool StartBlockStream(z_streamp strm, int windowBits, int memLevel, int strategy
         const std::lock_guard<std::mutex> guard(registry.Lock);
         registry.Streams.push_back(stream.get());
         registry.Count.fetch_add(1, std::memory_order_release);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
         return false;
     }
     strm->state = reinterpret_cast<internal_state*>(stream.release());
@@ -464,19 +464,28 @@ extern "C" int deflateInit2_(z_streamp stream, int level, int method, int window
     return real.Init(stream, level, method, windowBits, memLevel, strategy, version, streamSize);
 }
 
+// The callers are C: nothing may leave these as an exception.
 extern "C" int deflate(z_streamp stream, int flush)
 {
-    if (BlockStream* blocks = FindBlockStream(stream)) return blocks->Run(stream, flush);
+    try {
+        if (BlockStream* blocks = FindBlockStream(stream)) return blocks->Run(stream, flush);
+    } catch (...) {
+        return Z_STREAM_ERROR;
+    }
     const Deflate real = RealZlib().Run;
     return real ? real(stream, flush) : Z_STREAM_ERROR;
 }
 
 extern "C" int deflateEnd(z_streamp stream)
 {
-    if (BlockStream* blocks = FindBlockStream(stream)) {
-        const int status = blocks->EndStatus();
-        EndBlockStream(blocks);
-        return status;
+    try {
+        if (BlockStream* blocks = FindBlockStream(stream)) {
+            const int status = blocks->EndStatus();
+            EndBlockStream(blocks);
+            return status;
+        }
+    } catch (...) {
+        return Z_STREAM_ERROR;
     }
     const DeflateEnd real = RealZlib().End;
     return real ? real(stream) : Z_STREAM_ERROR;
