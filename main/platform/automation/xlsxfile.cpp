@@ -2,6 +2,7 @@
 
 #include <xlsxwriter.h>
 
+#include <dlfcn.h>
 #include <stdio_ext.h>
 #include <unistd.h>
 
@@ -14,7 +15,9 @@
 #include <cstring>
 #include <exception>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <tuple>
@@ -43,6 +46,26 @@ constexpr int kStandardFontSize = 11;
 // buffer of a page makes a write call every few cells; a buffer of this size
 // makes one every few thousand rows.
 constexpr std::size_t kRowFileBuffer = std::size_t(1) << 20;
+
+// Closing the workbook, the library copies each row file into a new sheet
+// file through stdio in pieces of a few kilobytes and reads that back into
+// the zip; the file's own buffer of a page makes each piece a write call.
+// Files the library opens while this thread closes a workbook get a buffer
+// of this size, kept until the close ends.
+constexpr std::size_t kClosingFileBuffer = std::size_t(1) << 20;
+thread_local std::vector<std::unique_ptr<char[]>>* closingFileBuffers = nullptr;
+
+// The span in which the files opened get their buffers.
+class ClosingFiles {
+public:
+    ClosingFiles() { closingFileBuffers = &buffers_; }
+    ClosingFiles(const ClosingFiles&) = delete;
+    ClosingFiles& operator=(const ClosingFiles&) = delete;
+    ~ClosingFiles() { closingFileBuffers = nullptr; }
+
+private:
+    std::vector<std::unique_ptr<char[]>> buffers_;
+};
 
 std::uint8_t BorderStyle(int weight)
 {
@@ -463,7 +486,11 @@ void XlsxStream::Finish(const WorkbookModel& book)
         if (error) break;
     }
     // Closing writes the file and frees the workbook, also after an error.
-    const lxw_error closed = workbook_close(s.Out);
+    lxw_error closed = LXW_NO_ERROR;
+    {
+        ClosingFiles files;
+        closed = workbook_close(s.Out);
+    }
     s.Out = nullptr;
     if (!error) error = closed;
     if (error) {
@@ -484,3 +511,27 @@ void WriteXlsxFile(const WorkbookModel& book, const std::string& path)
 }
 
 }  // namespace tovali::automation
+
+// The library opens its temporary files with fdopen: the program stands in
+// for it (the automation library's link option exports the definition) to
+// give those opened while a workbook closes a large buffer. Every other call
+// is the C library's alone.
+extern "C" FILE* fdopen(int fd, const char* mode) noexcept
+{
+    using Fdopen = FILE* (*)(int, const char*);
+    static const auto real = reinterpret_cast<Fdopen>(::dlsym(RTLD_NEXT, "fdopen"));
+    if (!real) {
+        errno = ENOSYS;
+        return nullptr;
+    }
+    FILE* file = real(fd, mode);
+    auto* buffers = tovali::automation::closingFileBuffers;
+    if (!file || !buffers) return file;
+    try {
+        buffers->push_back(std::make_unique<char[]>(tovali::automation::kClosingFileBuffer));
+        std::setvbuf(file, buffers->back().get(), _IOFBF, tovali::automation::kClosingFileBuffer);
+    } catch (const std::bad_alloc&) {
+        // The file keeps its own buffer.
+    }
+    return file;
+}
