@@ -3,7 +3,9 @@
 // with nothing left behind, and a stream dropped unfinished leaves nothing.
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/automation/palette.h"
 #include "platform/automation/spreadsheetmodel.h"
 #include "platform/automation/xlsxfile.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "support/xlsx_reader.h"
 
@@ -129,3 +132,36 @@ TEST_F(AutomationStreamTest, AStreamDroppedUnfinishedLeavesNothing)
 }
 
 }  // namespace
+
+// A disk that fills while the rows are written, or while the closing copies
+// them into the sheet, fails the export: the library itself lets those
+// writes fail unseen, and a sheet with rows missing from its middle would
+// reach the spreadsheet application as done.
+TEST_F(AutomationStreamTest, AFullDiskFailsTheFileWithNothingLeft)
+{
+    automation::WorkbookModel book;
+    automation::SheetModel& sheet = book.Sheets.front();
+    constexpr int kRows = 30000;
+    for (int row = 0; row < kRows; ++row)
+        sheet.SetValue(automation::Area{row, 1, row, 1}, "line " + std::to_string(row) + " of some text to fill it");
+    automation::WriteXlsxFile(book, Path());
+    const std::size_t sheetSize = tovali::test::UnzipEntry(Path(), "xl/worksheets/sheet1.xml").size();
+    ASSERT_GT(sheetSize, std::size_t(1) << 20);
+    std::filesystem::remove(Path());
+    // Half the sheet: the row file fills. The sheet less a few bytes: the
+    // row file fits, the sheet the closing makes of it does not.
+    for (const std::size_t limit : {sheetSize / 2, sheetSize - 64}) {
+        SCOPED_TRACE(limit);
+        std::string message;
+        {
+            const tovali::testing::FileSizeLimit full(limit);
+            try {
+                automation::WriteXlsxFile(book, Path());
+            } catch (const AutomationError& e) {
+                message = e.what();
+            }
+        }
+        EXPECT_EQ(message, "ブックを保存できません: " + Path() + ": " + std::strerror(EFBIG));
+        EXPECT_TRUE(FolderNames().empty());
+    }
+}

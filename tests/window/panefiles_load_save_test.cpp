@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/file_size_limit.h"
 #include "support/scripted_file_dialogs.h"
 #include "support/window_fixture.h"
 
@@ -347,27 +348,7 @@ TEST_F(PaneFilesTest, AFailedConversionOnSavingKeepsTheOldFile)
     EXPECT_EQ(FolderEntries(), (QStringList{"a.txt", "out.txt"}));
 }
 
-// The file system refuses bytes past a small size while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previousHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        ::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    sighandler_t previousHandler_;
-};
+using tovali::testing::FileSizeLimit;
 
 TEST_F(PaneFilesTest, AFailedWriteKeepsTheOldFileAndIsReported)
 {

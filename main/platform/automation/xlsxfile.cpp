@@ -53,19 +53,129 @@ constexpr std::size_t kRowFileBuffer = std::size_t(1) << 20;
 // Files the library opens while this thread closes a workbook get a buffer
 // of this size, kept until the close ends.
 constexpr std::size_t kClosingFileBuffer = std::size_t(1) << 20;
-thread_local std::vector<std::unique_ptr<char[]>>* closingFileBuffers = nullptr;
 
-// The span in which the files opened get their buffers.
+// The files the library opens while this thread closes a workbook. The
+// library checks none of its writes: a full disk would leave a sheet with
+// rows missing from its middle, which it then zips as if whole. These files
+// write through the program, which notes the first failure.
 class ClosingFiles {
 public:
-    ClosingFiles() { closingFileBuffers = &buffers_; }
+    ClosingFiles() { Current() = this; }
     ClosingFiles(const ClosingFiles&) = delete;
     ClosingFiles& operator=(const ClosingFiles&) = delete;
-    ~ClosingFiles() { closingFileBuffers = nullptr; }
+    ~ClosingFiles()
+    {
+        Current() = nullptr;
+        // A file the library left open keeps what it writes through.
+        for (std::unique_ptr<File>& file : files_)
+            if (!file->Closed) static_cast<void>(file.release());
+    }
+
+    // The closing going on in this thread, if any.
+    static ClosingFiles*& Current()
+    {
+        thread_local ClosingFiles* current = nullptr;
+        return current;
+    }
+
+    // A stream over fd that notes its failures, or null (the caller then
+    // opens it as ever).
+    FILE* Open(int fd, const char* mode) noexcept;
+    // The first failure of a file opened since, as errno; 0 for none.
+    int Error() const { return error_; }
 
 private:
-    std::vector<std::unique_ptr<char[]>> buffers_;
+    struct File {
+        ClosingFiles* Owner;
+        int Fd;
+        bool Closed = false;
+        std::unique_ptr<char[]> Buffer;
+    };
+
+    static ssize_t Read(void* cookie, char* buffer, std::size_t size);
+    static ssize_t Write(void* cookie, const char* buffer, std::size_t size);
+    static int Seek(void* cookie, off64_t* offset, int whence);
+    static int Close(void* cookie);
+    void Failed(int error)
+    {
+        if (error_ == 0) error_ = error ? error : EIO;
+    }
+
+    std::vector<std::unique_ptr<File>> files_;
+    int error_ = 0;
 };
+
+FILE* ClosingFiles::Open(int fd, const char* mode) noexcept
+{
+    try {
+        auto file = std::make_unique<File>(File{this, fd, false, std::make_unique<char[]>(kClosingFileBuffer)});
+        FILE* stream = ::fopencookie(file.get(), mode, cookie_io_functions_t{Read, Write, Seek, Close});
+        if (!stream) return nullptr;
+        std::setvbuf(stream, file->Buffer.get(), _IOFBF, kClosingFileBuffer);
+        files_.push_back(std::move(file));
+        return stream;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+ssize_t ClosingFiles::Read(void* cookie, char* buffer, std::size_t size)
+{
+    auto* file = static_cast<File*>(cookie);
+    for (;;) {
+        const ssize_t n = ::read(file->Fd, buffer, size);
+        if (n >= 0 || errno != EINTR) {
+            if (n < 0) file->Owner->Failed(errno);
+            return n;
+        }
+    }
+}
+
+ssize_t ClosingFiles::Write(void* cookie, const char* buffer, std::size_t size)
+{
+    auto* file = static_cast<File*>(cookie);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(file->Fd, buffer + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            file->Owner->Failed(n < 0 ? errno : ENOSPC);
+            return -1;
+        }
+        done += std::size_t(n);
+    }
+    return ssize_t(done);
+}
+
+int ClosingFiles::Seek(void* cookie, off64_t* offset, int whence)
+{
+    auto* file = static_cast<File*>(cookie);
+    const off64_t at = ::lseek64(file->Fd, *offset, whence);
+    if (at < 0) {
+        file->Owner->Failed(errno);
+        return -1;
+    }
+    *offset = at;
+    return 0;
+}
+
+int ClosingFiles::Close(void* cookie)
+{
+    auto* file = static_cast<File*>(cookie);
+    file->Closed = true;
+    const int result = ::close(file->Fd);
+    if (result != 0) file->Owner->Failed(errno);
+    return result;
+}
+
+// A row file whose writes failed (a full disk) holds fewer rows than were
+// written: errno of the failure, or 0.
+int RowFileError(FILE* file)
+{
+    if (!file) return 0;
+    if (std::fflush(file) != 0) return errno ? errno : EIO;
+    return std::ferror(file) ? EIO : 0;
+}
 
 std::uint8_t BorderStyle(int weight)
 {
@@ -478,6 +588,9 @@ void XlsxStream::Finish(const WorkbookModel& book)
     s.HandPending();
     s.StopWriter(false);
     s.RethrowFailure();
+    for (const auto& [model, out] : s.Sheets) {
+        if (const int failed = RowFileError(out->file)) Fail(path_, std::strerror(failed));
+    }
     lxw_error error = LXW_NO_ERROR;
     for (const SheetModel& sheet : book.Sheets) {
         lxw_worksheet* out = s.Sheets.at(&sheet);
@@ -487,15 +600,17 @@ void XlsxStream::Finish(const WorkbookModel& book)
     }
     // Closing writes the file and frees the workbook, also after an error.
     lxw_error closed = LXW_NO_ERROR;
+    int closingError = 0;
     {
         ClosingFiles files;
         closed = workbook_close(s.Out);
+        closingError = files.Error();
     }
     s.Out = nullptr;
     if (!error) error = closed;
-    if (error) {
+    if (error || closingError) {
         ::unlink(s.Temporary.c_str());
-        Fail(path_, lxw_strerror(error));
+        Fail(path_, error ? lxw_strerror(error) : std::strerror(closingError));
     }
     if (std::rename(s.Temporary.c_str(), path_.c_str()) != 0) {
         const int saved = errno;
@@ -513,25 +628,19 @@ void WriteXlsxFile(const WorkbookModel& book, const std::string& path)
 }  // namespace tovali::automation
 
 // The library opens its temporary files with fdopen: the program stands in
-// for it (the automation library's link option exports the definition) to
-// give those opened while a workbook closes a large buffer. Every other call
-// is the C library's alone.
+// for it (the automation library's link option exports the definition), so
+// that those opened while a workbook closes write through ClosingFiles.
+// Every other call is the C library's alone.
 extern "C" FILE* fdopen(int fd, const char* mode) noexcept
 {
     using Fdopen = FILE* (*)(int, const char*);
     static const auto real = reinterpret_cast<Fdopen>(::dlsym(RTLD_NEXT, "fdopen"));
+    if (tovali::automation::ClosingFiles* closing = tovali::automation::ClosingFiles::Current()) {
+        if (FILE* file = closing->Open(fd, mode)) return file;
+    }
     if (!real) {
         errno = ENOSYS;
         return nullptr;
     }
-    FILE* file = real(fd, mode);
-    auto* buffers = tovali::automation::closingFileBuffers;
-    if (!file || !buffers) return file;
-    try {
-        buffers->push_back(std::make_unique<char[]>(tovali::automation::kClosingFileBuffer));
-        std::setvbuf(file, buffers->back().get(), _IOFBF, tovali::automation::kClosingFileBuffer);
-    } catch (const std::bad_alloc&) {
-        // The file keeps its own buffer.
-    }
-    return file;
+    return real(fd, mode);
 }
