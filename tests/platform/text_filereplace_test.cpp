@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,13 +18,13 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/text/filereplace.h"
 #include "platform/text/wholefile.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -105,13 +106,8 @@ FileReplaceResult RunInChild(const std::string& path, const std::string& bytes, 
         if (conditions.asOtherUser && ::geteuid() == 0) {
             if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0) ::_exit(2);
         }
-        if (conditions.sizeLimit) {
-            ::signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{};
-            ::getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = conditions.sizeLimit;
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        }
+        std::optional<tovali::testing::FileSizeLimit> sizeLimit;
+        if (conditions.sizeLimit) sizeLimit.emplace(conditions.sizeLimit);
         if (beforeInChild) beforeInChild();
         const FileReplaceResult result = tovali::ReplaceFileContents(path, bytes, options);
         const int head[] = {static_cast<int>(result.step), result.error, static_cast<int>(result.reason.size())};

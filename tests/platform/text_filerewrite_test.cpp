@@ -6,7 +6,6 @@
 #include <string>
 
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text/filerewrite.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -95,11 +95,7 @@ TEST_F(FileRewriterTest, WithAKnownLengthButNoRoomLeavesEveryOldByte)
     const std::string path = Write("out.txt", old);
     const pid_t child = ::fork();
     if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = 100;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const tovali::testing::FileSizeLimit limit(100);
         tovali::RewriteOptions options;
         options.length = 1000;
         FileRewriter file;

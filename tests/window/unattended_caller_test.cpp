@@ -4,7 +4,6 @@
 // holds.
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "options/written_settings.h"
+#include "support/file_size_limit.h"
 #include "support/program_process.h"
 #include "support/temp_dir.h"
 
@@ -165,16 +165,8 @@ TEST_F(CallingProgram, AFileSizeLimitEndsWithStatusOne)
     const Finished limited = [&] {
         // The limit is inherited by the program; this process ignores the
         // signal meanwhile, and writes nothing.
-        void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        ::getrlimit(RLIMIT_FSIZE, &old);
-        rlimit low = old;
-        low.rlim_cur = 16;
-        ::setrlimit(RLIMIT_FSIZE, &low);
-        const Finished finished = Run({"texta=" + Path("a.txt"), "textb=" + Path("b.txt"), "ret=" + report_});
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, previous);
-        return finished;
+        const tovali::testing::FileSizeLimit limit(16);
+        return Run({"texta=" + Path("a.txt"), "textb=" + Path("b.txt"), "ret=" + report_});
     }();
     ASSERT_TRUE(limited.ended) << "ended by a signal";
     EXPECT_EQ(limited.status, 1);

@@ -30,6 +30,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/text/threadparts.h"
+
 namespace {
 
 using DeflateInit2 = int (*)(z_streamp, int, int, int, int, int, const char*, int);
@@ -54,7 +56,7 @@ const Zlib& RealZlib()
 // cores. Closing the file of a 10^6-line export took 1.2-1.4 s with two, 0.9-1.0
 // s with four and 0.82 s with six: by then the caller's own reading of the
 // sheet file and its checksum are the slower side.
-constexpr unsigned kMaxWorkers = 6;
+constexpr std::size_t kMaxWorkers = 6;
 // Blocks handed over and not yet given out, per thread: enough that no
 // thread waits for the caller, and the memory stays a few megabytes a thread.
 constexpr std::size_t kBlocksPerWorker = 2;
@@ -338,11 +340,11 @@ int BlockStream::Run(z_streamp strm, int flush)
 
 void BlockStream::StartWorkers()
 {
-    const unsigned cores = std::thread::hardware_concurrency();
-    const unsigned count = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, kMaxWorkers);
+    // One core stays for the caller, which feeds and gives out the blocks.
+    const std::size_t count = std::max<std::size_t>(1, tovali::WorkThreads(kMaxWorkers + 1) - 1);
     try {
         workers_.reserve(count);
-        for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); });
+        for (std::size_t i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); });
     } catch (const std::exception&) {
         // No thread or no memory for one: as many as started; with none the
         // blocks deflate on the caller's thread, one after the other.
