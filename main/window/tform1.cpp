@@ -35,9 +35,13 @@ QString WithTrailingSlash(const QString& folder)
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
+// A window the user minimised comes back as well, with the size it had
+// (maximised stays maximised): shown alone it would stay an icon, and the
+// press would seem to do nothing.
 void ShowWindowAtFront(QWidget* window)
 {
     if (!window) return;
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();

@@ -318,22 +318,31 @@ TEST_F(WindowStartTest, HelpButtonOpensTheProgramFoldersHelpFileOrSaysItIsMissin
     EXPECT_EQ(Str(catcher.opened[0].toLocalFile()), Str(folder.File(QStringLiteral("TovaliDiff.HLP"))));
 }
 
+// The windows the main window's buttons show, made as the program's start
+// makes them, with the main window shown.
+struct OtherWindows {
+    explicit OtherWindows(TForm1& w) : batch(w.Session, w)
+    {
+        w.SetCompanionWindows({&batch, &about, &settings});
+        w.show();
+    }
+    TForm3 about;
+    TForm2 batch;
+    TForm4 settings;
+};
+
 TEST_F(WindowStartTest, CommandButtonsShowTheOtherWindowsWithoutMakingThemModal)
 {
     TForm1& w = Start();
-    TForm3 about;
-    TForm2 batch(w.Session, w);
-    TForm4 settings;
-    w.SetCompanionWindows({&batch, &about, &settings});
-    w.show();
+    OtherWindows windows(w);
     struct Case {
         QToolButton* button;
         QWidget* window;
         const char* caption;
     } cases[] = {
-        {w.BtnChks, &batch, "一括チェック"},
-        {w.BtnVer, &about, "情報"},
-        {w.BtnSet, &settings, "環境設定"},
+        {w.BtnChks, &windows.batch, "一括チェック"},
+        {w.BtnVer, &windows.about, "情報"},
+        {w.BtnSet, &windows.settings, "環境設定"},
     };
     for (const Case& c : cases) {
         c.button->click();
@@ -342,6 +351,42 @@ TEST_F(WindowStartTest, CommandButtonsShowTheOtherWindowsWithoutMakingThemModal)
         EXPECT_EQ(Str(c.window->windowTitle()), c.caption);
     }
     EXPECT_TRUE(w.isEnabled());
+}
+
+// A window the user minimised comes back when its button is pressed: shown,
+// no longer minimised, in the size it had (a maximised one maximised), at
+// the front.
+TEST_F(WindowStartTest, AMinimisedWindowComesBackWhenItsButtonIsPressed)
+{
+    TForm1& w = Start();
+    OtherWindows windows(w);
+    struct Case {
+        QToolButton* button;
+        QWidget* window;
+        const char* name;
+        Qt::WindowStates before;  // besides minimised
+    } cases[] = {
+        {w.BtnChks, &windows.batch, "batch", Qt::WindowNoState},
+        {w.BtnChks, &windows.batch, "batch maximised", Qt::WindowMaximized},
+        {w.BtnSet, &windows.settings, "settings", Qt::WindowNoState},
+        {w.BtnVer, &windows.about, "about", Qt::WindowNoState},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.button->click();
+        c.window->setWindowState(c.before);
+        QApplication::processEvents();
+        c.window->setWindowState(c.window->windowState() | Qt::WindowMinimized);
+        QApplication::processEvents();
+        ASSERT_TRUE(c.window->isMinimized());
+        c.button->click();
+        EXPECT_TRUE(c.window->isVisible());
+        EXPECT_FALSE(c.window->isMinimized());
+        EXPECT_EQ(c.window->windowState() & ~Qt::WindowActive, c.before);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(c.window));
+        c.window->setWindowState(Qt::WindowNoState);
+        c.window->hide();
+    }
 }
 
 TEST_F(WindowStartTest, SessionNoticesReachTheWindow)
