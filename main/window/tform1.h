@@ -306,13 +306,14 @@ public:
     void BtnBNewClick(QObject* Sender);
     void OpenDialogClose(QObject* Sender);
     void SaveDialog1Close(QObject* Sender);
-    // Edits of a pane's text that were never saved. The modified flag alone
-    // does not tell: every clearing resets it (and the result's clearing
-    // relies on that), so what the flag held when a clearing reset it is
-    // kept in the side's Unsaved, until a completed load, save or new of
-    // that pane. The flag counts as FullTextModified reads it: in the
-    // hide-identical view the reduced panes' edits are not the full text's.
-    // The open, new and close questions ask about these.
+    // Whether the pane holds edits never saved: the one rule of the close,
+    // open, new, drop and path-message questions. Three things count: the
+    // pane's modified flag (in the hide-identical view the reduced pane's,
+    // whose edits are the user's typing like any other), the flag the full
+    // text had when the view set it aside, and the side's Unsaved. The flag
+    // alone does not tell: every clearing resets it (and the result's
+    // clearing relies on that), so what it held then is kept in Unsaved
+    // until a completed load, save or new of that pane.
     bool HasUnsavedEdits(const tovali::TEditor* Pane) const;
     // The one loader of a pane (Code: a TextCode 0 .. 3). Clears the result;
     // on return the pane holds the file in Shift_JIS from line 0, unmodified,
@@ -482,10 +483,9 @@ public:
     // Clear the result and sort the pane's lines.
     void PopSortAClick(QObject* Sender);
     void popSortBClick(QObject* Sender);
-    // Whether the pane's full text holds edits: in the hide-identical view
-    // the flag from when the view was entered, since the reduced panes'
-    // edits are dropped when it is left.
-    bool FullTextModified(const tovali::TEditor* Pane) const;
+    // Whether the full text the hide-identical view set aside was modified
+    // when the view was entered; false while the view is off.
+    bool SetAsideTextModified(const tovali::TEditor* Pane) const;
 
 private:
     void SetHideIdenticalChecked(bool On);

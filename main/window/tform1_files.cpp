@@ -67,7 +67,10 @@ void NameFile(QLabel* label, int code, const QString& path)
 
 }  // namespace
 
-bool TForm1::HasUnsavedEdits(const TEditor* Pane) const { return FullTextModified(Pane) || SideOf(Pane).Unsaved; }
+bool TForm1::HasUnsavedEdits(const TEditor* Pane) const
+{
+    return Pane->Modified() || SetAsideTextModified(Pane) || SideOf(Pane).Unsaved;
+}
 
 void TForm1::ForgetUnsavedEdits(const TEditor* Pane) { SideOf(Pane).Unsaved = false; }
 

@@ -102,10 +102,9 @@ void TForm1::connectViewEvents()
     ConnectClick(popSortB, &TForm1::popSortBClick);
 }
 
-bool TForm1::FullTextModified(const TEditor* Pane) const
+bool TForm1::SetAsideTextModified(const TEditor* Pane) const
 {
-    if (!PopAShowErr->isChecked()) return Pane->Modified();
-    return SideOf(Pane).Saved.Modified;
+    return IsHideIdenticalOn() && SideOf(Pane).Saved.Modified;
 }
 
 // The check marks change first, so a clearing that runs meanwhile sees the

@@ -285,9 +285,10 @@ TEST_F(PaneCommandsTest, UnsavedEditsAreAskedAboutAfterAClearing)
     }
 }
 
-// The reduced panes of the hide-identical view are not the full text: their
-// edits go when the view is left, and the question is the full text's.
-TEST_F(PaneCommandsTest, TheReducedPanesEditsAreNotTheFullTexts)
+// The reduced panes of the hide-identical view hold the user's edits like
+// any pane, and the full text set aside keeps its own; a clearing drops the
+// reduced panes' edits with the view, and only the full text's stay.
+TEST_F(PaneCommandsTest, TheReducedPanesEditsCountUntilAClearingDropsThem)
 {
     TForm1& w = Start();
     w.UpdateDlg = true;
@@ -298,7 +299,10 @@ TEST_F(PaneCommandsTest, TheReducedPanesEditsAreNotTheFullTexts)
     w.Session.A.Saved.Modified = false;
     w.Session.B.Saved.Modified = true;
     ASSERT_TRUE(w.MemoA->Modified());
-    EXPECT_FALSE(w.HasUnsavedEdits(w.MemoA));
+    ASSERT_TRUE(w.MemoB->Modified());
+    EXPECT_TRUE(w.HasUnsavedEdits(w.MemoA));
+    EXPECT_TRUE(w.HasUnsavedEdits(w.MemoB));
+    w.MemoB->SetModified(false);
     EXPECT_TRUE(w.HasUnsavedEdits(w.MemoB));
     // A clearing in the view keeps nothing of the reduced panes' flags; the
     // view, left, gives the panes the flags set aside.

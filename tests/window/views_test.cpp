@@ -1,12 +1,16 @@
 // The hide-identical view with its renumbering and its question, the
 // no-colouring view, and sorting a pane.
 #include <QAction>
+#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "platform/ipc/windowmessages.h"
 #include "platform/text/codepage.h"
 #include "platform/ui/statusbar.h"
+#include "support/drop_events.h"
+#include "support/scripted_file_dialogs.h"
 #include "support/window_fixture.h"
 
 using tovali::DialogButton;
@@ -17,6 +21,8 @@ using tovali::kDiffAdded;
 using tovali::kDiffChanged;
 using tovali::kDiffMoved;
 using tovali::test::Numbered;
+using tovali::test::ScriptedFileDialogs;
+using tovali::test::ShownWindowTest;
 using tovali::test::WindowTest;
 using Lines = std::vector<std::string>;
 
@@ -290,9 +296,10 @@ TEST_F(ViewsTest, OpeningAFileInTheViewLeavesItFirst)
     EXPECT_TRUE(w.DiffsA.empty());
 }
 
-// While the view is on, the close question asks about the full texts: edits
-// made before it count, the reduced panes' edits, which leaving drops, don't.
-TEST_F(ViewsTest, TheCloseQuestionAsksAboutTheFullTexts)
+// While the view is on, the close question asks about both: the full text's
+// edits made before the view, and the reduced panes' edits, which are the
+// user's typing like any other.
+TEST_F(ViewsTest, TheCloseQuestionAsksAboutTheFullAndTheReducedTexts)
 {
     TForm1& w = StartWithResult();
     w.UpdateDlg = true;
@@ -308,8 +315,117 @@ TEST_F(ViewsTest, TheCloseQuestionAsksAboutTheFullTexts)
     w.Session.A.Saved.Modified = false;
     w.MemoB->SetSelText("typed");
     dialogs.Clear();
-    EXPECT_TRUE(w.FormCloseQuery());
-    EXPECT_TRUE(dialogs.Shown().empty());
+    dialogs.Answer(DialogButton::No);
+    EXPECT_FALSE(w.FormCloseQuery());
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].text.toStdString(), "TextBが変更されています。終了してよろしいですが？");
+}
+
+// Every question before TextB's text goes (the window's close, a drop on the
+// pane, Ctrl+O, Ctrl+N, a path from the launcher) asks about the same edits,
+// in the hide-identical view as outside it: an unedited pane goes at once, an
+// edited one only on Yes, and No keeps the text, the view and the window.
+class FiveWaysTest : public ShownWindowTest {
+protected:
+    enum Way {
+        Close,
+        DropOnPane,
+        CtrlO,
+        CtrlN,
+        PathMessage
+    };
+    void SetUp() override
+    {
+        ShownWindowTest::SetUp();
+        folder.WriteFile(QStringLiteral("c.txt"), "c\r\n");
+    }
+    QString OtherFile() const { return folder.File(QStringLiteral("c.txt")); }
+    // Goes the way; true when the window went on (closed, or TextB replaced,
+    // emptied or offered the open dialog).
+    bool Go(TForm1& w, Way way, bool expectGoesOn)
+    {
+        const Lines before = LinesOf(w.MemoB);
+        switch (way) {
+        case Close: return w.close();
+        case DropOnPane: tovali::test::DropFiles(w.MemoB, {OtherFile()}); break;
+        case CtrlO:
+            if (expectGoesOn) files.Accept(OtherFile(), 1);
+            QTest::keyClick(w.MemoB, Qt::Key_O, Qt::ControlModifier);
+            break;
+        case CtrlN: QTest::keyClick(w.MemoB, Qt::Key_N, Qt::ControlModifier); break;
+        case PathMessage: {
+            std::string buffer;
+            const std::string path = QFile::encodeName(OtherFile()).toStdString();
+            w.ReceivePathMessage({TForm1::PathCharMessage, 0, 0}, buffer);
+            for (unsigned char byte : path) w.ReceivePathMessage({TForm1::PathCharMessage, 0, byte}, buffer);
+            w.ReceivePathMessage({TForm1::PathCharMessage, 2, 0}, buffer);
+            break;
+        }
+        }
+        return LinesOf(w.MemoB) != before;
+    }
+    bool ViewOn() const { return form->PopAShowErr->isChecked(); }
+    ScriptedFileDialogs files;
+};
+
+TEST_F(FiveWaysTest, EditsAreAskedAboutInAndOutOfTheHideIdenticalView)
+{
+    const struct {
+        Way way;
+        const char* name;
+        const char* question;
+    } ways[] = {
+        {Close, "close", "TextBが変更されています。終了してよろしいですが？"},
+        {DropOnPane, "drop", "TextB変更されています。ファイルを開きますか？"},
+        {CtrlO, "Ctrl+O", "TextBが変更されています。ファイルを開きますか？"},
+        {CtrlN, "Ctrl+N", "TextBが変更されています。クリアしますか？"},
+        {PathMessage, "path message", "TextB変更されています。ファイルを開きますか？"},
+    };
+    enum Edit {
+        NotEdited,
+        EditedNo,
+        EditedYes
+    };
+    for (const auto& way : ways) {
+        for (const bool inView : {false, true}) {
+            for (const Edit edit : {NotEdited, EditedNo, EditedYes}) {
+                SCOPED_TRACE(std::string(way.name) + (inView ? " in the view" : " outside the view") +
+                             (edit == NotEdited  ? ", not edited"
+                              : edit == EditedNo ? ", edited, No"
+                                                 : ", edited, Yes"));
+                ResetForRow();
+                TForm1& w = StartShownWith({"same", "a only", "same 2"}, {"same", "b only", "same 2"});
+                w.UpdateDlg = true;
+                w.MemoA->SetModified(false);
+                w.MemoB->SetModified(false);
+                w.BtnChkClick(nullptr);
+                ASSERT_FALSE(w.DiffsB.empty());
+                if (inView) w.PopAShowErr->trigger();
+                if (edit != NotEdited) {
+                    // TextB's first line, End, X: as a user types.
+                    w.MemoB->SetFocus();
+                    w.MemoB->SetRow(0);
+                    QTest::keyClick(w.MemoB, Qt::Key_End);
+                    QTest::keyClicks(w.MemoB, "X");
+                }
+                const Lines typed = LinesOf(w.MemoB);
+                dialogs.Clear();
+                if (edit != NotEdited) dialogs.Answer(edit == EditedYes ? DialogButton::Yes : DialogButton::No);
+                const bool goesOn = edit != EditedNo;
+                EXPECT_EQ(Go(w, way.way, goesOn), goesOn);
+                EXPECT_EQ(dialogs.Texts(),
+                          edit == NotEdited ? std::vector<std::string>{} : std::vector<std::string>{way.question});
+                if (!goesOn) {
+                    EXPECT_EQ(LinesOf(w.MemoB), typed);
+                    EXPECT_EQ(ViewOn(), inView);
+                    EXPECT_TRUE(w.HasUnsavedEdits(w.MemoB));
+                }
+                EXPECT_EQ(dialogs.UnusedAnswers(), 0u);
+                EXPECT_EQ(files.UnusedReplies(), 0u);
+                tovali::Application::ResetTermination();
+            }
+        }
+    }
 }
 
 // Either menu's item and the clearing switch the same view; the colouring
