@@ -236,7 +236,12 @@ void TForm1::ResultClearing()
 void TForm1::ResultChanged(tovali::ResultChange Change, bool Repaint)
 {
     ShowCounts(Change != tovali::ResultChange::Cleared);
-    if (Repaint) RepaintPanes();
+    if (!Repaint) return;
+    RepaintPanes();
+    // The bar draws the entries the panes paint. A clearing that leaves both
+    // line counts as they were (a sort) changes nothing else that would lay
+    // it out, and its old ticks would stay until the window is covered.
+    PnlErrResize(nullptr);
 }
 
 void TForm1::ProgressStepped() { StepProgress(); }

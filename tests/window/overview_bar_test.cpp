@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -12,12 +13,14 @@
 
 #include "platform/ui/paintbox.h"
 #include "platform/ui/selshape.h"
+#include "support/scripted_file_dialogs.h"
 #include "support/window_fixture.h"
 
 using tovali::DiffEntry;
 using tovali::TColor;
 using tovali::test::Numbered;
 using tovali::test::Q;
+using tovali::test::ScriptedFileDialogs;
 using tovali::test::ShownWindowTest;
 
 namespace {
@@ -188,6 +191,81 @@ TEST_F(OverviewBarTest, TheMarkersAreHollowOutlines)
     // Inside the outline, TextA's column shows through (x 6 of PnlErr).
     EXPECT_EQ(QColor(bar.pixel(6, a.top() + 2)), Q(kPane));
     EXPECT_EQ(QColor(bar.pixel(20, b.top() + 2)), Q(kPane));
+}
+
+// What the screen shows of the bar: the window's backing store, which only
+// the bar's own paints change, unlike a grab, which paints it anew.
+QImage OnTheScreen(TForm1& w)
+{
+    QApplication::processEvents();
+    const QRect bar(w.TextArea->mapTo(&w, QPoint(0, 0)), w.TextArea->size());
+    return w.screen()
+        ->grabWindow(w.winId(), bar.x(), bar.y(), bar.width(), bar.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Every clearing takes the old result's ticks off the bar, also one that
+// leaves both line counts as they were (a sort), and so lays out nothing
+// through the panes' change handling.
+TEST_F(OverviewBarTest, AClearingTakesTheTicksOffTheBar)
+{
+    enum Clearing {
+        SortA,
+        SortB,
+        ClearResults,
+        NewA,
+        OpenIntoB,
+        SortInTheView
+    };
+    const struct {
+        Clearing clearing;
+        const char* name;
+    } cases[] = {
+        {SortA, "sort TextA"},
+        {SortB, "sort TextB"},
+        {ClearResults, "the notice alone"},
+        {NewA, "new on TextA"},
+        {OpenIntoB, "open into TextB"},
+        {SortInTheView, "the hide-identical view left by a sort"},
+    };
+    // Seven lines with three changed in each; the other file keeps the count.
+    const std::vector<std::string> a = {"s0", "a1", "s2", "a3", "s4", "a5", "s6"};
+    const std::vector<std::string> b = {"s0", "b1", "s2", "b3", "s4", "b5", "s6"};
+    folder.WriteFile(QStringLiteral("seven.txt"), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetForRow();
+        ScriptedFileDialogs files;
+        TForm1& w = StartColoured();
+        w.MemoA->Lines().Assign(a);
+        w.MemoB->Lines().Assign(b);
+        w.BtnChkClick(nullptr);
+        if (c.clearing == SortInTheView) w.PopAShowErr->trigger();
+        dialogs.Clear();
+        // A marker's outline may hide a tick; the others show.
+        const QImage before = OnTheScreen(w);
+        ASSERT_GT(RowsOf(before, 7, Q(kUpd)), 0) << "the bar shows TextA's ticks";
+        ASSERT_GT(RowsOf(before, 19, Q(kUpd)), 0) << "the bar shows TextB's ticks";
+        switch (c.clearing) {
+        case SortA: w.PopSortA->trigger(); break;
+        case SortB: w.popSortB->trigger(); break;
+        case ClearResults: w.ClearResults(); break;
+        case NewA: w.BtnANew->click(); break;
+        case OpenIntoB:
+            files.Accept(folder.File(QStringLiteral("seven.txt")), 1);
+            w.BtnBLoad->click();
+            break;
+        case SortInTheView:
+            w.popSortB->trigger();
+            ASSERT_FALSE(w.PopAShowErr->isChecked());
+            break;
+        }
+        ASSERT_TRUE(w.DiffsA.empty() && w.DiffsB.empty());
+        const QImage shown = OnTheScreen(w);
+        EXPECT_EQ(RowsOf(shown, 7, Q(kUpd)), 0);
+        EXPECT_EQ(RowsOf(shown, 19, Q(kUpd)), 0);
+    }
 }
 
 }  // namespace
