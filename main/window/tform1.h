@@ -41,6 +41,8 @@ class QEvent;
 class QFrame;
 class QLabel;
 class QMenu;
+class QMoveEvent;
+class QShowEvent;
 class QPainter;
 class QProgressBar;
 class QSplitter;
@@ -616,8 +618,20 @@ private:
     void RestoreStatusPanel(ExportRun& run);
 
 public:
+    // ------------------------------------------------------------------------
+    // Window place (tform1_form.cpp)
+
+    // The stored size and place (the client area's size, the frame's top
+    // left corner), fitted with the window's frame onto the primary screen's
+    // free area, and the stored maximised state. A window manager frames the
+    // window only once it is shown, so the first move with the frame known
+    // fits the window again.
+    void PlaceWindow(const tovali::options::Settings& Settings);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Form data.
@@ -633,6 +647,13 @@ private:
     void createImageList();
     void setFormDefaults();
     void connectWindowEvents();
+
+    // True from PlaceWindow until the window has been fitted with its frame;
+    // the place and size PlaceWindow gave it (the frame's corner, the client
+    // area's size).
+    bool FrameFitPending = false;
+    QRect PlacedGeometry;
+    void FitWithFrame();
 
     // Creation's steps, each of which may throw.
     void RunCreation();

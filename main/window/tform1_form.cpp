@@ -1,22 +1,31 @@
 // The main window's form data: every control with its name, caption, hint,
-// size and Tag. Behaviour is wired elsewhere.
+// size and Tag, and the window's place on the screen. Behaviour is wired
+// elsewhere.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScreen>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <type_traits>
 
+#include "options/settingsfile.h"
 #include "platform/editor/teditor.h"
 #include "platform/ui/elidinglabel.h"
 #include "platform/ui/formparts.h"
@@ -41,6 +50,32 @@ constexpr int kDetailsHeight = 57;
 constexpr int kDetailsLabelWidth = 52;
 
 const char* const kPaneFace = "ＭＳ ゴシック";
+
+// A stored side and the frame's part of it, in 64 bits: the file may hold
+// any 32-bit number.
+int WithFrame(int side, int frame)
+{
+    return static_cast<int>(std::min<std::int64_t>(std::int64_t{side} + frame, INT_MAX));
+}
+
+// The size is the client area's and the place the frame's, as Qt's resize
+// and move take them, so the frame is added to the size before the window is
+// fitted onto the area and taken off again after. Fitted without its frame,
+// a window as high as the screen would have its status bar below it.
+tovali::options::Settings FittedWithFrame(tovali::options::Settings s, const QMargins& frame)
+{
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary) return s;
+    const QRect area = primary->availableGeometry();
+    const int frameWidth = frame.left() + frame.right();
+    const int frameHeight = frame.top() + frame.bottom();
+    s.W = WithFrame(s.W, frameWidth);
+    s.H = WithFrame(s.H, frameHeight);
+    tovali::options::FitWindowOnScreen(s, {area.left(), area.top(), area.width(), area.height()});
+    s.W -= frameWidth;
+    s.H -= frameHeight;
+    return s;
+}
 
 QToolButton* NewSpeedButton(QWidget* parent, const char* name, const QString& hint, QStyle::StandardPixmap icon,
                             int size)
@@ -466,4 +501,55 @@ void TForm1::setFormDefaults()
     }
     Label3->move(14, rowTop + InfoMemo->RowTop(0));
     Label4->move(14, rowTop + InfoMemo->RowTop(1));
+}
+
+// ---------------------------------------------------------------------------
+// Window place
+
+void TForm1::PlaceWindow(const tovali::options::Settings& Settings)
+{
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const tovali::options::Settings shown = FittedWithFrame(Settings, frame);
+    // The window cannot be smaller than its controls need.
+    resize(QSize(shown.W, shown.H).expandedTo(minimumSizeHint()));
+    move(shown.Left, shown.Top);
+    FrameFitPending = true;
+    PlacedGeometry = QRect(pos(), size());
+    if (Settings.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+// Some platforms know the frame when the window is shown, others once the
+// window manager has framed it, which moves the client area.
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    FitWithFrame();
+}
+
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    FitWithFrame();
+}
+
+// Once: after that the window is where the user puts it, also in part off
+// the screen. A maximised window waits until it is first shown normal, as
+// the stored place is the normal window's.
+void TForm1::FitWithFrame()
+{
+    if (!FrameFitPending || !isVisible() || (windowState() & ~Qt::WindowActive) != Qt::WindowNoState) return;
+    const QWindow* handle = windowHandle();
+    if (!handle || handle->frameMargins().isNull()) return;
+    FrameFitPending = false;
+    // A size or place given since (by the program, or the window manager's
+    // own placement) is not the stored one, and stays.
+    if (QRect(pos(), size()) != PlacedGeometry) return;
+    tovali::options::Settings now;
+    now.Left = x();
+    now.Top = y();
+    now.W = width();
+    now.H = height();
+    const tovali::options::Settings shown = FittedWithFrame(now, handle->frameMargins());
+    if (shown.W != now.W || shown.H != now.H) resize(QSize(shown.W, shown.H).expandedTo(minimumSizeHint()));
+    if (shown.Left != now.Left || shown.Top != now.Top) move(shown.Left, shown.Top);
 }

@@ -38,16 +38,6 @@ options::Screen PrimaryScreen()
     return {primary->geometry().width(), primary->geometry().height()};
 }
 
-// The stored place as the window is shown: whole on the primary screen.
-options::Settings OnTheScreen(options::Settings s)
-{
-    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
-        const QRect area = primary->availableGeometry();
-        options::FitWindowOnScreen(s, {area.left(), area.top(), area.width(), area.height()});
-    }
-    return s;
-}
-
 }  // namespace
 
 QString TForm1::SettingsPath() const { return AppDir + QLatin1String(options::kSettingsFileName); }
@@ -75,13 +65,9 @@ void TForm1::ApplySettings(const options::Settings& s)
     FMove = s.FMove;
     AddRow = s.AddRow;
 
-    // The window cannot be smaller than its controls need, nor larger than
-    // the screen or off it, whatever the file says; the next end stores what
-    // it got.
-    const options::Settings shown = OnTheScreen(s);
-    resize(QSize(shown.W, shown.H).expandedTo(minimumSizeHint()));
-    move(shown.Left, shown.Top);
-    if (s.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
+    // Not larger than the screen nor off it, whatever the file says; the
+    // next end stores what it got.
+    PlaceWindow(s);
 
     if (!s.EditTate) BtnFormClick(nullptr);
 }

@@ -1,17 +1,21 @@
 // The settings file: defaults of a first run, the file written at the end,
 // every key's reading and normalisation, hand-written files, refused writes.
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSplitter>
+#include <QTest>
 #include <QToolButton>
 #include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "options/settingsfile.h"
 #include "platform/text/codepage.h"
+#include "platform/ui/statusbar.h"
 #include "support/window_fixture.h"
 
 using tovali::DialogKind;
@@ -257,6 +261,49 @@ TEST_F(WindowSettingsTest, AStoredSizeOrPlaceKeepsTheWindowWholeOnTheScreen)
             EXPECT_NE(ini.find("\n" + std::string(key) + std::to_string(value) + "\n"), std::string::npos)
                 << key << value << "\n"
                 << ini;
+    }
+}
+
+// Shown, the window stands whole on the free area with its frame: the status
+// bar is on the screen also when the stored height is the screen's or more.
+// A size and place that fit already stay as stored.
+TEST_F(WindowSettingsTest, AStoredSizeOrPlaceIsFittedWithTheWindowsFrame)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* name;
+        std::string ini;
+        QRect kept;  // client size at the frame's corner; empty: fitted
+    } cases[] = {
+        {"HighestAtTheBottom", "[Form]\nH=2147483647\nTop=2147483647\n", {}},
+        {"WidestAtTheRight", "[Form]\nW=2147483647\nLeft=2147483647\n", {}},
+        {"Huge", "[Form]\nW=40000\nH=40000\n", {}},
+        {"AsHighAsTheArea", "[Form]\nTop=0\nH=" + std::to_string(area.height()) + "\n", {}},
+        {"NegativeHeight", "[Form]\nW=40000\nH=-5\n", {}},
+        {"FitsAsItIs", "[Form]\nLeft=40\nTop=50\nW=600\nH=450\n", QRect(40, 50, 600, 450)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetForRow();
+        folder.WriteIni(c.ini);
+        TForm1& w = Start();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QApplication::processEvents();
+        const QRect frame = w.frameGeometry();
+        ASSERT_NE(frame, w.geometry()) << "the platform gives the window a frame";
+        EXPECT_TRUE(area.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        const QRect status(w.Status->mapToGlobal(QPoint(0, 0)), w.Status->size());
+        EXPECT_TRUE(area.contains(status)) << status.y() << " " << status.height();
+        if (!c.kept.isEmpty()) {
+            EXPECT_EQ(QRect(w.pos(), w.size()), c.kept);
+        }
+        // Fitted once: where the user then puts the window, it stays.
+        w.move(area.left() - 50, area.top() - 40);
+        QApplication::processEvents();
+        EXPECT_LT(w.frameGeometry().top(), area.top());
+        EXPECT_LT(w.frameGeometry().left(), area.left());
     }
 }
 
