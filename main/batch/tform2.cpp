@@ -6,7 +6,6 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QFile>
 #include <QFrame>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -202,9 +201,8 @@ void TForm2::BtnOpenBClick(QObject*) { OpenCandidates(OpenDialog2, false); }
 // first one, also when it is the folder the side had.
 void TForm2::OpenCandidates(tovali::TOtOpenDialog* Dialog, bool SideA)
 {
-    if (!Dialog->Execute() || Dialog->Files.isEmpty()) return;
-    std::vector<std::string> paths;
-    for (const QString& path : Dialog->Files) paths.push_back(QFile::encodeName(path).toStdString());
+    if (!Dialog->Execute() || Dialog->FilePaths.empty()) return;
+    const std::vector<std::string> paths = Dialog->FilePaths;
     ClearCandidates(SideA);
     List.DirOf(SideA) = tovali::FolderPart(paths.front());
     for (const std::string& path : paths) AddCandidate(path, SideA);

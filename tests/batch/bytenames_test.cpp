@@ -16,6 +16,7 @@
 
 #include "batch/batch_fixture.h"
 #include "support/drop_events.h"
+#include "support/scripted_file_dialogs.h"
 
 using tovali::test::BatchTest;
 using tovali::test::Bytes;
@@ -148,6 +149,35 @@ TEST_F(ByteNameBatchTest, AFolderDropAndPairingByHandKeepTheBytes)
     Reopen(0);
     EXPECT_EQ(form->Session.A.Path, A(kNames[0].name));
     EXPECT_EQ(form->Session.B.Path, B(kNames[1].name));
+}
+
+// The open buttons take the chosen files' bytes: TextA's several at once,
+// TextB's one, paired by name as they come.
+TEST_F(ByteNameBatchTest, TheOpenButtonsTakeTheChosenFilesBytes)
+{
+    tovali::test::ScriptedFileDialogs files;
+    TForm2& w = *batch;
+    std::vector<std::string> chosen;
+    for (const NameCase& c : kNames) {
+        WritePair(c.name);
+        chosen.push_back(A(c.name));
+    }
+    files.AcceptPaths(chosen);
+    w.BtnOpenA->click();
+    EXPECT_EQ(w.DirA, Bytes(DirA()));
+    ASSERT_EQ(w.List.Candidates(true).size(), 3u);
+    for (const NameCase& c : kNames) {
+        SCOPED_TRACE(c.label);
+        files.AcceptPath(B(c.name));
+        w.BtnOpenB->click();
+        EXPECT_EQ(w.DirB, Bytes(DirB()));
+        ASSERT_EQ(Rows().size(), static_cast<std::size_t>(&c - kNames + 1));
+        EXPECT_EQ(Rows().back().fields[0], c.name);
+        EXPECT_EQ(Rows().back().fields[1], c.name);
+        EXPECT_EQ(Rows().back().fields[6], c.resultFile);
+    }
+    EXPECT_TRUE(w.List.Candidates(true).empty());
+    EXPECT_EQ(files.UnusedReplies(), 0u);
 }
 
 // Two names that decode alike (both lose their bytes to the same marks) are
