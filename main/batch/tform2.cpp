@@ -287,6 +287,5 @@ void TForm2::BtnDelClick(QObject*)
     std::sort(rows.begin(), rows.end(), std::greater<>());
     for (const int row : rows) delete ListView->takeTopLevelItem(row);
     DeletingPairs = false;
-    ShownPair = -1;
     Status->SetPanelText(2, QString());
 }

@@ -121,8 +121,8 @@ public:
     // Opens the selected pair's files in the main window's panes with the
     // marks of its result file.
     void ListViewDblClick(QObject* Sender);
-    // The item's message in panel 2 of the status bar, selected or not;
-    // the panel then follows that pair's message through a run.
+    // The item's message in panel 2 of the status bar, selected or not. A
+    // run shows the selected pair's new message as it changes.
     void ListViewSelectItem(QObject* Sender, QTreeWidgetItem* Item, bool Selected);
 
     // ------------------------------------------------------------------------
@@ -169,14 +169,16 @@ private:
     int RowOf(const QTreeWidgetItem* Item) const;
     bool DeletingPairs = false;
     bool ShowingPair = false;  // the widget is being written, not the user
-    // The pair whose message panel 2 shows, or -1.
-    int ShownPair = -1;
     void OpenCandidates(tovali::TOtOpenDialog* Dialog, bool SideA);
     void TogglePairChecks();
 
     // The run.
     struct RunLock;
     void SetRunControlsEnabled(bool Enabled);
+    // The selected pair the status bar speaks of: the one under the focus
+    // when it is selected, else the first selected one; -1 for none.
+    int SelectedPair() const;
+    int FollowedPair = -1;  // SelectedPair() when the run started
     void RunPair(int Row);
     void StepProgress();
     QElapsedTimer PaintClock;  // since the run's last paint

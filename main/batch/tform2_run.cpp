@@ -88,6 +88,8 @@ void TForm2::BtnChksClick(QObject*)
     Progress->setValue(0);
     {
         RunLock lock(*this);
+        // No selection changes while the run works.
+        FollowedPair = SelectedPair();
         PaintClock.start();
         repaint();
         for (int i = 0; i < count; ++i)
@@ -128,8 +130,8 @@ void TForm2::RunPair(int Row)
     }
 }
 
-// The row shows the new state at once; the status bar too when it shows
-// this pair's message, so it never keeps the message of a state gone.
+// The row shows the new state at once; the status bar too for the selected
+// pair, so that it never keeps the message of a state gone.
 void TForm2::SetOutcome(int Row, const std::string& Caption, const std::string& Code, const std::string& Message)
 {
     tovali::BatchPair& pair = List.Pair(Row);
@@ -137,7 +139,7 @@ void TForm2::SetOutcome(int Row, const std::string& Caption, const std::string& 
     pair.StatusCode = Code;
     pair.Message = Message;
     ShowPair(Row);
-    if (Row == ShownPair) Status->SetPanelText(2, tovali::ShownName(Message));
+    if (Row == FollowedPair) Status->SetPanelText(2, tovali::ShownName(Message));
 }
 
 void TForm2::StepProgress()
@@ -169,7 +171,12 @@ void TForm2::ListViewDblClick(QObject*)
 void TForm2::ListViewSelectItem(QObject*, QTreeWidgetItem* Item, bool)
 {
     const int row = Item ? RowOf(Item) : -1;
-    if (row < 0) return;
-    ShownPair = row;
-    Status->SetPanelText(2, tovali::ShownName(List.Pair(row).Message));
+    if (row >= 0) Status->SetPanelText(2, tovali::ShownName(List.Pair(row).Message));
+}
+
+int TForm2::SelectedPair() const
+{
+    if (QTreeWidgetItem* current = ListView->currentItem(); current && current->isSelected()) return RowOf(current);
+    const QList<QTreeWidgetItem*> selected = ListView->selectedItems();
+    return selected.isEmpty() ? -1 : RowOf(selected.front());
 }

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -377,8 +378,9 @@ TEST_F(RunTest, SelectingAPairShowsItsMessage)
     EXPECT_EQ(w.Status->PanelText(2).toStdString(), "違いはありません");
 }
 
-// The status bar shows the selected pair's message; a run that changes that
-// pair's state shows the new one, and another pair's outcome leaves it.
+// The status bar shows the selected pair's message (the focused one of
+// several); a run that changes that pair's state shows the new one, and
+// another pair's outcome leaves it.
 TEST_F(RunTest, TheSelectedPairsMessageFollowsARun)
 {
     TForm2& w = *batch;
@@ -391,6 +393,11 @@ TEST_F(RunTest, TheSelectedPairsMessageFollowsARun)
     Run();
     Item(0)->setSelected(true);
     ASSERT_EQ(w.Status->PanelText(2).toStdString(), "TextABともに違いあり");
+    // Both selected, the focus on the first: the second, selected last,
+    // has the status bar until the run.
+    Item(1)->setSelected(true);
+    w.ListView->setCurrentItem(Item(0), 0, QItemSelectionModel::NoUpdate);
+    ASSERT_EQ(w.Status->PanelText(2).toStdString(), "違いはありません");
 
     QFile::remove(DirB() + "s.txt");
     for (int i : {0, 1}) Item(i)->setCheckState(0, Qt::Checked);
