@@ -11,7 +11,7 @@
 // without a display, or with --platform offscreen), makes the N pairs by
 // handing every file of both folders to the candidate lists, runs "一括ﾁｪｯｸ"
 // over them, ticks every pair again and runs once more, over the result
-// files the first run wrote. Each child reports the wall and processor time
+// files the first run wrote (synced to the disk first). Each child reports the wall and processor time
 // of making the pairs, of the run and of the re-run, and its peak memory; a
 // child that only starts the windows gives the baseline.
 //
@@ -219,6 +219,9 @@ int RunChild(const fs::path& dir, const std::string& mode)
     const int doneFirst = Done(form2);
     for (int i = 0; i < form2.ListView->topLevelItemCount(); ++i)
         form2.ListView->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    // The re-run finds the result files on the disk, as a user's later run
+    // does, not still waiting in memory to be written.
+    ::sync();
     const Times rerun = RunAll(form2);
     const int pairs = static_cast<int>(form2.List.Pairs().size());
     std::printf("%.6f %.6f %.6f %.6f %.6f %.6f %d %d %ld\n", pairing.wall, pairing.cpu, run.wall, run.cpu, rerun.wall,

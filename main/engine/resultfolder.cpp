@@ -143,8 +143,9 @@ void MoveAway(const std::string& folder, const std::vector<std::string>& names)
     if (moved) TheRemover().Remove(made + '/');
 }
 
-}  // namespace
-
+// A visible name (no dot file) holding ".ret" in any letter case. Only ASCII
+// letters are folded: a '.' is never part of a double-byte character, so
+// the letters after it are letters too.
 bool IsOldResultName(const std::string& Name)
 {
     if (Name.empty() || Name.front() == '.') return false;
@@ -154,6 +155,8 @@ bool IsOldResultName(const std::string& Name)
     });
     return folded.find(".ret") != std::string::npos;
 }
+
+}  // namespace
 
 void ClearResultFolder(const std::string& Folder)
 {

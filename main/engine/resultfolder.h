@@ -5,13 +5,9 @@
 
 namespace tovali::fileio {
 
-// Whether a file of that name in the result folder is a result file of an
-// earlier start: a visible name (no dot file) holding ".ret" in any letter
-// case, as the pattern "*.ret*" finds it.
-bool IsOldResultName(const std::string& Name);
-
 // Takes every result file (a visible plain file, or a link to one, whose
-// name IsOldResultName) out of Folder (ending in '/') before it returns, so
+// name holds ".ret" in any letter case, as the pattern "*.ret*" finds it)
+// out of Folder (ending in '/') before it returns, so
 // that no result file written afterwards is ever among them, and deletes
 // them on a thread of its own: on a disk that discards freed blocks each
 // deletion waits for the device, and a thousand of them held the window's
