@@ -1,4 +1,5 @@
-// Benchmark of the batch window's run.
+// Benchmark of the batch window's run, its re-run and the start over old
+// result files.
 //
 //   bench_batch [--pairs N] [--lines M] [--runs R] [--dir D] [--keep] [--platform P]
 //
@@ -7,12 +8,21 @@
 // fresh child process: starts the main and the batch window (shown, on the
 // desktop of DISPLAY as a user sees them, so that every repaint of the list
 // and the progress bar goes to a real display; on the offscreen platform
-// without a display, or with --platform offscreen), makes the N pairs by dropping every file of both
-// folders on the candidate lists, and runs "一括ﾁｪｯｸ" over them. Each child
-// reports the wall and processor time of making the pairs and of the run,
-// and its peak memory; a child that only starts the windows gives the
-// baseline. Prints the median and the worst run and names a missed target.
+// without a display, or with --platform offscreen), makes the N pairs by
+// handing every file of both folders to the candidate lists, runs "一括ﾁｪｯｸ"
+// over them, ticks every pair again and runs once more, over the result
+// files the first run wrote (synced to the disk first). Each child reports the wall and processor time
+// of making the pairs, of the run and of the re-run, and its peak memory; a
+// child that only starts the windows gives the baseline.
+//
+// Then R pairs of starts, by turns: the windows started over an empty result
+// folder, and over one holding the N result files of an earlier start (the
+// files a run leaves), timed from the main window's creation to both windows
+// shown.
+//
+// Prints the median and the worst run and names a missed target.
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,8 +53,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// The run of 1,000 pairs of 1,000 lines, as the user watches it.
+// The run and the re-run of 1,000 pairs of 1,000 lines, as the user watches
+// them, and the start over 1,000 old result files.
 constexpr double kTargetSecondsPer1000Pairs = 1.5;
+constexpr double kTargetStartSeconds = 1.0;
 constexpr double kEditShare = 0.01;
 
 double ProcessorSeconds()
@@ -128,18 +141,52 @@ public:
     tovali::DialogReply Show(const tovali::DialogRequest&) override { return {}; }
 };
 
-QStringList FilesIn(const fs::path& dir)
+std::vector<std::string> FilesIn(const fs::path& dir)
 {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().string());
-    std::sort(names.begin(), names.end());
-    QStringList files;
-    for (const std::string& n : names) files << QString::fromStdString(n);
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir)) files.push_back(entry.path().native());
+    std::sort(files.begin(), files.end());
     return files;
 }
 
-// Prints "pairWall pairCpu runWall runCpu pairs done peakKb".
-int RunChild(const fs::path& dir, bool idle)
+struct Windows {
+    explicit Windows(const fs::path& dir) : options(Options(dir)), form1(options), form2(form1.Session, form1)
+    {
+        form1.show();
+        form2.show();
+        QApplication::processEvents();
+    }
+    static TForm1::StartOptions Options(const fs::path& dir)
+    {
+        fs::create_directories(dir / "program");
+        TForm1::StartOptions options;
+        options.ProgramDir = QString::fromStdString((dir / "program").string());
+        return options;
+    }
+    TForm1::StartOptions options;
+    TForm1 form1;
+    TForm2 form2;
+};
+
+int Done(const TForm2& form)
+{
+    int done = 0;
+    for (const tovali::BatchPair& pair : form.List.Pairs()) done += pair.Checked ? 0 : 1;
+    return done;
+}
+
+Times RunAll(TForm2& form)
+{
+    return Measure([&] {
+        form.BtnChksClick(form.BtnChks);
+        QApplication::processEvents();
+    });
+}
+
+// Prints "pairWall pairCpu runWall runCpu rerunWall rerunCpu pairs done peakKb";
+// with idle only the peak of the windows started, with start only the wall
+// time of the start.
+int RunChild(const fs::path& dir, const std::string& mode)
 {
     int argc = 1;
     char name[] = "bench_batch";
@@ -148,49 +195,52 @@ int RunChild(const fs::path& dir, bool idle)
     tovali::Application::SetTitle(QStringLiteral("TovaliDiff"));
     SilentDialogs silent;
     tovali::Dialogs::SetBackend(&silent);
-    fs::create_directories(dir / "program");
-    TForm1::StartOptions options;
-    options.ProgramDir = QString::fromStdString((dir / "program").string());
-    TForm1 form1(options);
-    TForm2 form2(form1.Session, form1);
-    form1.show();
-    form2.show();
-    QApplication::processEvents();
-    if (idle) {
+    if (mode == "start") {
+        std::unique_ptr<Windows> windows;
+        const Times start = Measure([&] { windows = std::make_unique<Windows>(dir); });
+        std::printf("%.6f\n", start.wall);
+        return 0;
+    }
+    Windows windows(dir);
+    if (mode == "idle") {
         std::printf("%ld\n", OwnPeakKb());
         return 0;
     }
-    const QStringList filesA = FilesIn(dir / "a");
-    const QStringList filesB = FilesIn(dir / "b");
+    TForm2& form2 = windows.form2;
+    const std::vector<std::string> filesA = FilesIn(dir / "a");
+    const std::vector<std::string> filesB = FilesIn(dir / "b");
     const Times pairing = Measure([&] {
-        form2.DirB = QString::fromStdString((dir / "b").string()) + QLatin1Char('/');
-        for (const QString& f : filesB) form2.AddCandidate(f, false);
-        form2.DirA = QString::fromStdString((dir / "a").string()) + QLatin1Char('/');
-        for (const QString& f : filesA) form2.AddCandidate(f, true);
+        form2.DirB = (dir / "b").string() + '/';
+        for (const std::string& f : filesB) form2.AddCandidate(f, false);
+        form2.DirA = (dir / "a").string() + '/';
+        for (const std::string& f : filesA) form2.AddCandidate(f, true);
     });
-    const Times run = Measure([&] {
-        form2.BtnChksClick(form2.BtnChks);
-        QApplication::processEvents();
-    });
-    int done = 0;
-    const int pairs = form2.ListView->topLevelItemCount();
-    for (int i = 0; i < pairs; ++i) done += form2.ListView->topLevelItem(i)->checkState(0) == Qt::Unchecked;
-    std::printf("%.6f %.6f %.6f %.6f %d %d %ld\n", pairing.wall, pairing.cpu, run.wall, run.cpu, pairs, done,
-                OwnPeakKb());
+    const Times run = RunAll(form2);
+    const int doneFirst = Done(form2);
+    for (int i = 0; i < form2.ListView->topLevelItemCount(); ++i)
+        form2.ListView->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    // The re-run finds the result files on the disk, as a user's later run
+    // does, not still waiting in memory to be written.
+    ::sync();
+    const Times rerun = RunAll(form2);
+    const int pairs = static_cast<int>(form2.List.Pairs().size());
+    std::printf("%.6f %.6f %.6f %.6f %.6f %.6f %d %d %ld\n", pairing.wall, pairing.cpu, run.wall, run.cpu, rerun.wall,
+                rerun.cpu, pairs, std::min(doneFirst, Done(form2)), OwnPeakKb());
     tovali::Dialogs::SetBackend(nullptr);
     return 0;
 }
 
 // ---- the parent ----
 
-std::vector<double> RunChildProcess(const std::string& self, const fs::path& dir, bool idle, const QString& platform)
+std::vector<double> RunChildProcess(const std::string& self, const fs::path& dir, const char* mode,
+                                    const QString& platform)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     p.setProcessEnvironment(env);
-    QStringList args = {QStringLiteral("--child"), QString::fromStdString(dir.string())};
-    if (idle) args << QStringLiteral("--idle");
+    const QStringList args = {QStringLiteral("--child"), QString::fromStdString(dir.string()),
+                              QString::fromLatin1(mode)};
     p.start(QString::fromStdString(self), args);
     if (!p.waitForFinished(600000) || p.exitCode() != 0) return {};
     std::vector<double> values;
@@ -206,8 +256,7 @@ using benchstats::Worst;
 
 int main(int argc, char** argv)
 {
-    if (argc >= 3 && std::strcmp(argv[1], "--child") == 0)
-        return RunChild(argv[2], argc >= 4 && std::strcmp(argv[3], "--idle") == 0);
+    if (argc >= 4 && std::strcmp(argv[1], "--child") == 0) return RunChild(argv[2], argv[3]);
 
     int pairs = 1000;
     int lines = 1000;
@@ -242,13 +291,13 @@ int main(int argc, char** argv)
     WritePairs(dir, pairs, lines);
     const std::string self = fs::canonical("/proc/self/exe").string();
 
-    const std::vector<double> idle = RunChildProcess(self, dir, true, platform);
-    std::vector<double> pairWall, pairCpu, runWall, runCpu, peak;
+    const std::vector<double> idle = RunChildProcess(self, dir, "idle", platform);
+    std::vector<double> pairWall, pairCpu, runWall, runCpu, rerunWall, rerunCpu, peak;
     bool allDone = true;
     for (int r = 0; r < runs; ++r) {
         fs::remove_all(dir / "program");
-        const std::vector<double> v = RunChildProcess(self, dir, false, platform);
-        if (v.size() != 7) {
+        const std::vector<double> v = RunChildProcess(self, dir, "run", platform);
+        if (v.size() != 9) {
             std::printf("run %d failed\n", r + 1);
             return 1;
         }
@@ -256,23 +305,62 @@ int main(int argc, char** argv)
         pairCpu.push_back(v[1]);
         runWall.push_back(v[2]);
         runCpu.push_back(v[3]);
-        peak.push_back(v[6] - (idle.empty() ? 0 : idle[0]));
-        allDone = allDone && v[4] == pairs && v[5] == pairs;
-        std::printf("run %d: pairing %.3f s, batch run %.3f s wall / %.3f s cpu, %d pairs, %d done, peak +%.0f kB\n",
-                    r + 1, v[0], v[2], v[3], int(v[4]), int(v[5]), peak.back());
+        rerunWall.push_back(v[4]);
+        rerunCpu.push_back(v[5]);
+        peak.push_back(v[8] - (idle.empty() ? 0 : idle[0]));
+        allDone = allDone && v[6] == pairs && v[7] == pairs;
+        std::printf("run %d: pairing %.3f s, batch run %.3f s wall / %.3f s cpu, re-run %.3f s wall / %.3f s cpu, "
+                    "%d pairs, %d done, peak +%.0f kB\n",
+                    r + 1, v[0], v[2], v[3], v[4], v[5], int(v[6]), int(v[7]), peak.back());
     }
+
+    // The result files of the last run are what a start finds; each start
+    // of the pair gets a fresh copy (or none), written before it is timed.
+    const fs::path results = dir / "results";
+    fs::remove_all(results);
+    fs::rename(dir / "program" / "check", results);
+    std::vector<double> emptyStart, oldStart;
+    for (int r = 0; r < runs; ++r) {
+        for (const bool withOld : {false, true}) {
+            fs::remove_all(dir / "program");
+            fs::create_directories(dir / "program" / "check");
+            if (withOld)
+                for (const auto& entry : fs::directory_iterator(results))
+                    fs::copy_file(entry.path(), dir / "program" / "check" / entry.path().filename());
+            ::sync();
+            const std::vector<double> v = RunChildProcess(self, dir, "start", platform);
+            if (v.size() != 1) {
+                std::printf("start %d failed\n", r + 1);
+                return 1;
+            }
+            (withOld ? oldStart : emptyStart).push_back(v[0]);
+        }
+        std::printf("start %d: empty result folder %.3f s, %zu old result files %.3f s\n", r + 1, emptyStart.back(),
+                    std::size_t(std::distance(fs::directory_iterator(results), fs::directory_iterator())),
+                    oldStart.back());
+    }
+
     std::printf("\n%d pairs of %d lines, %d runs on the %s platform (median / worst)\n", pairs, lines, runs,
                 qPrintable(platform));
     std::printf("  making the pairs  %.3f / %.3f s wall, %.3f / %.3f s cpu\n", Median(pairWall), Worst(pairWall),
                 Median(pairCpu), Worst(pairCpu));
     std::printf("  the batch run     %.3f / %.3f s wall, %.3f / %.3f s cpu\n", Median(runWall), Worst(runWall),
                 Median(runCpu), Worst(runCpu));
+    std::printf("  the re-run        %.3f / %.3f s wall, %.3f / %.3f s cpu\n", Median(rerunWall), Worst(rerunWall),
+                Median(rerunCpu), Worst(rerunCpu));
     std::printf("  peak memory over the idle windows  %.0f / %.0f kB\n", Median(peak), Worst(peak));
+    std::printf("  start, empty result folder   %.3f / %.3f s wall\n", Median(emptyStart), Worst(emptyStart));
+    std::printf("  start, old result files      %.3f / %.3f s wall\n", Median(oldStart), Worst(oldStart));
 
     const double target = kTargetSecondsPer1000Pairs * pairs / 1000.0 * lines / 1000.0;
-    const bool met = Median(runWall) <= target;
-    std::printf("target: the run within %.2f s: %s\n", target, met ? "met" : "MISSED");
+    const bool runMet = Median(runWall) <= target;
+    const bool rerunMet = Median(rerunWall) <= target;
+    const bool startMet = Median(oldStart) <= kTargetStartSeconds;
+    std::printf("target: the run within %.2f s: %s\n", target, runMet ? "met" : "MISSED");
+    std::printf("target: the re-run within %.2f s: %s\n", target, rerunMet ? "met" : "MISSED");
+    std::printf("target: the start over the old result files within %.2f s: %s\n", kTargetStartSeconds,
+                startMet ? "met" : "MISSED");
     if (!allDone) std::printf("MISSED: not every pair was compared and saved\n");
     if (!keep) fs::remove_all(dir);
-    return met && allDone ? 0 : 1;
+    return runMet && rerunMet && startMet && allDone ? 0 : 1;
 }

@@ -1,6 +1,9 @@
 // The batch window's lifetime, its candidate lists and its pairs.
 #include "batch/tform2.h"
 
+#include <algorithm>
+#include <functional>
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
@@ -8,7 +11,6 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QProgressBar>
-#include <QSet>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -23,40 +25,12 @@ TForm2* Form2 = nullptr;
 
 namespace {
 
-const char* const kNotChecked = "ﾁｪｯｸ未";
-const char* const kNotCheckedMessage = "チェックされてません";
-const char* const kCodeNotChecked = "N";
-const char* const kResultExtension = ".ret";
-
-// A candidate list keeps its names in the order a user of the desktop's file
-// lists expects: letter case does not part names that differ only in it.
-class CandidateItem : public QListWidgetItem {
-public:
-    explicit CandidateItem(const QString& name) : QListWidgetItem(name) {}
-    bool operator<(const QListWidgetItem& other) const override
-    {
-        const int folded = text().compare(other.text(), Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : text() < other.text();
-    }
-};
-
-// The row of the name, letter case ignored, or -1.
-int FindName(const QListWidget* list, const QString& name)
+// A candidate list keeps the order of the list it shows.
+QListWidgetItem* NewCandidateItem(const tovali::Candidate& candidate)
 {
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->text().compare(name, Qt::CaseInsensitive) == 0) return i;
-    return -1;
-}
-
-QString FolderOf(const QString& path) { return QString::fromStdString(tovali::FolderPart(path.toStdString())); }
-QString NameOf(const QString& path) { return QString::fromStdString(tovali::NamePart(path.toStdString())); }
-
-// The name with its last extension replaced by ".ret"; a name without one
-// gets ".ret" added.
-QString ResultBase(const QString& fileA)
-{
-    const qsizetype dot = fileA.lastIndexOf(QLatin1Char('.'));
-    return (dot < 0 ? fileA : fileA.left(dot)) + QLatin1String(kResultExtension);
+    auto* item = new QListWidgetItem(candidate.Shown);
+    item->setToolTip(candidate.Shown);
+    return item;
 }
 
 }  // namespace
@@ -93,6 +67,12 @@ void TForm2::connectEvents()
     ConnectClick(BtnClrA, &TForm2::BtnClrAClick);
     ConnectClick(BtnClrB, &TForm2::BtnClrBClick);
     connect(ListView, &QTreeWidget::itemDoubleClicked, this, [this] { ListViewDblClick(ListView); });
+    // A tick the user sets or clears is the pair's.
+    connect(ListView, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        if (ShowingPair || column != 0) return;
+        const int row = RowOf(item);
+        if (row >= 0) List.Pair(row).Checked = item->checkState(0) == Qt::Checked;
+    });
     // One call per item whose selection changed, those that lost it first,
     // so the status bar ends with the message of the item selected last.
     connect(ListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -169,137 +149,143 @@ void TForm2::TogglePairChecks()
 // ---------------------------------------------------------------------------
 // Candidates
 
-void TForm2::AddCandidate(const QString& Path, bool SideA)
+void TForm2::AddCandidate(const std::string& Path, bool SideA)
 {
-    const QString name = NameOf(Path);
-    const QString folder = FolderOf(Path);
-    const QString& sideDir = SideA ? DirA : DirB;
-    // Any other folder, even one that differs only in letter case, is
-    // another folder here. A bare name's empty folder would match a side
-    // that has none yet.
-    if (folder.isEmpty() || folder != sideDir) return;
-    QListWidget* own = SideA ? ListBoxL : ListBoxR;
-    QListWidget* other = SideA ? ListBoxR : ListBoxL;
-    if (ChkAuto->isChecked()) {
-        const int found = FindName(other, name);
-        if (found >= 0) {
-            const QString partner = other->item(found)->text();
-            const bool sameFile = partner == name && DirA == DirB;
-            if (!sameFile) {
-                AddPair(SideA ? name : partner, SideA ? partner : name, DirA, DirB);
-                RemoveCandidate(other, other->item(found));
-                return;
-            }
-        }
+    const tovali::BatchList::Added added = List.AddCandidate(Path, SideA, ChkAuto->isChecked());
+    switch (added.kind) {
+    case tovali::BatchList::Added::Listed: ShowCandidate(SideA, added.row); break;
+    case tovali::BatchList::Added::Paired:
+        ShowNewPair();
+        TakeCandidateItem(!SideA, added.row);
+        break;
+    case tovali::BatchList::Added::Ignored: break;
     }
-    if (FindName(own, name) < 0) own->addItem(new CandidateItem(name));
 }
 
-void TForm2::BtnOpenAClick(QObject*) { OpenCandidates(OpenDialog1, ListBoxL, DirA, true); }
-
-void TForm2::BtnOpenBClick(QObject*) { OpenCandidates(OpenDialog2, ListBoxR, DirB, false); }
-
-// The side's list starts again from the chosen files, its folder that of the
-// first one, also when it is the folder the side had.
-void TForm2::OpenCandidates(tovali::TOtOpenDialog* Dialog, QListWidget* List, QString& Dir, bool SideA)
+void TForm2::ShowCandidate(bool SideA, int Row)
 {
-    if (!Dialog->Execute() || Dialog->Files.isEmpty()) return;
-    List->clear();
-    Dir = FolderOf(Dialog->Files.first());
-    for (const QString& path : Dialog->Files) AddCandidate(path, SideA);
+    CandidateList(SideA)->insertItem(Row, NewCandidateItem(List.Candidates(SideA)[static_cast<std::size_t>(Row)]));
 }
 
-void TForm2::BtnClrAClick(QObject*) { ListBoxL->clear(); }
-
-void TForm2::BtnClrBClick(QObject*) { ListBoxR->clear(); }
-
-// ---------------------------------------------------------------------------
-// Pairs
-
-QString TForm2::SubItem(const QTreeWidgetItem* Item, int Field) { return Item->text(1 + Field); }
-
-void TForm2::SetSubItem(QTreeWidgetItem* Item, int Field, const QString& Value) { Item->setText(1 + Field, Value); }
-
-// Every pair counts, ticked or not, run or not; letter case tells names
-// apart, as the file system does. Only a name that begins with the base can
-// be one of the candidates, so only those are gathered: a folder of
-// thousands of pairs then costs one pass over the pairs for each new one,
-// not a set of every name.
-QString TForm2::UniqueResultFileName(const QString& FileA) const
+void TForm2::ClearCandidates(bool SideA)
 {
-    const QString base = ResultBase(FileA);
-    QSet<QString> taken;
-    for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
-        const QString name = SubItem(ListView->topLevelItem(i), FieldResultFileName);
-        if (name.startsWith(base)) taken.insert(name);
-    }
-    QString candidate = base;
-    for (int n = 1; taken.contains(candidate); ++n) candidate = base + QString::number(n);
-    return candidate;
+    List.ClearCandidates(SideA);
+    CandidateList(SideA)->clear();
 }
 
-void TForm2::AddPair(const QString& FileA, const QString& FileB, const QString& DirA, const QString& DirB)
+void TForm2::RemoveCandidate(bool SideA, int Row)
 {
-    auto* item = new QTreeWidgetItem();
-    item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
-    item->setCheckState(0, Qt::Checked);
-    item->setText(0, QString::fromUtf8(kNotChecked));
-    const QString fields[PairFieldCount] = {FileA,
-                                            FileB,
-                                            DirA,
-                                            DirB,
-                                            QString::fromLatin1(kCodeNotChecked),
-                                            QString::fromUtf8(kNotCheckedMessage),
-                                            UniqueResultFileName(FileA)};
-    for (int f = 0; f < PairFieldCount; ++f) SetSubItem(item, f, fields[f]);
-    // The shown columns elide in the middle; the tooltip keeps the whole name.
-    for (int f : {FieldFileA, FieldFileB, FieldDirA, FieldDirB}) item->setToolTip(1 + f, fields[f]);
-    ListView->addTopLevelItem(item);
-}
-
-void TForm2::BtnInsClick(QObject*)
-{
-    QListWidgetItem* a = ListBoxL->selectedItems().value(0);
-    QListWidgetItem* b = ListBoxR->selectedItems().value(0);
-    if (!a) {
-        Dialogs::Message(QStringLiteral("TextA候補を選択してください"));
-        return;
-    }
-    if (!b) {
-        Dialogs::Message(QStringLiteral("TextB候補を選択してください"));
-        return;
-    }
-    const QString fileA = a->text();
-    const QString fileB = b->text();
-    if (DirA == DirB && fileA == fileB) {
-        Dialogs::Message(QStringLiteral("選択したファイルは同一ファイルです"));
-        return;
-    }
-    AddPair(fileA, fileB, DirA, DirB);
-    RemoveCandidate(ListBoxL, a);
-    RemoveCandidate(ListBoxR, b);
+    List.RemoveCandidate(SideA, Row);
+    TakeCandidateItem(SideA, Row);
 }
 
 // A list moves its selection to the next entry when the selected one goes;
 // a second 挿入 would then pair files nobody chose. The list is left with
 // no selection instead.
-void TForm2::RemoveCandidate(QListWidget* List, QListWidgetItem* Item)
+void TForm2::TakeCandidateItem(bool SideA, int Row)
 {
-    const bool wasSelected = Item->isSelected();
-    delete List->takeItem(List->row(Item));
+    QListWidget* list = CandidateList(SideA);
+    QListWidgetItem* item = list->item(Row);
+    const bool wasSelected = item->isSelected();
+    delete list->takeItem(Row);
     if (!wasSelected) return;
-    List->setCurrentItem(nullptr);
-    List->clearSelection();
+    list->setCurrentItem(nullptr);
+    list->clearSelection();
+}
+
+void TForm2::BtnOpenAClick(QObject*) { OpenCandidates(OpenDialog1, true); }
+
+void TForm2::BtnOpenBClick(QObject*) { OpenCandidates(OpenDialog2, false); }
+
+// The side's list starts again from the chosen files, its folder that of the
+// first one, also when it is the folder the side had.
+void TForm2::OpenCandidates(tovali::TOtOpenDialog* Dialog, bool SideA)
+{
+    if (!Dialog->Execute() || Dialog->FilePaths.empty()) return;
+    const std::vector<std::string> paths = Dialog->FilePaths;
+    ClearCandidates(SideA);
+    List.DirOf(SideA) = tovali::FolderPart(paths.front());
+    for (const std::string& path : paths) AddCandidate(path, SideA);
+}
+
+void TForm2::BtnClrAClick(QObject*) { ClearCandidates(true); }
+
+void TForm2::BtnClrBClick(QObject*) { ClearCandidates(false); }
+
+// ---------------------------------------------------------------------------
+// Pairs
+
+void TForm2::AddPair(const std::string& FileA, const std::string& FileB)
+{
+    List.AddPair(FileA, FileB, DirA, DirB);
+    ShowNewPair();
+}
+
+void TForm2::ShowNewPair()
+{
+    auto* item = new QTreeWidgetItem();
+    item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
+    ListView->addTopLevelItem(item);
+    ShowPair(ListView->topLevelItemCount() - 1);
+}
+
+void TForm2::ShowPair(int Row)
+{
+    const tovali::BatchPair& pair = List.Pairs()[static_cast<std::size_t>(Row)];
+    QTreeWidgetItem* item = ListView->topLevelItem(Row);
+    ShowingPair = true;
+    item->setCheckState(0, pair.Checked ? Qt::Checked : Qt::Unchecked);
+    item->setText(0, QString::fromStdString(pair.Caption));
+    const std::string* shown[] = {&pair.FileA, &pair.FileB, &pair.DirA, &pair.DirB};
+    for (int column = 1; column <= 4; ++column) {
+        const QString text = tovali::ShownName(*shown[column - 1]);
+        // The columns elide in the middle; the tooltip keeps the whole name.
+        if (item->text(column) == text) continue;
+        item->setText(column, text);
+        item->setToolTip(column, text);
+    }
+    ShowingPair = false;
+}
+
+int TForm2::RowOf(const QTreeWidgetItem* Item) const
+{
+    return ListView->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(Item));
+}
+
+void TForm2::BtnInsClick(QObject*)
+{
+    const int a = ListBoxL->row(ListBoxL->selectedItems().value(0));
+    const int b = ListBoxR->row(ListBoxR->selectedItems().value(0));
+    if (a < 0) {
+        Dialogs::Message(QStringLiteral("TextA候補を選択してください"));
+        return;
+    }
+    if (b < 0) {
+        Dialogs::Message(QStringLiteral("TextB候補を選択してください"));
+        return;
+    }
+    const std::string fileA = List.Candidates(true)[static_cast<std::size_t>(a)].Name;
+    const std::string fileB = List.Candidates(false)[static_cast<std::size_t>(b)].Name;
+    if (DirA == DirB && fileA == fileB) {
+        Dialogs::Message(QStringLiteral("選択したファイルは同一ファイルです"));
+        return;
+    }
+    AddPair(fileA, fileB);
+    RemoveCandidate(true, a);
+    RemoveCandidate(false, b);
 }
 
 // Their result files stay in the result folder. The status bar then says
 // nothing of the pairs that are gone.
 void TForm2::BtnDelClick(QObject*)
 {
-    const QList<QTreeWidgetItem*> doomed = ListView->selectedItems();
-    if (doomed.isEmpty()) return;
+    std::vector<int> rows;
+    for (QTreeWidgetItem* item : ListView->selectedItems()) rows.push_back(RowOf(item));
+    if (rows.empty()) return;
     DeletingPairs = true;
-    qDeleteAll(doomed);
+    List.RemovePairs(rows);
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    for (const int row : rows) delete ListView->takeTopLevelItem(row);
     DeletingPairs = false;
     Status->SetPanelText(2, QString());
 }

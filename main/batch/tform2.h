@@ -10,15 +10,20 @@
 // reopening in tform2_run.cpp, the drops on the candidate lists in
 // tform2_drops.cpp.
 //
-// A pair is one item of ListView. Its fields are the item's check box, its
-// caption (column 0) and seven sub-items: sub-item i stands in column i + 1,
-// the last three in columns that are never shown.
+// The candidates and pairs are held in List (batchlist.h), names and folders
+// as the file system's bytes; the list widgets only show it: row i of a
+// candidate list is candidate i of its side, and item i of ListView is pair
+// i, its check box the pair's tick.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include <QElapsedTimer>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
+
+#include "batch/batchlist.h"
 
 class QCheckBox;
 class QFrame;
@@ -53,7 +58,7 @@ public:
 
     // Upper panel: the pairs and their button bar.
     QFrame* PnlMain = nullptr;
-    QTreeWidget* ListView = nullptr;  // 結果, TextA, TextB, PathA, PathB
+    QTreeWidget* ListView = nullptr;  // 結果, TextA, TextB, PathA, PathB: one item a pair
     QFrame* PnlMenu = nullptr;
     QToolButton* BtnChks = nullptr;  // 一括ﾁｪｯｸ
     QCheckBox* ChkAuto = nullptr;    // 自動登録, ticked at start
@@ -67,13 +72,13 @@ public:
     QLabel* LblCandA = nullptr;  // ＴｅｘｔＡ 候補
     QToolButton* BtnOpenA = nullptr;
     QToolButton* BtnClrA = nullptr;
-    QListWidget* ListBoxL = nullptr;  // bare names in DirA, kept sorted
+    QListWidget* ListBoxL = nullptr;  // TextA's candidates, bare names in DirA
     QFrame* PnlR = nullptr;           // the rest of the width
     QFrame* PnlBtnR = nullptr;
     QLabel* LblCandB = nullptr;  // ＴｅｘｔＢ 候補
     QToolButton* BtnOpenB = nullptr;
     QToolButton* BtnClrB = nullptr;
-    QListWidget* ListBoxR = nullptr;               // bare names in DirB, kept sorted
+    QListWidget* ListBoxR = nullptr;               // TextB's candidates, bare names in DirB
     tovali::StatusBar* Status = nullptr;           // 進捗, the progress bar's panel, the pair's message
     QProgressBar* Progress = nullptr;              // step 1; moved into panel 1 at creation
     tovali::TOtOpenDialog* OpenDialog1 = nullptr;  // TextA's files, several at once
@@ -82,20 +87,17 @@ public:
     // ------------------------------------------------------------------------
     // Candidates and pairs (tform2.cpp)
 
-    // The folders of the two candidate lists, ending in '/'; empty until an
-    // open button or a drop sets them, so no file is a candidate before.
-    QString DirA;
-    QString DirB;
+    // The candidates and the pairs; the widgets show what it holds.
+    tovali::BatchList List;
+    // The folders of the two candidate lists, ending in '/'.
+    std::string& DirA = List.DirA;
+    std::string& DirB = List.DirB;
 
-    // Takes the file at Path as a candidate of TextA (SideA) or TextB: with
-    // automatic pairing on, a file of the side's folder whose name the other
-    // list holds (letter case ignored) becomes a pair with that entry at
-    // once; otherwise a file of the side's folder enters its own list once.
-    // A file of any other folder is ignored, and so is a bare name, which
-    // names no folder. The open buttons and files dropped on the lists come
-    // through here. A file's folder is everything up to its last '/', with
-    // it.
-    void AddCandidate(const QString& Path, bool SideA);
+    // Takes the file at Path (the file system's bytes) as a candidate of
+    // TextA (SideA) or TextB by the list's rule (BatchList::AddCandidate),
+    // automatic pairing as 自動登録 says. The open buttons and files dropped
+    // on the lists come through here.
+    void AddCandidate(const std::string& Path, bool SideA);
 
     void FormCreate();
     void FormResize(QObject* Sender);
@@ -110,20 +112,6 @@ public:
     // and sets Key to 0: the view does not see it.
     void ListViewKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
 
-    // The sub-items of a pair, in their order.
-    enum PairField {
-        FieldFileA = 0,
-        FieldFileB = 1,
-        FieldDirA = 2,
-        FieldDirB = 3,
-        FieldStatusCode = 4,
-        FieldMessage = 5,
-        FieldResultFileName = 6,
-    };
-    static constexpr int PairFieldCount = 7;
-    static QString SubItem(const QTreeWidgetItem* Item, int Field);
-    static void SetSubItem(QTreeWidgetItem* Item, int Field, const QString& Value);
-
     // ------------------------------------------------------------------------
     // The run and reopening (tform2_run.cpp)
 
@@ -133,7 +121,8 @@ public:
     // Opens the selected pair's files in the main window's panes with the
     // marks of its result file.
     void ListViewDblClick(QObject* Sender);
-    // The item's message in panel 2 of the status bar, selected or not.
+    // The item's message in panel 2 of the status bar, selected or not. A
+    // run shows the selected pair's new message as it changes.
     void ListViewSelectItem(QObject* Sender, QTreeWidgetItem* Item, bool Selected);
 
     // ------------------------------------------------------------------------
@@ -146,7 +135,7 @@ public:
     // Fills TextA's (SideA) or TextB's candidate list from dropped paths:
     // a folder first offers each of its visible plain files; files set the
     // folder of the first one.
-    void DropOnCandidates(bool SideA, const QStringList& Paths);
+    void DropOnCandidates(bool SideA, const std::vector<std::string>& Paths);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -167,21 +156,33 @@ private:
     void connectEvents();
     void ConnectClick(QToolButton* button, Handler handler);
 
-    // Candidates and pairs.
-    void AddPair(const QString& FileA, const QString& FileB, const QString& DirA, const QString& DirB);
-    QString UniqueResultFileName(const QString& FileA) const;
+    // Candidates and pairs, each change made in List and then shown.
+    QListWidget* CandidateList(bool SideA) const { return SideA ? ListBoxL : ListBoxR; }
+    void ShowCandidate(bool SideA, int Row);
+    void ClearCandidates(bool SideA);
+    void RemoveCandidate(bool SideA, int Row);
+    void TakeCandidateItem(bool SideA, int Row);
+    void AddPair(const std::string& FileA, const std::string& FileB);
+    void ShowNewPair();
+    // The pair's row as List holds it: tick, label and names.
+    void ShowPair(int Row);
+    int RowOf(const QTreeWidgetItem* Item) const;
     bool DeletingPairs = false;
-    void OpenCandidates(tovali::TOtOpenDialog* Dialog, QListWidget* List, QString& Dir, bool SideA);
-    void RemoveCandidate(QListWidget* List, QListWidgetItem* Item);
+    bool ShowingPair = false;  // the widget is being written, not the user
+    void OpenCandidates(tovali::TOtOpenDialog* Dialog, bool SideA);
     void TogglePairChecks();
 
     // The run.
     struct RunLock;
     void SetRunControlsEnabled(bool Enabled);
-    void RunPair(QTreeWidgetItem* Item);
+    // The selected pair the status bar speaks of: the one under the focus
+    // when it is selected, else the first selected one; -1 for none.
+    int SelectedPair() const;
+    int FollowedPair = -1;  // SelectedPair() when the run started
+    void RunPair(int Row);
     void StepProgress();
     QElapsedTimer PaintClock;  // since the run's last paint
-    void SetOutcome(QTreeWidgetItem* Item, const QString& Caption, const QString& Code, const QString& Message);
+    void SetOutcome(int Row, const std::string& Caption, const std::string& Code, const std::string& Message);
 
     // Drops.
     QObject* DropHook = nullptr;  // the application-wide filter, owned

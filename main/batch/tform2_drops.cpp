@@ -1,21 +1,24 @@
 // Files dropped on the candidate lists.
+#include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include <QApplication>
-#include <QDir>
 #include <QDropEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QListWidget>
-#include <QMimeData>
-#include <QUrl>
 
 #include "batch/tform2.h"
 #include "engine/fileio.h"
 #include "platform/text/pathparts.h"
 #include "platform/ui/application.h"
+#include "platform/ui/droppedfiles.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // The hook sees every event of the application before its receiver does.
 class DropHook : public QObject {
@@ -27,21 +30,27 @@ private:
     TForm2* form_;
 };
 
-// The local files of a drop in the order the source gave them; other items
-// (web addresses) are no files the lists could take. The lists hold names as
-// text, so the paths are text from here on.
-QStringList DroppedPaths(const QMimeData* data)
+// The visible plain files of a folder (no dot files, subfolders, devices,
+// pipes or sockets), by name as the desktop lists a folder.
+std::vector<std::string> FilesIn(const std::string& dir)
 {
-    QStringList paths;
-    if (!data || !data->hasUrls()) return paths;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) paths.append(url.toLocalFile());
-    return paths;
+    std::vector<tovali::Candidate> found;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(dir), error)) {
+        const std::string name = entry.path().filename().native();
+        if (name.empty() || name.front() == '.' || !entry.is_regular_file(error)) continue;
+        found.push_back(tovali::NewCandidate(name));
+    }
+    std::sort(found.begin(), found.end(), tovali::CandidateBefore);
+    std::vector<std::string> names;
+    for (const tovali::Candidate& c : found) names.push_back(c.Name);
+    return names;
 }
 
-bool IsExistingFile(const QString& path)
+bool IsFolder(const std::string& path)
 {
-    return tovali::fileio::IsExistingFile(QFile::encodeName(path).toStdString());
+    std::error_code error;
+    return fs::is_directory(fs::path(path), error);
 }
 
 }  // namespace
@@ -62,8 +71,8 @@ bool TForm2::DropMessage(QObject* Receiver, QEvent* Msg)
     auto* receiver = qobject_cast<QWidget*>(Receiver);
     if (!receiver || receiver->window() != this) return false;
     auto* drop = static_cast<QDropEvent*>(Msg);
-    const QStringList paths = DroppedPaths(drop->mimeData());
-    if (paths.isEmpty()) return false;
+    const std::vector<std::string> paths = tovali::DroppedFiles(drop->mimeData());
+    if (paths.empty()) return false;
     drop->acceptProposedAction();
     if (type != QEvent::Drop) return true;
 
@@ -90,27 +99,23 @@ QListWidget* TForm2::CandidateListAt(QPoint GlobalPos) const
 
 // Files set the folder of the first one, emptying the list when that is
 // another folder; what the list takes of them is AddCandidate's rule.
-void TForm2::DropOnCandidates(bool SideA, const QStringList& Paths)
+void TForm2::DropOnCandidates(bool SideA, const std::vector<std::string>& Paths)
 {
-    if (Paths.isEmpty()) return;
-    QListWidget* list = SideA ? ListBoxL : ListBoxR;
-    QString& dir = SideA ? DirA : DirB;
-    const QString& first = Paths.front();
-    if (QFileInfo(first).isDir()) {
-        list->clear();
-        dir = first.endsWith(QLatin1Char('/')) ? first : first + QLatin1Char('/');
-        // Without Hidden and System: no dot files, devices, pipes or
-        // sockets. By name, as the desktop lists a folder.
-        const QStringList names = QDir(dir).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
-        for (const QString& name : names) AddCandidate(dir + name, SideA);
+    if (Paths.empty()) return;
+    std::string& dir = List.DirOf(SideA);
+    const std::string& first = Paths.front();
+    if (IsFolder(first)) {
+        ClearCandidates(SideA);
+        dir = first.back() == '/' ? first : first + '/';
+        for (const std::string& name : FilesIn(dir)) AddCandidate(dir + name, SideA);
         return;
     }
-    const QString folder = QString::fromStdString(tovali::FolderPart(first.toStdString()));
+    const std::string folder = tovali::FolderPart(first);
     if (folder != dir) {
-        list->clear();
+        ClearCandidates(SideA);
         dir = folder;
     }
     AddCandidate(first, SideA);
-    for (qsizetype i = 1; i < Paths.size(); ++i)
-        if (IsExistingFile(Paths[i])) AddCandidate(Paths[i], SideA);
+    for (std::size_t i = 1; i < Paths.size(); ++i)
+        if (tovali::fileio::IsExistingFile(Paths[i])) AddCandidate(Paths[i], SideA);
 }

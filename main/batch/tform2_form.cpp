@@ -94,17 +94,13 @@ void TForm2::createPairPanel()
     ListView->setAllColumnsShowFocus(true);
     // Long names and folders keep their beginning and their end.
     ListView->setTextElideMode(Qt::ElideMiddle);
-    ListView->setColumnCount(1 + PairFieldCount);
     ListView->setHeaderLabels({QStringLiteral("結果"), QStringLiteral("TextA"), QStringLiteral("TextB"),
-                               QStringLiteral("PathA"), QStringLiteral("PathB"), QStringLiteral("StatusCode"),
-                               QStringLiteral("Message"), QStringLiteral("ResultFileName")});
+                               QStringLiteral("PathA"), QStringLiteral("PathB")});
     const int widths[] = {80, 80, 80, 50};
     for (int c = 0; c < 4; ++c) ListView->setColumnWidth(c, widths[c]);
-    // PathB takes the rest; the code, the message and the result file name
-    // are held in the item but never shown.
+    // PathB takes the rest.
     ListView->header()->setStretchLastSection(false);
-    ListView->header()->setSectionResizeMode(1 + FieldDirB, QHeaderView::Stretch);
-    for (int f = FieldStatusCode; f < PairFieldCount; ++f) ListView->hideColumn(1 + f);
+    ListView->header()->setSectionResizeMode(4, QHeaderView::Stretch);
     stack->addWidget(ListView, 1);
 
     PnlMenu = NewPanel(PnlMain, "PnlMenu");
@@ -169,7 +165,7 @@ QFrame* TForm2::createCandidateSide(const CandidateSide& side)
 
     auto* list = new QListWidget(half);
     list->setObjectName(QString::fromLatin1(side.list));
-    list->setSortingEnabled(true);
+    // The list shows its candidates in the order they are held.
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     stack->addWidget(list, 1);
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include <QCheckBox>
-#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -46,19 +45,9 @@ const Classification& Classify(bool differsA, bool differsB)
     return differsB ? kOnlyB : kNone;
 }
 
-// Set on a pair once a run has written its result file.
-constexpr int kResultWrittenRole = Qt::UserRole + 1;
-
 // The progress bar and the rows are painted at most this often during a run:
 // often enough to watch, seldom enough to cost nothing beside the compares.
 constexpr qint64 kPaintIntervalMs = 40;
-
-std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-QString PathOf(const QTreeWidgetItem* item, int dirField, int fileField)
-{
-    return TForm2::SubItem(item, dirField) + TForm2::SubItem(item, fileField);
-}
 
 }  // namespace
 
@@ -86,10 +75,10 @@ void TForm2::SetRunControlsEnabled(bool Enabled)
 // painted directly, so nothing can start meanwhile.
 void TForm2::BtnChksClick(QObject*)
 {
-    const int count = ListView->topLevelItemCount();
+    const int count = static_cast<int>(List.Pairs().size());
     int ticked = 0;
-    for (int i = 0; i < count; ++i)
-        if (ListView->topLevelItem(i)->checkState(0) == Qt::Checked) ++ticked;
+    for (const tovali::BatchPair& pair : List.Pairs())
+        if (pair.Checked) ++ticked;
     if (ticked == 0) {
         Dialogs::Message(QString::fromUtf8(kNothingTicked));
         return;
@@ -99,12 +88,12 @@ void TForm2::BtnChksClick(QObject*)
     Progress->setValue(0);
     {
         RunLock lock(*this);
+        // No selection changes while the run works.
+        FollowedPair = SelectedPair();
         PaintClock.start();
         repaint();
-        for (int i = 0; i < count; ++i) {
-            QTreeWidgetItem* item = ListView->topLevelItem(i);
-            if (item->checkState(0) == Qt::Checked) RunPair(item);
-        }
+        for (int i = 0; i < count; ++i)
+            if (List.Pair(i).Checked) RunPair(i);
     }
     Dialogs::Message(QString::fromUtf8(kRunFinished));
 }
@@ -112,41 +101,45 @@ void TForm2::BtnChksClick(QObject*)
 // Each pair steps the bar twice: before its comparison and after its
 // classification (or its failure); a failed write of its result file steps
 // it once more. An exception ends the pair's stepping where it happened.
-void TForm2::RunPair(QTreeWidgetItem* Item)
+void TForm2::RunPair(int Row)
 {
-    Item->setText(0, QString::fromUtf8(kChecking));
-    SetSubItem(Item, FieldMessage, QString());
+    tovali::BatchPair& pair = List.Pair(Row);
+    SetOutcome(Row, kChecking, pair.StatusCode, std::string());
     try {
         StepProgress();
-        std::string message = Session.CompareFiles(FileSystemPath(PathOf(Item, FieldDirA, FieldFileA)),
-                                                   FileSystemPath(PathOf(Item, FieldDirB, FieldFileB)));
+        std::string message = Session.CompareFiles(pair.PathA(), pair.PathB());
         if (!message.empty()) {
-            SetOutcome(Item, QString::fromUtf8(kFailed), QStringLiteral("F"), QString::fromStdString(message));
+            SetOutcome(Row, kFailed, "F", message);
             StepProgress();
             return;
         }
         const Classification& outcome = Classify(!Session.DiffsA.empty(), !Session.DiffsB.empty());
-        SetOutcome(Item, QString::fromUtf8(outcome.caption), QString::fromLatin1(outcome.code),
-                   QString::fromUtf8(outcome.message));
+        SetOutcome(Row, outcome.caption, outcome.code, outcome.message);
         StepProgress();
-        message = Session.WriteResultFile(FileSystemPath(SubItem(Item, FieldResultFileName)));
+        message = Session.WriteResultFile(pair.ResultFileName);
         if (!message.empty()) {
-            SetOutcome(Item, QString::fromUtf8(kFailed), QStringLiteral("F"), QString::fromStdString(message));
+            SetOutcome(Row, kFailed, "F", message);
             StepProgress();
             return;
         }
-        Item->setCheckState(0, Qt::Unchecked);
-        Item->setData(0, kResultWrittenRole, true);
+        pair.Checked = false;
+        pair.ResultWritten = true;
+        ShowPair(Row);
     } catch (...) {
-        SetOutcome(Item, QString::fromUtf8(kFailed), QStringLiteral("S"), QString::fromUtf8(kCrashed));
+        SetOutcome(Row, kFailed, "S", kCrashed);
     }
 }
 
-void TForm2::SetOutcome(QTreeWidgetItem* Item, const QString& Caption, const QString& Code, const QString& Message)
+// The row shows the new state at once; the status bar too for the selected
+// pair, so that it never keeps the message of a state gone.
+void TForm2::SetOutcome(int Row, const std::string& Caption, const std::string& Code, const std::string& Message)
 {
-    Item->setText(0, Caption);
-    SetSubItem(Item, FieldStatusCode, Code);
-    SetSubItem(Item, FieldMessage, Message);
+    tovali::BatchPair& pair = List.Pair(Row);
+    pair.Caption = Caption;
+    pair.StatusCode = Code;
+    pair.Message = Message;
+    ShowPair(Row);
+    if (Row == FollowedPair) Status->SetPanelText(2, tovali::ShownName(Message));
 }
 
 void TForm2::StepProgress()
@@ -160,27 +153,30 @@ void TForm2::StepProgress()
 
 void TForm2::ListViewDblClick(QObject*)
 {
-    QTreeWidgetItem* item = nullptr;
-    for (int i = 0; i < ListView->topLevelItemCount() && !item; ++i)
-        if (ListView->topLevelItem(i)->isSelected()) item = ListView->topLevelItem(i);
-    if (!item) return;
-    const QString pathA = PathOf(item, FieldDirA, FieldFileA);
-    const QString pathB = PathOf(item, FieldDirB, FieldFileB);
-    for (const QString& path : {pathA, pathB}) {
-        if (!tovali::fileio::IsExistingFile(FileSystemPath(path))) {
-            Dialogs::Message(QString::fromUtf8(kFileMissing) + QLatin1Char('\r') + path);
+    int row = -1;
+    for (int i = 0; i < ListView->topLevelItemCount() && row < 0; ++i)
+        if (ListView->topLevelItem(i)->isSelected()) row = i;
+    if (row < 0) return;
+    const tovali::BatchPair& pair = List.Pair(row);
+    for (const std::string& path : {pair.PathA(), pair.PathB()}) {
+        if (!tovali::fileio::IsExistingFile(path)) {
+            Dialogs::Message(QString::fromUtf8(kFileMissing) + QLatin1Char('\r') + tovali::ShownName(path));
             return;
         }
     }
     // A pair that was never run, or whose file is gone, opens without marks.
-    // A file of its name that the pair did not write is a deleted pair's,
-    // whose name a new pair took: its marks belong to other texts.
-    const bool written = item->data(0, kResultWrittenRole).toBool();
-    Opener.OpenPair(FileSystemPath(pathA), FileSystemPath(pathB),
-                    written ? FileSystemPath(SubItem(item, FieldResultFileName)) : std::string());
+    Opener.OpenPair(pair.PathA(), pair.PathB(), pair.ResultWritten ? pair.ResultFileName : std::string());
 }
 
 void TForm2::ListViewSelectItem(QObject*, QTreeWidgetItem* Item, bool)
 {
-    if (Item) Status->SetPanelText(2, SubItem(Item, FieldMessage));
+    const int row = Item ? RowOf(Item) : -1;
+    if (row >= 0) Status->SetPanelText(2, tovali::ShownName(List.Pair(row).Message));
+}
+
+int TForm2::SelectedPair() const
+{
+    if (QTreeWidgetItem* current = ListView->currentItem(); current && current->isSelected()) return RowOf(current);
+    const QList<QTreeWidgetItem*> selected = ListView->selectedItems();
+    return selected.isEmpty() ? -1 : RowOf(selected.front());
 }

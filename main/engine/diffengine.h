@@ -88,8 +88,12 @@ bool PairShortened(const StringList& LinesA, const StringList& LinesB);
 void CheckPairNotShortened(const StringList& LinesA, const StringList& LinesB, const std::string& PathA,
                            const std::string& PathB);
 
-// Writes the two lists as the result file at Path. The old file is replaced
-// only once the new one is complete. "" or the failure.
+// Writes the two lists as the result file at Path: an existing file of the
+// program's own is rewritten where it stands (its room reserved first, so a
+// full disk leaves it as it was), any other is replaced only once the new
+// one is complete. A file never holds part of one result and part of
+// another: one that a failed rewrite left mixed is removed. "" or the
+// failure.
 std::string WriteResultFile(const std::string& Path, const DiffList& DiffsA, const DiffList& DiffsB);
 
 // Reads a result file. Msg: "", the missing-file message (no entry read) or

@@ -1,4 +1,7 @@
 // The result file of a batch pair, and the comparison of two files by path.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <optional>
 #include <string>
@@ -7,6 +10,7 @@
 #include "engine/diffengine.h"
 #include "engine/enginetexts.h"
 #include "engine/fileio.h"
+#include "platform/text/filerewrite.h"
 #include "platform/text/wholefile.h"
 #include "textcodes/loadtextlines.h"
 
@@ -87,6 +91,36 @@ bool ParseResultText(std::string_view text, DiffList& diffsA, DiffList& diffsB)
     return true;
 }
 
+// Only the program's own result file, under its one name: never a link, nor
+// a file that another name would show changed.
+bool IsOwnPlainFile(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid();
+}
+
+// A result file that exists is rewritten where it stands, room for the new
+// bytes reserved first: a replaced file frees its old one, and on a disk
+// that discards freed blocks every free waits for the device, which made a
+// second run over many pairs several times slower than the first. Only the
+// program reads these files, and never while one is written. False, with
+// rewritten telling whether any old byte was overwritten, when it could not
+// be done.
+bool RewriteResultFile(const std::string& path, std::string_view text, bool& rewritten)
+{
+    rewritten = false;
+    if (!IsOwnPlainFile(path)) return false;
+    FileRewriter file;
+    RewriteOptions options;
+    options.length = text.size();
+    options.regularOnly = true;
+    if (!file.Open(path, options)) return false;
+    file.Write(text);
+    if (file.Close()) return true;
+    rewritten = file.failure() == FileRewriter::Failure::Write;
+    return false;
+}
+
 }  // namespace
 
 std::string LoadFilePair(int CodeType, const std::string& PathA, const std::string& PathB, StringList& LinesA,
@@ -111,11 +145,18 @@ void CheckPairNotShortened(const StringList& LinesA, const StringList& LinesB, c
     CheckNotShortened(LinesB, PathB);
 }
 
+// Where the file cannot be rewritten it is replaced as a whole. A rewrite
+// that failed half way has left old and new lines mixed, which would read
+// as a result of neither run: when the replace fails as well, the file goes,
+// and the pair opens without marks rather than with wrong ones.
 std::string WriteResultFile(const std::string& Path, const DiffList& DiffsA, const DiffList& DiffsB)
 {
-    if (!ReplaceFile(Path, ResultFileText(DiffsA, DiffsB), fileio::ResultFileReplace()))
-        return texts::kResultWriteFailed;
-    return {};
+    const std::string text = ResultFileText(DiffsA, DiffsB);
+    bool rewritten = false;
+    if (RewriteResultFile(Path, text, rewritten)) return {};
+    if (ReplaceFile(Path, text, fileio::ResultFileReplace())) return {};
+    if (rewritten) ::unlink(Path.c_str());
+    return texts::kResultWriteFailed;
 }
 
 CompareResult ReadResultFile(const std::string& Path)

@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include "engine/enginetexts.h"
+#include "engine/resultfolder.h"
 #include "platform/editor/teditor.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -163,9 +164,9 @@ void TForm1::PrepareCheckDir()
         return;
     }
     // Only plain visible files: hidden files and subfolders stay, as does a
-    // file that cannot be deleted.
-    const QStringList names = dir.entryList({QStringLiteral("*.ret*")}, QDir::Files);
-    for (const QString& name : names) QFile::remove(dir.filePath(name));
+    // file that cannot be deleted. Their names are bytes, as the batch
+    // window wrote them, and they are deleted behind the window's back.
+    tovali::fileio::ClearResultFolder(CheckDir);
 }
 
 bool TForm1::FormCloseQuery()

@@ -9,19 +9,19 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QLabel>
-#include <QMimeData>
-#include <QUrl>
 
 #include "engine/fileio.h"
 #include "platform/editor/teditor.h"
 #include "platform/ipc/windowmessages.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/droppedfiles.h"
 #include "platform/ui/messagehost.h"
 #include "window/tform1.h"
 
 using tovali::Application;
 using tovali::Dialogs;
+using tovali::DroppedFiles;
 using tovali::SideId;
 using tovali::TEditor;
 
@@ -46,20 +46,6 @@ public:
 private:
     TForm1* form_;
 };
-
-// The local files of a drop in the order the source gave them, in the file
-// system's bytes, which need not be UTF-8: a file URL keeps such bytes
-// percent-encoded, and decoding them to text would lose them. Other items
-// (web addresses) are no files the program could take.
-std::vector<std::string> DroppedFiles(const QMimeData* data)
-{
-    std::vector<std::string> files;
-    if (!data || !data->hasUrls()) return files;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile())
-            files.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
-    return files;
-}
 
 bool IsDropEvent(QEvent::Type type)
 {

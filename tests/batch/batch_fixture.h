@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QTreeWidget>
 #include <memory>
@@ -21,18 +22,23 @@
 
 namespace tovali::test {
 
-// One pair as its row holds it.
+// A path or name as the file system's bytes.
+inline std::string Bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// One pair as the batch window holds it.
 struct PairRow {
     bool checked;
     std::string caption;
-    std::vector<std::string> fields;  // the seven sub-items
+    // FileA, FileB, DirA, DirB, the status code, the message and the result
+    // file's name.
+    std::vector<std::string> fields;
 };
 
-inline PairRow RowOf(const QTreeWidgetItem* item)
+inline PairRow RowOf(const BatchPair& pair)
 {
-    PairRow row{item->checkState(0) == Qt::Checked, item->text(0).toStdString(), {}};
-    for (int f = 0; f < TForm2::PairFieldCount; ++f) row.fields.push_back(TForm2::SubItem(item, f).toStdString());
-    return row;
+    return {pair.Checked,
+            pair.Caption,
+            {pair.FileA, pair.FileB, pair.DirA, pair.DirB, pair.StatusCode, pair.Message, pair.ResultFileName}};
 }
 
 inline std::vector<std::string> Entries(const QListWidget* list)
@@ -91,7 +97,7 @@ protected:
         TForm2& w = *batch;
         const bool automatic = w.ChkAuto->isChecked();
         w.ChkAuto->setChecked(false);
-        for (const QString& name : names) w.AddCandidate((sideA ? w.DirA : w.DirB) + name, sideA);
+        for (const QString& name : names) w.AddCandidate((sideA ? w.DirA : w.DirB) + Bytes(name), sideA);
         w.ChkAuto->setChecked(automatic);
     }
 
@@ -100,8 +106,8 @@ protected:
     void MakePair(const QString& fileA, const QString& fileB)
     {
         TForm2& w = *batch;
-        w.DirA = DirA();
-        w.DirB = DirB();
+        w.DirA = Bytes(DirA());
+        w.DirB = Bytes(DirB());
         ListCandidates(true, {fileA});
         ListCandidates(false, {fileB});
         Select(w.ListBoxL, fileA);
@@ -118,10 +124,10 @@ protected:
     std::vector<PairRow> Rows() const
     {
         std::vector<PairRow> rows;
-        for (int i = 0; i < batch->ListView->topLevelItemCount(); ++i)
-            rows.push_back(RowOf(batch->ListView->topLevelItem(i)));
+        for (const BatchPair& pair : batch->List.Pairs()) rows.push_back(RowOf(pair));
         return rows;
     }
+    PairRow Row(int i) const { return RowOf(batch->List.Pairs().at(static_cast<std::size_t>(i))); }
     QTreeWidgetItem* Item(int i) const { return batch->ListView->topLevelItem(i); }
 
     std::unique_ptr<TForm2> batch;

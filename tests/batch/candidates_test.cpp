@@ -24,8 +24,8 @@
 #include "support/scripted_file_dialogs.h"
 
 using tovali::test::BatchTest;
+using tovali::test::Bytes;
 using tovali::test::Entries;
-using tovali::test::RowOf;
 using tovali::test::ScriptedFileDialogs;
 using tovali::test::WhenModalShows;
 using Names = std::vector<std::string>;
@@ -40,8 +40,8 @@ TEST_F(CandidateTest, WindowStartsAsItsFormDataSays)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("一括チェック"));
     EXPECT_EQ(w.size(), QSize(376, 484));
     EXPECT_FALSE(w.isVisible());
-    EXPECT_TRUE(w.DirA.isEmpty());
-    EXPECT_TRUE(w.DirB.isEmpty());
+    EXPECT_TRUE(w.DirA.empty());
+    EXPECT_TRUE(w.DirB.empty());
     EXPECT_TRUE(w.ChkAuto->isChecked());
     EXPECT_EQ(w.ChkAuto->text(), QStringLiteral("自動登録"));
     EXPECT_EQ(w.BtnChks->text(), QStringLiteral("一括ﾁｪｯｸ"));
@@ -49,8 +49,6 @@ TEST_F(CandidateTest, WindowStartsAsItsFormDataSays)
     EXPECT_EQ(w.BtnDel->text(), QStringLiteral("解除"));
     EXPECT_EQ(w.LblCandA->text(), QStringLiteral("ＴｅｘｔＡ 候補"));
     EXPECT_EQ(w.LblCandB->text(), QStringLiteral("ＴｅｘｔＢ 候補"));
-    EXPECT_TRUE(w.ListBoxL->isSortingEnabled());
-    EXPECT_TRUE(w.ListBoxR->isSortingEnabled());
 
     // Five columns are shown; the last takes what the others leave.
     const QStringList shown = {"結果", "TextA", "TextB", "PathA", "PathB"};
@@ -97,8 +95,8 @@ TEST_F(CandidateTest, TextAsCandidatesTakeHalfTheWidth)
 TEST_F(CandidateTest, PairingLeavesNoCandidateSelected)
 {
     TForm2& w = *batch;
-    w.DirA = DirA();
-    w.DirB = DirB();
+    w.DirA = Bytes(DirA());
+    w.DirB = Bytes(DirB());
     ListCandidates(true, {"name.txt", "x.txt", "y.txt"});
     ListCandidates(false, {"a.txt", "p.txt", "q.txt"});
     Select(w.ListBoxL, QStringLiteral("name.txt"));
@@ -116,7 +114,7 @@ TEST_F(CandidateTest, PairingLeavesNoCandidateSelected)
     // An automatic pairing takes the other list's entry; a selection there
     // does not pass on to its neighbour either.
     Select(w.ListBoxR, QStringLiteral("q.txt"));
-    w.AddCandidate(DirA() + QStringLiteral("Q.TXT"), true);
+    w.AddCandidate(Bytes(DirA() + QStringLiteral("Q.TXT")), true);
     ASSERT_EQ(w.ListView->topLevelItemCount(), 2);
     EXPECT_TRUE(w.ListBoxR->selectedItems().isEmpty());
 }
@@ -280,20 +278,20 @@ TEST_F(CandidateTest, AddCandidatePairsByNameOrListsTheFile)
     for (const Case& c : cases) {
         batch = NewBatch();
         TForm2& w = *batch;
-        if (*c.dirA) w.DirA = DirOf(c.dirA);
-        if (*c.dirB) w.DirB = DirOf(c.dirB);
+        if (*c.dirA) w.DirA = Bytes(DirOf(c.dirA));
+        if (*c.dirB) w.DirB = Bytes(DirOf(c.dirB));
         ListCandidates(true, c.listedA);
         ListCandidates(false, c.listedB);
         w.ChkAuto->setChecked(c.automatic);
-        w.AddCandidate(DirOf(c.folder) + c.file, c.sideA);
+        w.AddCandidate(Bytes(DirOf(c.folder) + c.file), c.sideA);
         EXPECT_EQ(Entries(w.ListBoxL), c.afterA) << c.name;
         EXPECT_EQ(Entries(w.ListBoxR), c.afterB) << c.name;
         std::vector<std::pair<std::string, std::string>> pairs;
         for (const auto& row : Rows()) pairs.emplace_back(row.fields[0], row.fields[1]);
         EXPECT_EQ(pairs, c.pairs) << c.name;
         for (const auto& row : Rows()) {
-            EXPECT_EQ(row.fields[2], w.DirA.toStdString()) << c.name;
-            EXPECT_EQ(row.fields[3], w.DirB.toStdString()) << c.name;
+            EXPECT_EQ(row.fields[2], w.DirA) << c.name;
+            EXPECT_EQ(row.fields[3], w.DirB) << c.name;
         }
     }
 }
@@ -301,7 +299,7 @@ TEST_F(CandidateTest, AddCandidatePairsByNameOrListsTheFile)
 TEST_F(CandidateTest, ListsKeepTheirNamesSortedWhateverTheCase)
 {
     TForm2& w = *batch;
-    w.DirA = DirA();
+    w.DirA = Bytes(DirA());
     ListCandidates(true, {"c.txt", "B.txt", "a.txt", "ｂ.txt", "A1.txt"});
     EXPECT_EQ(Entries(w.ListBoxL), (Names{"a.txt", "A1.txt", "B.txt", "c.txt", "ｂ.txt"}));
 }
@@ -311,7 +309,7 @@ TEST_F(CandidateTest, NewPairIsTickedUncheckedAndNamesItsResultFile)
     TForm2& w = *batch;
     MakePair(QStringLiteral("新規.txt"), QStringLiteral("other.txt"));
     ASSERT_EQ(w.ListView->topLevelItemCount(), 1);
-    const tovali::test::PairRow row = RowOf(Item(0));
+    const tovali::test::PairRow row = Row(0);
     EXPECT_TRUE(row.checked);
     EXPECT_EQ(row.caption, "ﾁｪｯｸ未");
     EXPECT_EQ(row.fields, (Names{"新規.txt", "other.txt", DirA().toStdString(), DirB().toStdString(), "N",
@@ -353,11 +351,11 @@ TEST_F(CandidateTest, DeletingPairsFreesTheirResultFileNames)
     Item(0)->setSelected(true);
     w.BtnDel->click();
     ASSERT_EQ(w.ListView->topLevelItemCount(), 1);
-    EXPECT_EQ(RowOf(Item(0)).fields[6], "name.ret1");
+    EXPECT_EQ(Row(0).fields[6], "name.ret1");
     MakePair(QStringLiteral("name.txt"), QStringLiteral("3.txt"));
-    EXPECT_EQ(RowOf(Item(1)).fields[6], "name.ret");
+    EXPECT_EQ(Row(1).fields[6], "name.ret");
     MakePair(QStringLiteral("name.txt"), QStringLiteral("4.txt"));
-    EXPECT_EQ(RowOf(Item(2)).fields[6], "name.ret2");
+    EXPECT_EQ(Row(2).fields[6], "name.ret2");
 
     // Every selected pair goes, an unticked one too; none selected, none goes.
     Item(0)->setCheckState(0, Qt::Unchecked);
@@ -390,8 +388,8 @@ TEST_F(CandidateTest, ManualPairingSaysWhatIsMissing)
     for (const Case& c : cases) {
         batch = NewBatch();
         TForm2& w = *batch;
-        w.DirA = DirA();
-        w.DirB = DirOf(c.dirB);
+        w.DirA = Bytes(DirA());
+        w.DirB = Bytes(DirOf(c.dirB));
         ListCandidates(true, {"x.txt", "z.txt"});
         ListCandidates(false, {"x.txt", "y.txt"});
         if (c.selectA) Select(w.ListBoxL, QString::fromUtf8(c.selectA));
@@ -402,8 +400,8 @@ TEST_F(CandidateTest, ManualPairingSaysWhatIsMissing)
         EXPECT_EQ(w.ListView->topLevelItemCount(), c.pairs) << c.name;
         if (c.pairs) {
             EXPECT_EQ(Entries(w.ListBoxL), Names{"z.txt"}) << c.name;
-            EXPECT_EQ(RowOf(Item(0)).fields[0], c.selectA) << c.name;
-            EXPECT_EQ(RowOf(Item(0)).fields[1], c.selectB) << c.name;
+            EXPECT_EQ(Row(0).fields[0], c.selectA) << c.name;
+            EXPECT_EQ(Row(0).fields[1], c.selectB) << c.name;
         } else {
             EXPECT_EQ(w.ListBoxL->count(), 2) << c.name;
             EXPECT_EQ(w.ListBoxR->count(), 2) << c.name;
@@ -419,7 +417,7 @@ TEST_F(CandidateTest, OpenButtonsStartTheSideAgainFromTheChosenFiles)
     const QString a = DirA();
     files.AcceptFiles({a + "one.txt", a + "two.txt"});
     w.BtnOpenA->click();
-    EXPECT_EQ(w.DirA, a);
+    EXPECT_EQ(w.DirA, Bytes(a));
     EXPECT_EQ(Entries(w.ListBoxL), (Names{"one.txt", "two.txt"}));
 
     // The same folder again: the list is emptied first.
@@ -430,18 +428,18 @@ TEST_F(CandidateTest, OpenButtonsStartTheSideAgainFromTheChosenFiles)
     // Files of other folders than the first one's are not candidates.
     files.AcceptFiles({DirB() + "b1.txt", a + "four.txt", DirB() + "b2.txt"});
     w.BtnOpenA->click();
-    EXPECT_EQ(w.DirA, DirB());
+    EXPECT_EQ(w.DirA, Bytes(DirB()));
     EXPECT_EQ(Entries(w.ListBoxL), (Names{"b1.txt", "b2.txt"}));
 
     // A cancelled dialog changes nothing.
     files.Cancel();
     w.BtnOpenA->click();
-    EXPECT_EQ(w.DirA, DirB());
+    EXPECT_EQ(w.DirA, Bytes(DirB()));
     EXPECT_EQ(Entries(w.ListBoxL), (Names{"b1.txt", "b2.txt"}));
 
     files.Accept(DirB() + "single.txt");
     w.BtnOpenB->click();
-    EXPECT_EQ(w.DirB, DirB());
+    EXPECT_EQ(w.DirB, Bytes(DirB()));
     EXPECT_EQ(Entries(w.ListBoxR), Names{"single.txt"});
 
     ASSERT_EQ(files.Runs().size(), 5u);
@@ -467,15 +465,15 @@ TEST_F(CandidateTest, OpeningFilesPairsThemWithTheOtherSidesNames)
     EXPECT_EQ(Entries(w.ListBoxL), Names{"b.txt"});
     EXPECT_TRUE(Entries(w.ListBoxR).empty());
     ASSERT_EQ(w.ListView->topLevelItemCount(), 1);
-    EXPECT_EQ(RowOf(Item(0)).fields[0], "a.txt");
-    EXPECT_EQ(RowOf(Item(0)).fields[1], "A.TXT");
+    EXPECT_EQ(Row(0).fields[0], "a.txt");
+    EXPECT_EQ(Row(0).fields[1], "A.TXT");
 }
 
 TEST_F(CandidateTest, ClearButtonsEmptyAListAndKeepItsFolder)
 {
     TForm2& w = *batch;
-    w.DirA = DirA();
-    w.DirB = DirB();
+    w.DirA = Bytes(DirA());
+    w.DirB = Bytes(DirB());
     ListCandidates(true, {"x.txt"});
     ListCandidates(false, {"y.txt"});
     w.BtnClrA->click();
@@ -483,8 +481,8 @@ TEST_F(CandidateTest, ClearButtonsEmptyAListAndKeepItsFolder)
     EXPECT_EQ(Entries(w.ListBoxR), Names{"y.txt"});
     w.BtnClrB->click();
     EXPECT_TRUE(Entries(w.ListBoxR).empty());
-    EXPECT_EQ(w.DirA, DirA());
-    EXPECT_EQ(w.DirB, DirB());
+    EXPECT_EQ(w.DirA, Bytes(DirA()));
+    EXPECT_EQ(w.DirB, Bytes(DirB()));
 }
 
 TEST_F(CandidateTest, CtrlASelectsEveryPairAndNoOtherChordDoes)
@@ -549,7 +547,7 @@ TEST_F(CandidateTest, RealOpenDialogsTakeSeveralOrOneFile)
     EXPECT_EQ(a.mode, QFileDialog::ExistingFiles);
     EXPECT_EQ(a.filters, (QStringList{"テキストファイル(*.txt)", "全てのファイル"}));
     EXPECT_EQ(Entries(w.ListBoxL), (Names{"one.txt", "two.txt"}));
-    EXPECT_EQ(w.DirA, DirA());
+    EXPECT_EQ(w.DirA, Bytes(DirA()));
 
     Seen b;
     work(b, DirB(), QStringLiteral("b.txt"));
@@ -559,7 +557,7 @@ TEST_F(CandidateTest, RealOpenDialogsTakeSeveralOrOneFile)
     ASSERT_EQ(b.filters.size(), 1);
     EXPECT_FALSE(b.filters[0].isEmpty());
     EXPECT_EQ(Entries(w.ListBoxR), Names{"b.txt"});
-    EXPECT_EQ(w.DirB, DirB());
+    EXPECT_EQ(w.DirB, Bytes(DirB()));
 }
 
 // The main window's batch button shows the window without making it modal;
@@ -595,7 +593,7 @@ TEST_F(CandidateTest, DropsOnBothWindowsGoEachToItsOwnWindow)
     w.ChkAuto->setChecked(false);
     EXPECT_TRUE(tovali::test::DropFiles(w.ListBoxL, {DirA() + QStringLiteral("x.txt")}).dropAccepted);
     EXPECT_EQ(Entries(w.ListBoxL), Names{"x.txt"});
-    EXPECT_EQ(w.DirA, DirA());
+    EXPECT_EQ(w.DirA, Bytes(DirA()));
     EXPECT_EQ(form->MemoA->Lines().Count(), 0);
     // Both windows stand at the same place; the pane must be the widget
     // under the cursor.

@@ -11,6 +11,7 @@
 #include "batch_fixture.h"
 #include "support/drop_events.h"
 
+using tovali::test::Bytes;
 using tovali::test::DropFiles;
 using tovali::test::Entries;
 using tovali::test::LoneBatchTest;
@@ -41,13 +42,13 @@ TEST_F(CandidateDropTest, AFolderOffersEachOfItsVisibleFiles)
 {
     TForm2& w = *batch;
     w.ChkAuto->setChecked(false);
-    w.DirA = DirB();
+    w.DirA = Bytes(DirB());
     ListCandidates(true, {QStringLiteral("p.txt")});
     // The folder is given without its '/', as the desktop names folders;
     // the other items of the drop are not looked at.
     const QString folderA = DirA().chopped(1);
     EXPECT_TRUE(DropFiles(w.ListBoxL, {folderA, B("q.txt")}).dropAccepted);
-    EXPECT_EQ(w.DirA, DirA());
+    EXPECT_EQ(w.DirA, Bytes(DirA()));
     EXPECT_EQ(Entries(w.ListBoxL), (Names{"noext", "x.txt", "y.txt", "Z.txt"}));
     EXPECT_TRUE(Entries(w.ListBoxR).empty());
     EXPECT_TRUE(dialogs.Texts().empty());
@@ -87,7 +88,7 @@ TEST_F(CandidateDropTest, FilesSetTheFolderOfTheFirstAndAreAddedToIt)
         w.DirB.clear();
         for (const Drop& d : c.drops) {
             EXPECT_TRUE(DropFiles(d.onA ? w.ListBoxL : w.ListBoxR, d.paths).dropAccepted);
-            EXPECT_EQ((d.onA ? w.DirA : w.DirB), d.dir);
+            EXPECT_EQ((d.onA ? w.DirA : w.DirB), Bytes(d.dir));
             EXPECT_EQ(Entries(d.onA ? w.ListBoxL : w.ListBoxR), d.list);
             EXPECT_TRUE(Entries(d.onA ? w.ListBoxR : w.ListBoxL).empty());
         }
@@ -104,7 +105,7 @@ TEST_F(CandidateDropTest, AFolderDifferingInLetterCaseIsAnotherFolder)
     w.ChkAuto->setChecked(false);
     DropFiles(w.ListBoxL, {A("y.txt")});
     DropFiles(w.ListBoxL, {DirOf("A") + QStringLiteral("x.txt")});
-    EXPECT_EQ(w.DirA, DirOf("A"));
+    EXPECT_EQ(w.DirA, Bytes(DirOf("A")));
     EXPECT_EQ(Entries(w.ListBoxL), Names{"x.txt"});
 }
 
@@ -130,7 +131,7 @@ TEST_F(CandidateDropTest, ADropElsewhereOnTheBatchWindowDoesNothing)
         const tovali::test::DropOutcome outcome = DropFiles(target, {A("x.txt")});
         EXPECT_TRUE(outcome.enterAccepted);
         EXPECT_TRUE(outcome.dropAccepted);
-        EXPECT_TRUE(w.DirA.isEmpty());
+        EXPECT_TRUE(w.DirA.empty());
         EXPECT_TRUE(Entries(w.ListBoxL).empty());
         EXPECT_EQ(Rows().size(), 0u);
     }
@@ -154,15 +155,15 @@ TEST_F(CandidateDropTest, ABareNameIsNoCandidate)
         SCOPED_TRACE(c.name);
         batch = NewBatch();
         TForm2& w = *batch;
-        if (c.dirSet) w.DirA = DirA();
+        if (c.dirSet) w.DirA = Bytes(DirA());
         w.ChkAuto->setChecked(c.automatic);
-        w.AddCandidate(QStringLiteral("x.txt"), true);
+        w.AddCandidate(Bytes(QStringLiteral("x.txt")), true);
         EXPECT_TRUE(Entries(w.ListBoxL).empty());
-        EXPECT_EQ(w.DirA, c.dirSet ? DirA() : QString());
+        EXPECT_EQ(w.DirA, Bytes(c.dirSet ? DirA() : QString()));
         // A path in the folder is taken, so the folder's rule is what kept
         // the bare name out.
-        w.DirA = DirA();
-        w.AddCandidate(A("x.txt"), true);
+        w.DirA = Bytes(DirA());
+        w.AddCandidate(Bytes(A("x.txt")), true);
         EXPECT_EQ(Entries(w.ListBoxL), Names{"x.txt"});
     }
 }
@@ -174,9 +175,9 @@ TEST_F(CandidateDropTest, ADropOnTheOtherListFillsThatList)
     TForm2& w = *batch;
     w.ChkAuto->setChecked(false);
     EXPECT_TRUE(DropFiles(w.ListBoxR, {B("q.txt"), B("p.txt")}).dropAccepted);
-    EXPECT_EQ(w.DirB, DirB());
+    EXPECT_EQ(w.DirB, Bytes(DirB()));
     EXPECT_EQ(Entries(w.ListBoxR), (Names{"p.txt", "q.txt"}));
-    EXPECT_TRUE(w.DirA.isEmpty());
+    EXPECT_TRUE(w.DirA.empty());
     EXPECT_TRUE(Entries(w.ListBoxL).empty());
 }
 

@@ -8,9 +8,9 @@
 
 #include "batch/batch_fixture.h"
 
+using tovali::test::Bytes;
 using tovali::test::LoneBatchTest;
 using tovali::test::RecordingOpener;
-using tovali::test::RowOf;
 
 namespace {
 
@@ -39,8 +39,8 @@ TEST_F(OpenerTest, ARunComparesThroughTheSessionAndWritesTheResultFile)
     dialogs.Clear();
     batch->BtnChks->click();
     EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"終了しました"});
-    EXPECT_EQ(RowOf(Item(0)).caption, "Ａのみ");
-    EXPECT_FALSE(RowOf(Item(0)).checked);
+    EXPECT_EQ(Row(0).caption, "Ａのみ");
+    EXPECT_FALSE(Row(0).checked);
     EXPECT_EQ(session.DiffsA.size(), 1u);
     EXPECT_TRUE(session.DiffsB.empty());
     EXPECT_NE(folder.ReadFile(QStringLiteral("check/t.ret")), "<missing>");
@@ -75,7 +75,7 @@ TEST_F(OpenerTest, ARunClearsTheSessionsResultFirst)
     session.DiffsA.resize(3);
     batch->BtnChks->click();
     EXPECT_TRUE(session.DiffsA.empty());
-    EXPECT_EQ(RowOf(Item(0)).caption, "異常");
+    EXPECT_EQ(Row(0).caption, "異常");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -16,8 +17,8 @@
 #include "platform/ui/statusbar.h"
 
 using tovali::test::BatchTest;
+using tovali::test::Bytes;
 using tovali::test::PairRow;
-using tovali::test::RowOf;
 using Names = std::vector<std::string>;
 
 namespace {
@@ -139,7 +140,7 @@ TEST_F(RunTest, OutcomeByWhatTheComparisonGave)
         WriteB("t.txt", c.textB);
         MakePair("t.txt", "t.txt");
         Run();
-        const PairRow row = RowOf(Item(0));
+        const PairRow row = Row(0);
         EXPECT_EQ(row.caption, c.caption) << c.name;
         EXPECT_EQ(row.fields[4], c.code) << c.name;
         std::string message = c.message;
@@ -158,8 +159,8 @@ TEST_F(RunTest, FailuresKeepThePairTickedAndTheRunGoesOn)
     WriteA("ok.txt", "a\r\n");
     WriteB("ok.txt", "a\r\n");
     // A device is no text file: reading it fails inside the comparison.
-    w.DirA = DirA();
-    w.DirB = QStringLiteral("/dev/");
+    w.DirA = Bytes(DirA());
+    w.DirB = Bytes(QStringLiteral("/dev/"));
     ListCandidates(true, {"dev.txt"});
     ListCandidates(false, {"null"});
     Select(w.ListBoxL, "dev.txt");
@@ -168,12 +169,12 @@ TEST_F(RunTest, FailuresKeepThePairTickedAndTheRunGoesOn)
     MakePair("ok.txt", "ok.txt");
 
     const RunWatch watch = Run();
-    PairRow crashed = RowOf(Item(0));
+    PairRow crashed = Row(0);
     EXPECT_TRUE(crashed.checked);
     EXPECT_EQ(crashed.caption, "異常");
     EXPECT_EQ(crashed.fields[4], "S");
     EXPECT_EQ(crashed.fields[5], "チェック中に異常発生");
-    EXPECT_EQ(RowOf(Item(1)).caption, "なし");
+    EXPECT_EQ(Row(1).caption, "なし");
     // The exception ended the first pair's stepping after its first step.
     EXPECT_EQ(watch.maximum, 4);
     EXPECT_EQ(watch.values, (std::vector<int>{1, 2, 3, 0}));
@@ -188,7 +189,7 @@ TEST_F(RunTest, FailuresKeepThePairTickedAndTheRunGoesOn)
     ASSERT_TRUE(QDir(folder.File("check")).removeRecursively());
     const RunWatch failed = Run();
     for (int i : {2, 3}) {
-        const PairRow row = RowOf(Item(i));
+        const PairRow row = Row(i);
         EXPECT_TRUE(row.checked) << i;
         EXPECT_EQ(row.caption, "異常") << i;
         EXPECT_EQ(row.fields[4], "F") << i;
@@ -217,7 +218,7 @@ TEST_F(RunTest, NothingTickedSaysSoAndLeavesTheMainWindowsResult)
         EXPECT_EQ(main.DiffsA.size(), 1u) << withPairs;
         EXPECT_EQ(main.DiffsB.size(), 1u) << withPairs;
         if (withPairs) {
-            EXPECT_EQ(RowOf(Item(0)).caption, "ﾁｪｯｸ未");
+            EXPECT_EQ(Row(0).caption, "ﾁｪｯｸ未");
         }
     }
 }
@@ -230,7 +231,7 @@ TEST_F(RunTest, ReopeningLoadsBothFilesAndTheMarksOfTheLastRun)
     MakePair("r.txt", "r.txt");
     MakePair("r.txt", "r.txt");
     Run();
-    ASSERT_EQ(RowOf(Item(0)).caption, "両方");
+    ASSERT_EQ(Row(0).caption, "両方");
     main.ClearResults();
     main.MemoA->Lines().Assign(std::vector<std::string>{"edited"});
     main.MemoA->SetModified(true);
@@ -290,7 +291,7 @@ TEST_F(RunTest, ReopeningANewPairDoesNotShowTheMarksOfADeletedOne)
     Item(0)->setSelected(true);
     batch->BtnDelClick(batch->BtnDel);
     MakePair("n.txt", "other.txt");
-    ASSERT_EQ(RowOf(Item(0)).fields[6], "n.ret");
+    ASSERT_EQ(Row(0).fields[6], "n.ret");
     Item(0)->setSelected(true);
     batch->ListViewDblClick(batch->ListView);
     EXPECT_EQ(main.MemoB->Lines().Line(0), "a");
@@ -374,6 +375,39 @@ TEST_F(RunTest, SelectingAPairShowsItsMessage)
     }
     // A click moves the selection: the newly selected pair's message stays.
     w.ListView->setCurrentItem(Item(0));
+    EXPECT_EQ(w.Status->PanelText(2).toStdString(), "違いはありません");
+}
+
+// The status bar shows the selected pair's message (the focused one of
+// several); a run that changes that pair's state shows the new one, and
+// another pair's outcome leaves it.
+TEST_F(RunTest, TheSelectedPairsMessageFollowsARun)
+{
+    TForm2& w = *batch;
+    WriteA("s.txt", "a\r\nb\r\n");
+    WriteB("s.txt", "a\r\nc\r\n");
+    WriteA("t.txt", "a\r\n");
+    WriteB("t.txt", "a\r\n");
+    MakePair("s.txt", "s.txt");
+    MakePair("t.txt", "t.txt");
+    Run();
+    Item(0)->setSelected(true);
+    ASSERT_EQ(w.Status->PanelText(2).toStdString(), "TextABともに違いあり");
+    // Both selected, the focus on the first: the second, selected last,
+    // has the status bar until the run.
+    Item(1)->setSelected(true);
+    w.ListView->setCurrentItem(Item(0), 0, QItemSelectionModel::NoUpdate);
+    ASSERT_EQ(w.Status->PanelText(2).toStdString(), "違いはありません");
+
+    QFile::remove(DirB() + "s.txt");
+    for (int i : {0, 1}) Item(i)->setCheckState(0, Qt::Checked);
+    Run();
+    EXPECT_EQ(Row(0).caption, "異常");
+    EXPECT_EQ(Row(1).caption, "なし");
+    EXPECT_EQ(w.Status->PanelText(2).toStdString(), MissingMessage(DirB() + "s.txt"));
+
+    WriteB("s.txt", "a\r\nb\r\n");
+    Run();
     EXPECT_EQ(w.Status->PanelText(2).toStdString(), "違いはありません");
 }
 

@@ -4,10 +4,15 @@
 #include <QFileDialog>
 #include <QLineEdit>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/ui/filedialogs.h"
 #include "support/modal_helpers.h"
+#include "support/scripted_file_dialogs.h"
 #include "support/temp_dir.h"
 
 using tovali::test::WhenModalShows;
@@ -79,6 +84,45 @@ TEST(OpenDialogExtensionTest, KeepsTheFilterTheUserChoseForTheNextRun)
     ASSERT_TRUE(dialog.Execute());
     EXPECT_EQ(dialog.FilterIndex, 2);
     EXPECT_EQ(dialog.FileName.toStdString(), dir.Path("readme"));
+}
+
+}  // namespace
+
+namespace {
+
+// Names whose bytes are not UTF-8 (a Shift_JIS name from another system, a
+// stray byte pair) and a UTF-8 Japanese name as the control.
+const std::vector<std::pair<const char*, std::string>> kByteNames = {
+    {"Shift_JIS", "sjis_\x83\x65\x83\x58\x83\x67.txt"},
+    {"bad bytes", "bad_\xff\xfe.txt"},
+    {"UTF-8", "utf8_\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88.txt"},
+};
+
+TEST(FileDialogBytesTest, StartsAtTheBytesGivenAndHandsBackTheBytesChosen)
+{
+    for (const auto& [shape, name] : kByteNames) {
+        tovali::test::ScriptedFileDialogs files;
+        const std::string start = "/start/" + name;
+        const std::vector<std::string> chosen = {"/chosen/" + name, "/chosen/second_" + name};
+        files.AcceptPaths(chosen);
+        OpenDialogUnderTest dialog;
+        dialog.AllowMultiSelect = true;
+        dialog.FilePath = start;
+        ASSERT_TRUE(dialog.Execute()) << shape;
+        EXPECT_EQ(files.Runs().at(0).request.path, start) << shape;
+        EXPECT_EQ(dialog.FilePath, chosen[0]) << shape;
+        EXPECT_EQ(dialog.FilePaths, chosen) << shape;
+
+        // The next run starts at the file chosen, unless a shown name was
+        // given since.
+        files.Cancel().Cancel();
+        dialog.Execute();
+        EXPECT_EQ(files.Runs().at(1).request.path, chosen[0]) << shape;
+        dialog.FileName = QStringLiteral("/typed/start.txt");
+        dialog.Execute();
+        EXPECT_EQ(files.Runs().at(2).request.path, "/typed/start.txt") << shape;
+        EXPECT_EQ(dialog.FilePath, chosen[0]) << shape;
+    }
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <deque>
+#include <string>
 #include <vector>
 
 #include <QComboBox>
+#include <QFile>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -32,18 +34,29 @@ public:
     // Confirms path; code >= 0 picks that item of the code box first.
     ScriptedFileDialogs& Accept(const QString& path, int code = -1)
     {
-        replies_.push_back({true, path, code, {}});
-        return *this;
+        return AcceptPath(QFile::encodeName(path).toStdString(), code);
     }
     // Confirms several files at once, as a dialog that takes several does.
     ScriptedFileDialogs& AcceptFiles(const QStringList& paths)
     {
-        replies_.push_back({true, paths.value(0), -1, paths});
+        std::vector<std::string> bytes;
+        for (const QString& path : paths) bytes.push_back(QFile::encodeName(path).toStdString());
+        return AcceptPaths(bytes);
+    }
+    // The same with the files' bytes, which need not be UTF-8.
+    ScriptedFileDialogs& AcceptPath(const std::string& path, int code = -1)
+    {
+        replies_.push_back({true, code, {path}});
+        return *this;
+    }
+    ScriptedFileDialogs& AcceptPaths(const std::vector<std::string>& paths)
+    {
+        replies_.push_back({true, -1, paths});
         return *this;
     }
     ScriptedFileDialogs& Cancel(int code = -1)
     {
-        replies_.push_back({false, QString(), code, {}});
+        replies_.push_back({false, code, {}});
         return *this;
     }
 
@@ -64,8 +77,8 @@ public:
         closed();
         FileDialogReply result;
         result.accepted = reply.accept;
-        result.fileName = reply.path;
-        result.fileNames = reply.paths;
+        result.paths = reply.paths;
+        if (!reply.paths.empty()) result.path = reply.paths.front();
         return result;
     }
 
@@ -75,9 +88,8 @@ public:
 private:
     struct Reply {
         bool accept;
-        QString path;
         int code;
-        QStringList paths;
+        std::vector<std::string> paths;
     };
     FileDialogBackend* previous_;
     std::vector<DialogRun> runs_;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -51,8 +52,8 @@ void Configure(QFileDialog& dialog, const FileDialogRequest& request, const QStr
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
         dialog.selectNameFilter(filters[request.filterIndex - 1]);
-    if (!request.fileName.isEmpty()) {
-        const QFileInfo start(request.fileName);
+    if (!request.path.empty()) {
+        const QFileInfo start(QFile::decodeName(QByteArray::fromStdString(request.path)));
         dialog.setDirectory(start.absolutePath());
         dialog.selectFile(start.fileName());
     }
@@ -251,7 +252,8 @@ bool FileDialog::Execute()
     request.filter = Filter;
     request.filterIndex = FilterIndex;
     request.defaultExt = DefaultExt;
-    request.fileName = FileName;
+    request.path = StartPath();
+    request.fileName = QFile::decodeName(QByteArray::fromStdString(request.path));
     request.multiSelect = AllowMultiSelect && kind_ == FileDialogKind::Open;
     request.bottomControl = BottomControl;
     request.owner = DialogOwner(parent());
@@ -266,11 +268,30 @@ bool FileDialog::Execute()
     const FileDialogReply reply = g_backend->Run(request, closed);
     closed();
     if (!reply.accepted) return false;
-    Files = reply.fileNames;
-    if (Files.isEmpty() && !reply.fileName.isEmpty()) Files.append(reply.fileName);
-    FileName = Files.value(0);
+    TakeChoice(reply);
     if (reply.filterIndex > 0) FilterIndex = reply.filterIndex;
     return true;
+}
+
+std::string FileDialog::StartPath() const
+{
+    return FileName != shownName_ ? QFile::encodeName(FileName).toStdString() : FilePath;
+}
+
+void FileDialog::TakeChoice(const FileDialogReply& reply)
+{
+    FilePaths = reply.paths;
+    if (FilePaths.empty() && !reply.path.empty()) FilePaths.push_back(reply.path);
+    if (FilePaths.empty()) {
+        QStringList shown = reply.fileNames;
+        if (shown.isEmpty() && !reply.fileName.isEmpty()) shown.append(reply.fileName);
+        for (const QString& path : shown) FilePaths.push_back(QFile::encodeName(path).toStdString());
+    }
+    FilePath = FilePaths.empty() ? std::string() : FilePaths.front();
+    Files.clear();
+    for (const std::string& path : FilePaths) Files.append(QFile::decodeName(QByteArray::fromStdString(path)));
+    FileName = Files.value(0);
+    shownName_ = FileName;
 }
 
 FileDialogBackend* FileDialog::SetBackend(FileDialogBackend* backend)

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <QObject>
 #include <QString>
@@ -32,7 +34,8 @@ struct FileDialogRequest {
     QString filter;
     int filterIndex = 1;       // 1-based: the filter selected when the dialog opens
     QString defaultExt;        // added to a chosen name that has no extension
-    QString fileName;          // the file the dialog starts at; may be empty
+    std::string path;          // the file the dialog starts at, as its bytes; may be empty
+    QString fileName;          // the same path as shown
     bool multiSelect = false;  // an open dialog that takes several existing files
     QWidget* bottomControl = nullptr;
     QWidget* owner = nullptr;  // the window the dialog stands above; null: the active one
@@ -40,11 +43,16 @@ struct FileDialogRequest {
 
 struct FileDialogReply {
     bool accepted = false;
-    QString fileName;  // full path
-    // Every chosen file, full paths in the dialog's order, when several
-    // could be chosen; empty means fileName alone.
-    QStringList fileNames;
-    int filterIndex = 0;  // the filter in use at the end; 0 leaves the dialog's choice alone
+    // The chosen file as its bytes, full path. A name is a file's bytes,
+    // which need not be UTF-8; a reply without them gives the shown paths
+    // below, which then stand for the file system's encoding of themselves.
+    std::string path;
+    // Every chosen file's bytes in the dialog's order, when several could be
+    // chosen; empty means path alone.
+    std::vector<std::string> paths;
+    QString fileName;       // full path, as shown
+    QStringList fileNames;  // every chosen file, as shown
+    int filterIndex = 0;    // the filter in use at the end; 0 leaves the dialog's choice alone
 };
 
 class FileDialogBackend {
@@ -64,16 +72,24 @@ public:
     QString Filter;  // as FileDialogRequest::filter
     int FilterIndex = 1;
     QString DefaultExt;
-    QString FileName;  // set before a run; the chosen path after a confirmed one
-    // An open dialog that takes several files; Files then holds them all and
-    // FileName the first.
+    // The file the dialog starts at, as its bytes, set before a run; the
+    // chosen file's bytes after a confirmed one (the first when several).
+    std::string FilePath;
+    // Every chosen file's bytes after a confirmed run, in the dialog's order.
+    std::vector<std::string> FilePaths;
+    // The same paths as shown. A FileName set since the last run is where
+    // the next run starts, in place of FilePath.
+    QString FileName;
+    // An open dialog that takes several files; FilePaths then holds them all
+    // and FilePath the first.
     bool AllowMultiSelect = false;
-    QStringList Files;  // the chosen paths after a confirmed run
+    QStringList Files;  // the chosen paths as shown, after a confirmed run
     QWidget* BottomControl = nullptr;
     std::function<void(QObject* Sender)> OnClose;
 
-    // True when the user confirmed a file; FileName, Files and FilterIndex
-    // are then the user's choice. A cancelled dialog changes none of them.
+    // True when the user confirmed a file; FilePath, FilePaths, FileName,
+    // Files and FilterIndex are then the user's choice. A cancelled dialog
+    // changes none of them.
     bool Execute();
 
     FileDialogKind Kind() const { return kind_; }
@@ -90,7 +106,12 @@ protected:
     FileDialog(FileDialogKind kind, QObject* parent);
 
 private:
+    // Where the run starts: FilePath, unless FileName was set since.
+    std::string StartPath() const;
+    void TakeChoice(const FileDialogReply& reply);
+
     FileDialogKind kind_;
+    QString shownName_;  // FileName as the last run left it
 };
 
 // A single existing file.
