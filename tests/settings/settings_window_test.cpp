@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "options/unattendedcheck.h"
 #include "settings/settings_fixture.h"
 
 using tovali::TColor;
@@ -133,18 +134,20 @@ TEST_F(SettingsWindowTest, ShowingFillsEveryControl)
     w.UpdateDlg = true;
     w.AddRow = 7;
     w.CodeType = static_cast<tovali::TextCode>(3);
-    for (TEditor* p : {w.MemoA, w.MemoB}) {
-        p->SetFontColor(0x112233);
-        p->SetColor(0x445566);
-        p->Colors().SetReserveColor(0x778899);
-        p->SetFontSize(12);
-        p->SetScrollBars(TScrollStyle::ssVertical);
-        p->SetRulerVisible(false);
-        p->SetLeftbarVisible(true);
-        p->Caret().SetTabSpaceCount(8);
-        p->Marks().SetRetMarkVisible(true);
-        p->Caret().SetFreeCaret(false);
-    }
+    // The pane settings as the session holds them, which the panes show.
+    tovali::options::Settings panes = w.Session.Settings;
+    panes.FontColor = 0x112233;
+    panes.BackColor = 0x445566;
+    panes.FindColor = 0x778899;
+    panes.FontSize = 12;
+    panes.VScroll = true;
+    panes.HScroll = false;
+    panes.RulerShow = false;
+    panes.RowNumShow = true;
+    panes.TabIndent = 8;
+    panes.RetShow = true;
+    panes.FreeCur = false;
+    w.Session.ChangeSettings(panes);
 
     TForm4& s = Show();
     EXPECT_FALSE(s.Loading);
@@ -395,6 +398,39 @@ TEST_F(SettingsWindowTest, SettingsButtonOnAnOpenWindowOnlyBringsItToTheFront)
     EXPECT_FALSE(form->Text);
     Show();
     EXPECT_FALSE(s.ChkUpper->isChecked());
+}
+
+// One Settings: a change made in the settings window reaches both panes, the
+// main window's next comparison and, through the file the window writes at
+// its end, the next unattended check.
+TEST_F(SettingsWindowTest, AChangeReachesThePanesTheWindowAndTheNextCheck)
+{
+    TForm4& s = Show();
+    s.SpinSize->stepBy(2);
+    colours.Choose(QColor(0x10, 0x20, 0x30));
+    s.BtnWord->click();
+    s.ChkUpper->click();  // letter case ignored
+    ExpectBothPanes(
+        *form, [](const TEditor& p) { return p.FontSize(); }, 12);
+    ExpectBothPanes(
+        *form, [](const TEditor& p) { return p.FontColor(); }, TColor{0x302010});
+    EXPECT_TRUE(form->Session.Settings.Check.Text);
+
+    Fill(*form, {"one", "two"}, {"one", "TWO"});
+    form->BtnChkClick(nullptr);
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"違いはありませんでした"});
+
+    s.close();
+    settings.reset();
+    Finish();
+    folder.WriteFile(QStringLiteral("a.txt"), "one\r\ntwo\r\n");
+    folder.WriteFile(QStringLiteral("b.txt"), "one\r\nTWO\r\n");
+    folder.WriteFile(QStringLiteral("report.txt"), "");
+    const auto file = [this](const char* name) { return folder.File(QString::fromLatin1(name)).toStdString(); };
+    const tovali::CommandValues check{file("a.txt"), file("b.txt"), file("report.txt"), ""};
+    EXPECT_EQ(tovali::RunUnattendedCheck(folder.Path().toStdString(), check), tovali::kExitCompared);
+    const std::string report = folder.ReadFile(QStringLiteral("report.txt"));
+    EXPECT_NE(report.find("\r\nErrA=0 \x8D\x73\r\nErrB=0 \x8D\x73\r\n"), std::string::npos) << report;
 }
 
 TEST_F(SettingsWindowTest, FormData)

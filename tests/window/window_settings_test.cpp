@@ -296,32 +296,42 @@ TEST_F(WindowSettingsTest, WrittenFileKeepsRetShowAndHandWrittenKeys)
     EXPECT_FALSE(form->SideBySide);  // every start applies EditTate again
 }
 
+// The session's Settings changed while the window runs: the panes show them
+// on the notice, and the next start has them back; the panes' own values
+// are never read back.
 TEST_F(WindowSettingsTest, ValuesChangedWhileRunningComeBackNextTime)
 {
     TForm1& w = Start();
-    w.TrimLR = true;
-    w.TrimR = false;
-    w.Blank = false;
-    w.Text = true;
-    w.FMove = false;
-    w.InsColor = 1;
-    w.MovColor = 2;
-    w.UpdColor = 3;
-    w.TabShow = false;
-    w.DSpcShow = false;
-    w.CodeType = static_cast<tovali::TextCode>(3);
-    w.UpdateDlg = true;
-    w.AddRow = 9;
-    w.MemoA->SetFontName(QStringLiteral("Noto Sans Mono CJK JP"));
-    w.MemoA->SetFontSize(12);
-    w.MemoA->SetFontColor(0x102030);
-    w.MemoA->SetColor(0x405060);
-    w.MemoA->Caret().SetTabSpaceCount(8);
-    w.MemoA->Marks().SetRetMarkVisible(true);
-    w.MemoA->SetScrollBars(TScrollStyle::ssVertical);
-    w.MemoA->SetRulerVisible(false);
-    w.MemoA->SetLeftbarVisible(false);
-    w.MemoA->Caret().SetFreeCaret(false);
+    tovali::options::Settings s = w.Session.Settings;
+    s.Check.TrimLR = true;
+    s.Check.TrimR = false;
+    s.Check.Blank = false;
+    s.Check.Text = true;
+    s.FMove = false;
+    s.InsColor = 1;
+    s.MovColor = 2;
+    s.UpdColor = 3;
+    s.TabShow = false;
+    s.DSpcShow = false;
+    s.CodeType = static_cast<tovali::TextCode>(3);
+    s.UpdateDlg = true;
+    s.AddRow = 9;
+    s.FontName = "Noto Sans Mono CJK JP";
+    s.FontSize = 12;
+    s.FontColor = 0x102030;
+    s.BackColor = 0x405060;
+    s.TabIndent = 8;
+    s.RetShow = true;
+    s.VScroll = true;
+    s.RulerShow = false;
+    s.RowNumShow = false;
+    s.FreeCur = false;
+    w.Session.ChangeSettings(s);
+    const PaneSettings changed{"Noto Sans Mono CJK JP",  12,    0x102030, 0x405060, 16711680, 8, true, true,
+                               TScrollStyle::ssVertical, false, false,    false};
+    EXPECT_EQ(SettingsOf(*w.MemoA), changed);
+    ExpectPanesAlike(w);
+    w.MemoA->SetFontSize(20);  // what a pane shows is never read back
     w.resize(640, 480);
     w.move(10, 20);
     Finish();
@@ -334,8 +344,6 @@ TEST_F(WindowSettingsTest, ValuesChangedWhileRunningComeBackNextTime)
     EXPECT_EQ(again.UpdColor, 3);
     ExpectCodes(again, 3);
     EXPECT_EQ(again.AddRow, 9);
-    const PaneSettings changed{"Noto Sans Mono CJK JP",  12,    0x102030, 0x405060, 16711680, 8, true, true,
-                               TScrollStyle::ssVertical, false, false,    false};
     EXPECT_EQ(SettingsOf(*again.MemoA), changed);
     ExpectPanesAlike(again);
     EXPECT_EQ(again.geometry(), QRect(10, 20, 640, 480));
