@@ -13,6 +13,7 @@
 #include "options/settingstarget.h"
 #include "settings/tform4.h"
 #include "support/scripted_color_dialog.h"
+#include "support/unusual_settings.h"
 
 using tovali::options::Settings;
 
@@ -33,36 +34,6 @@ public:
     }
     std::string ProgramFolder() const override { return "/opt/tovali/"; }
 };
-
-// A value differing from the defaults in every key the window shows.
-Settings Unusual()
-{
-    Settings s;
-    s.InsColor = 0x010203;
-    s.UpdColor = 0x040506;
-    s.MovColor = 0x070809;
-    s.FontColor = 0x112233;
-    s.BackColor = 0x445566;
-    s.FindColor = 0x778899;
-    s.FontSize = 12;
-    s.TabIndent = 8;
-    s.TabShow = false;
-    s.DSpcShow = false;
-    s.RetShow = true;
-    s.VScroll = true;
-    s.RulerShow = false;
-    s.RowNumShow = false;
-    s.FreeCur = false;
-    s.CodeType = tovali::kCodeUtf8;
-    s.UpdateDlg = true;
-    s.Check.TrimLR = true;
-    s.Check.TrimR = false;
-    s.Check.Blank = false;
-    s.Check.Text = true;
-    s.FMove = false;
-    s.AddRow = 7;
-    return s;
-}
 
 struct ChangeCase {
     const char* name;
@@ -92,7 +63,7 @@ class SettingsTargetTest : public ::testing::TestWithParam<ChangeCase> {};
 TEST_P(SettingsTargetTest, ControlHandsBackACopyWithOnlyItsValuesEdited)
 {
     RecordingTarget target;
-    target.Held = Unusual();
+    target.Held = tovali::test::UnusualSettings();
     TForm4 window(&target);
     window.show();
     target.Changes = 0;
@@ -114,10 +85,10 @@ INSTANTIATE_TEST_SUITE_P(Controls, SettingsTargetTest, ::testing::ValuesIn(kChan
 TEST(SettingsTarget, ShowingReadsTheTargetAndChangesNothing)
 {
     RecordingTarget target;
-    target.Held = Unusual();
+    target.Held = tovali::test::UnusualSettings();
     TForm4 window(&target);
     window.show();
-    EXPECT_EQ(target.Held, Unusual());
+    EXPECT_EQ(target.Held, tovali::test::UnusualSettings());
     EXPECT_EQ(target.Changes, 0);
     EXPECT_EQ(window.SpinSize->value(), 12);
     EXPECT_EQ(window.SpinEx->value(), 7);
@@ -133,14 +104,14 @@ TEST(SettingsTarget, ColourButtonSendsAllSixColours)
 {
     tovali::test::ScriptedColorDialog colours;
     RecordingTarget target;
-    target.Held = Unusual();
+    target.Held = tovali::test::UnusualSettings();
     TForm4 window(&target);
     window.show();
     target.Changes = 0;
     colours.Choose(QColor(0x10, 0x20, 0x30));
     window.BtnMov->click();
     EXPECT_EQ(target.Changes, 1);
-    Settings expected = Unusual();
+    Settings expected = tovali::test::UnusualSettings();
     expected.MovColor = 0x302010;
     EXPECT_EQ(target.Held, expected);
     window.hide();

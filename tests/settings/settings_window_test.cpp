@@ -19,6 +19,7 @@
 
 #include "options/unattendedcheck.h"
 #include "settings/settings_fixture.h"
+#include "support/unusual_settings.h"
 
 using tovali::TColor;
 using tovali::TEditor;
@@ -121,33 +122,9 @@ INSTANTIATE_TEST_SUITE_P(Controls, WriteThroughTest, ::testing::ValuesIn(kWriteC
 TEST_F(SettingsWindowTest, ShowingFillsEveryControl)
 {
     TForm1& w = *form;
-    w.InsColor = 0x010203;
-    w.UpdColor = 0x040506;
-    w.MovColor = 0x070809;
-    w.TabShow = false;
-    w.DSpcShow = true;
-    w.TrimLR = true;
-    w.TrimR = false;
-    w.Blank = false;
-    w.Text = true;
-    w.FMove = false;
-    w.UpdateDlg = true;
-    w.AddRow = 7;
-    w.CodeType = static_cast<tovali::TextCode>(3);
-    // The pane settings as the session holds them, which the panes show.
-    tovali::options::Settings panes = w.Session.Settings;
-    panes.FontColor = 0x112233;
-    panes.BackColor = 0x445566;
-    panes.FindColor = 0x778899;
-    panes.FontSize = 12;
-    panes.VScroll = true;
-    panes.HScroll = false;
-    panes.RulerShow = false;
-    panes.RowNumShow = true;
-    panes.TabIndent = 8;
-    panes.RetShow = true;
-    panes.FreeCur = false;
-    w.Session.ChangeSettings(panes);
+    // Every value away from its default, as the session holds it and the
+    // panes show it.
+    w.Session.ChangeSettings(tovali::test::UnusualSettings());
 
     TForm4& s = Show();
     EXPECT_FALSE(s.Loading);
@@ -162,11 +139,11 @@ TEST_F(SettingsWindowTest, ShowingFillsEveryControl)
     EXPECT_FALSE(s.ChkHScr->isChecked());
     EXPECT_TRUE(s.ChkVScr->isChecked());
     EXPECT_FALSE(s.ChkRuler->isChecked());
-    EXPECT_TRUE(s.ChkRowNum->isChecked());
+    EXPECT_FALSE(s.ChkRowNum->isChecked());
     EXPECT_TRUE(s.RdoTab8->isChecked());
     EXPECT_TRUE(s.RdoCodeUTF8->isChecked());
     EXPECT_FALSE(s.ChkTabShow->isChecked());
-    EXPECT_TRUE(s.ChkDSpcShow->isChecked());
+    EXPECT_FALSE(s.ChkDSpcShow->isChecked());
     EXPECT_TRUE(s.ChkRetShow->isChecked());
     EXPECT_FALSE(s.ChkFreeCur->isChecked());
     EXPECT_TRUE(s.ChkTrim->isChecked());
@@ -179,6 +156,7 @@ TEST_F(SettingsWindowTest, ShowingFillsEveryControl)
     EXPECT_FALSE(s.ChkSend->isChecked());
 
     // Filling wrote nothing but the values just shown.
+    EXPECT_EQ(w.Session.Settings, tovali::test::UnusualSettings());
     EXPECT_TRUE(w.TrimLR);
     EXPECT_FALSE(w.TrimR);
     EXPECT_FALSE(w.Blank);

@@ -12,6 +12,7 @@
 
 #include "options/settingsfile.h"
 #include "platform/text/codepage.h"
+#include "support/unusual_settings.h"
 #include "support/window_fixture.h"
 
 using tovali::DialogKind;
@@ -302,34 +303,12 @@ TEST_F(WindowSettingsTest, WrittenFileKeepsRetShowAndHandWrittenKeys)
 TEST_F(WindowSettingsTest, ValuesChangedWhileRunningComeBackNextTime)
 {
     TForm1& w = Start();
-    tovali::options::Settings s = w.Session.Settings;
-    s.Check.TrimLR = true;
-    s.Check.TrimR = false;
-    s.Check.Blank = false;
-    s.Check.Text = true;
-    s.FMove = false;
-    s.InsColor = 1;
-    s.MovColor = 2;
-    s.UpdColor = 3;
-    s.TabShow = false;
-    s.DSpcShow = false;
-    s.CodeType = static_cast<tovali::TextCode>(3);
-    s.UpdateDlg = true;
-    s.AddRow = 9;
+    tovali::options::Settings s = tovali::test::UnusualSettings();
     s.FontName = "Noto Sans Mono CJK JP";
-    s.FontSize = 12;
-    s.FontColor = 0x102030;
-    s.BackColor = 0x405060;
-    s.TabIndent = 8;
-    s.RetShow = true;
-    s.VScroll = true;
-    s.RulerShow = false;
-    s.RowNumShow = false;
-    s.FreeCur = false;
     w.Session.ChangeSettings(s);
-    const PaneSettings changed{"Noto Sans Mono CJK JP",  12,    0x102030, 0x405060, 16711680, 8, true, true,
-                               TScrollStyle::ssVertical, false, false,    false};
-    EXPECT_EQ(SettingsOf(*w.MemoA), changed);
+    PaneSettings shown{"Noto Sans Mono CJK JP",  12,    0x112233, 0x445566, 0x778899, 8, true, true,
+                       TScrollStyle::ssVertical, false, false,    false};
+    EXPECT_EQ(SettingsOf(*w.MemoA), shown);
     ExpectPanesAlike(w);
     w.MemoA->SetFontSize(20);  // what a pane shows is never read back
     w.resize(640, 480);
@@ -337,14 +316,16 @@ TEST_F(WindowSettingsTest, ValuesChangedWhileRunningComeBackNextTime)
     Finish();
 
     const TForm1& again = Start();
-    EXPECT_TRUE(again.TrimLR && again.Text && again.UpdateDlg);
-    EXPECT_FALSE(again.TrimR || again.Blank || again.FMove || again.TabShow || again.DSpcShow);
-    EXPECT_EQ(again.InsColor, 1);
-    EXPECT_EQ(again.MovColor, 2);
-    EXPECT_EQ(again.UpdColor, 3);
-    ExpectCodes(again, 3);
-    EXPECT_EQ(again.AddRow, 9);
-    EXPECT_EQ(SettingsOf(*again.MemoA), changed);
+    tovali::options::Settings expected = s;
+    expected.FindColor = tovali::options::Settings().FindColor;  // never written
+    expected.Left = 10;
+    expected.Top = 20;
+    expected.W = 640;
+    expected.H = 480;
+    EXPECT_EQ(again.Session.Settings, expected);
+    ExpectCodes(again, tovali::kCodeUtf8);
+    shown.search = expected.FindColor;
+    EXPECT_EQ(SettingsOf(*again.MemoA), shown);
     ExpectPanesAlike(again);
     EXPECT_EQ(again.geometry(), QRect(10, 20, 640, 480));
 }
