@@ -77,12 +77,6 @@ std::string Session::ReadResultFile(const std::string& FileName)
     return read.Msg;
 }
 
-CheckReportResult Session::WriteCheckReport(const std::string& PathA, const std::string& PathB,
-                                            const std::string& ReportPath) const
-{
-    return tovali::WriteCheckReport(PathA, PathB, ReportPath, Settings.CodeType, Settings.Check);
-}
-
 void Session::ChangeSettings(const options::Settings& Edited)
 {
     Settings = Edited;

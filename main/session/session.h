@@ -129,10 +129,6 @@ public:
     std::string WriteResultFile(const std::string& FileName) const;
     std::string ReadResultFile(const std::string& FileName);
 
-    // The unattended check with the Settings' code and check options.
-    CheckReportResult WriteCheckReport(const std::string& PathA, const std::string& PathB,
-                                       const std::string& ReportPath) const;
-
     // Takes the settings an editor of a copy hands back and tells the views
     // (OptionsChanged).
     void ChangeSettings(const options::Settings& Edited);
