@@ -1,4 +1,5 @@
-// The comparison options (settings section "Check").
+// The comparison options (settings section "Check"): how lines are made
+// alike before they are compared.
 #pragma once
 
 namespace tovali {
@@ -8,7 +9,8 @@ struct CheckOptions {
     bool TrimR = true;    // compare lines without trailing blanks
     bool Blank = true;    // leave blank lines out
     bool Text = false;    // ignore letter case
-    bool FMove = true;    // the compare command returns both panes to line 1
+
+    friend bool operator==(const CheckOptions&, const CheckOptions&) = default;
 };
 
 }  // namespace tovali

@@ -12,8 +12,10 @@ namespace tovali::options {
 
 namespace {
 
-// Where a key's value goes in Settings; colours are integers.
-using Field = std::variant<bool Settings::*, int Settings::*, TextCode Settings::*, std::string Settings::*>;
+// Where a key's value goes in Settings; colours are integers. The
+// comparison's options are a part of Settings of their own.
+using Field = std::variant<bool Settings::*, int Settings::*, TextCode Settings::*, std::string Settings::*,
+                           bool CheckOptions::*>;
 
 enum class Stored {
     Always,
@@ -55,10 +57,10 @@ const Key kKeys[] = {
     {kEditor, "CodeType", &Settings::CodeType},
     {kEditor, "UpdateDlg", &Settings::UpdateDlg},
     {kEditor, "FindColor", &Settings::FindColor, nullptr, Stored::Never},
-    {kCheck, "TrimLR", &Settings::TrimLR},
-    {kCheck, "TrimR", &Settings::TrimR},
-    {kCheck, "Blank", &Settings::Blank},
-    {kCheck, "Text", &Settings::Text},
+    {kCheck, "TrimLR", &CheckOptions::TrimLR},
+    {kCheck, "TrimR", &CheckOptions::TrimR},
+    {kCheck, "Blank", &CheckOptions::Blank},
+    {kCheck, "Text", &CheckOptions::Text},
     {kCheck, "FMove", &Settings::FMove},
     {kExcel, "AddRow", &Settings::AddRow},
     {kForm, "Maximized", &Settings::Maximized},
@@ -75,20 +77,26 @@ std::string FromFile(std::string_view bytes) { return codepage::SjisToUtf8(bytes
 
 std::string ToFile(std::string_view utf8) { return codepage::Utf8ToSjis(utf8); }
 
+// The value a key's field names in s, a Settings or a const one.
+template <typename S, typename Value> auto& ValueOf(S& s, Value Settings::*member) { return s.*member; }
+template <typename S> auto& ValueOf(S& s, bool CheckOptions::*member) { return s.Check.*member; }
+
 void ReadKey(const ProfileFile& ini, const Key& key, const Settings& defaults, Settings& s)
 {
     const auto normalised = [&key](int value) { return key.normalise ? key.normalise(value) : value; };
     std::visit(
         [&](auto member) {
-            using Value = std::remove_cvref_t<decltype(s.*member)>;
+            auto& value = ValueOf(s, member);
+            const auto& fallback = ValueOf(defaults, member);
+            using Value = std::remove_cvref_t<decltype(value)>;
             if constexpr (std::is_same_v<Value, bool>)
-                s.*member = ini.ReadBool(key.section, key.name, defaults.*member);
+                value = ini.ReadBool(key.section, key.name, fallback);
             else if constexpr (std::is_same_v<Value, int>)
-                s.*member = normalised(ini.ReadInteger(key.section, key.name, defaults.*member));
+                value = normalised(ini.ReadInteger(key.section, key.name, fallback));
             else if constexpr (std::is_same_v<Value, TextCode>)
-                s.*member = NormalisedCodeType(ini.ReadInteger(key.section, key.name, defaults.*member));
+                value = NormalisedCodeType(ini.ReadInteger(key.section, key.name, fallback));
             else
-                s.*member = FromFile(ini.ReadString(key.section, key.name, ToFile(defaults.*member)));
+                value = FromFile(ini.ReadString(key.section, key.name, ToFile(fallback)));
         },
         key.field);
 }
@@ -97,16 +105,17 @@ void WriteKey(ProfileFile& ini, const Key& key, const Settings& s)
 {
     std::visit(
         [&](auto member) {
-            using Value = std::remove_cvref_t<decltype(s.*member)>;
+            const auto& value = ValueOf(s, member);
+            using Value = std::remove_cvref_t<decltype(value)>;
             if constexpr (std::is_same_v<Value, bool>)
-                ini.WriteBool(key.section, key.name, s.*member);
+                ini.WriteBool(key.section, key.name, value);
             else if constexpr (std::is_same_v<Value, int>)
-                ini.WriteInteger(key.section, key.name, s.*member);
+                ini.WriteInteger(key.section, key.name, value);
             else if constexpr (std::is_same_v<Value, TextCode>)
-                ini.WriteInteger(key.section, key.name, static_cast<int>(s.*member));
+                ini.WriteInteger(key.section, key.name, static_cast<int>(value));
             else
                 // Quoted, so that blanks around a name survive the reading.
-                ini.WriteString(key.section, key.name, "\"" + ToFile(s.*member) + "\"");
+                ini.WriteString(key.section, key.name, "\"" + ToFile(value) + "\"");
         },
         key.field);
 }

@@ -1,13 +1,13 @@
 // The settings file TovaliDiff.INI as one table: every key with its section,
 // type, default and normaliser, read into and written from a plain Settings
-// value. The main window applies a Settings to its panes and fields and
-// gathers one from them; the unattended check reads and writes one without
-// any window.
+// value. The session holds the one Settings the windows show and edit; the
+// unattended check reads and writes one without any window.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "engine/checkoptions.h"
 #include "textcodes/textcode.h"
 
 namespace tovali::options {
@@ -90,11 +90,9 @@ struct Settings {
     bool FreeCur = true;
     TextCode CodeType = kCodeSjis;
     bool UpdateDlg = false;
-    // [Check]
-    bool TrimLR = false;
-    bool TrimR = true;
-    bool Blank = true;
-    bool Text = false;
+    // [Check]: the comparison's options, and FMove, which only the compare
+    // command reads (both panes go back to line 1).
+    CheckOptions Check;
     bool FMove = true;
     // [Excel]
     int AddRow = 5;

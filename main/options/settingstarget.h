@@ -1,7 +1,7 @@
-// What the settings window edits, without knowing which window holds it:
-// the settings as one value to read when the window is shown, and each change
-// written at once, named by the control group that made it. The main window
-// implements it over its panes and option fields.
+// What the settings window edits, without knowing which window holds it: the
+// one Settings the program runs with, read when the window is shown and at
+// every change, and handed back whole once a control edited a copy. The main
+// window implements it over the session, whose views apply what comes back.
 #pragma once
 
 #include <string>
@@ -10,33 +10,15 @@
 
 namespace tovali::options {
 
-// The values one control group of the settings window writes, and what the
-// holder does besides taking them.
-enum class SettingsChange {
-    Colours,        // InsColor, UpdColor, MovColor, FontColor, BackColor, FindColor;
-                    // the panes repaint and the overview bar is laid out again
-    Marks,          // TabShow, DSpcShow, RetShow (line-end and end-of-file marks); the panes repaint
-    ScrollBars,     // VScroll, HScroll
-    Ruler,          // RulerShow
-    LineNumbers,    // RowNumShow
-    TabWidth,       // TabIndent, of both panes and the details pane
-    FreeCaret,      // FreeCur
-    FontName,       // FontName, exactly as given (never a substitute face)
-    FontSize,       // FontSize
-    CodeType,       // CodeType only: the texts keep their own codes
-    CheckOptions,   // TrimLR, TrimR, Blank, Text, FMove; nothing is compared again
-    SaveQuestion,   // UpdateDlg
-    ExportContext,  // AddRow
-};
-
 class SettingsTarget {
 public:
     virtual ~SettingsTarget() = default;
-    // Every value as it is now (both panes hold the same; TextA's is read).
-    virtual Settings CurrentSettings() const = 0;
-    // Takes the values that the change names from Settings, into both panes
-    // (TextA's first) or the option fields; the other values are not read.
-    virtual void ApplySettingsChange(const Settings& Settings, SettingsChange Change) = 0;
+    // The settings as they are now.
+    virtual const Settings& CurrentSettings() const = 0;
+    // Takes an edited copy in their place; the holder shows it at once (both
+    // panes, TextA's first, and the details pane's tab width) and the next
+    // comparison runs under it. Nothing is compared again.
+    virtual void ChangeSettings(const Settings& Edited) = 0;
     // The program's folder, ending in '/': the launcher the Send To entries
     // start lives there.
     virtual std::string ProgramFolder() const = 0;

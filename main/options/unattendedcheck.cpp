@@ -56,11 +56,10 @@ int RunUnattendedCheck(const std::string& programDir, const CommandValues& files
     const std::string ini = programDir + options::kSettingsFileName;
     const options::Settings settings = options::ReadSettings(ini, options::kScreenWithoutDisplay);
 
-    const CheckOptions check = {settings.TrimLR, settings.TrimR, settings.Blank, settings.Text, settings.FMove};
     int status = kExitReportFailed;
     try {
         const CheckReportResult result =
-            WriteCheckReport(files.TextA, files.TextB, files.Ret, settings.CodeType, check);
+            WriteCheckReport(files.TextA, files.TextB, files.Ret, settings.CodeType, settings.Check);
         if (!result.reason.empty()) SayError(result.reason);
         status = ExitStatusOf(result.outcome);
     } catch (const std::bad_alloc&) {

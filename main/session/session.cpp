@@ -39,7 +39,7 @@ std::string Session::CompareLines(const LineSource& LinesA, const LineSource& Li
     ClearResults();
     ProgressStep progress;
     if (ShowProgress) progress = [this] { Notify([](SessionObserver& o) { o.ProgressStepped(); }); };
-    CompareResult result = tovali::CompareLines(LinesA, LinesB, Options, NameA, NameB, progress);
+    CompareResult result = tovali::CompareLines(LinesA, LinesB, Settings.Check, NameA, NameB, progress);
     if (!result.Msg.empty()) return result.Msg;
     DiffsA = std::move(result.DiffsA);
     DiffsB = std::move(result.DiffsB);
@@ -51,7 +51,7 @@ std::string Session::CompareFiles(const std::string& PathA, const std::string& P
 {
     StringList linesA;
     StringList linesB;
-    if (std::string msg = LoadFilePair(CodeType, PathA, PathB, linesA, linesB); !msg.empty()) return msg;
+    if (std::string msg = LoadFilePair(Settings.CodeType, PathA, PathB, linesA, linesB); !msg.empty()) return msg;
     std::string msg = CompareLines(linesA, linesB, PathA, PathB, false);
     if (PairShortened(linesA, linesB)) {
         // What was compared is not what the files hold: no result is kept.
@@ -77,10 +77,10 @@ std::string Session::ReadResultFile(const std::string& FileName)
     return read.Msg;
 }
 
-CheckReportResult Session::WriteCheckReport(const std::string& PathA, const std::string& PathB,
-                                            const std::string& ReportPath) const
+void Session::ChangeSettings(const options::Settings& Edited)
 {
-    return tovali::WriteCheckReport(PathA, PathB, ReportPath, CodeType, Options);
+    Settings = Edited;
+    NotifyOptionsChanged();
 }
 
 void Session::NotifySideChanged(SideId id)

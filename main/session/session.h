@@ -1,5 +1,5 @@
 // What the windows show and edit, held apart from every widget: the two
-// texts' sides, the result of the last comparison and the options. The
+// texts' sides, the result of the last comparison and the settings. The
 // windows are views over it: they read it, call it, and repaint on the
 // notices it sends its observers.
 #pragma once
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/checkoptions.h"
 #include "engine/diffengine.h"
+#include "options/settingsfile.h"
 #include "platform/text/stringlist.h"
 #include "textcodes/textcode.h"
 
@@ -77,7 +77,8 @@ public:
     virtual void ProgressStepped() {}
     // The side's file, code or unsaved flag changed.
     virtual void SideChanged(SideId id) { (void)id; }
-    // Another window edited the options or the panes' settings.
+    // The settings changed (the settings window handed back an edited
+    // copy): the views apply them anew.
     virtual void OptionsChanged() {}
 };
 
@@ -95,9 +96,11 @@ public:
     const DiffList& Diffs(SideId id) const { return id == SideId::A ? DiffsA : DiffsB; }
     bool HasResult() const { return !DiffsA.empty() || !DiffsB.empty(); }
 
-    CheckOptions Options;
-    TextCode CodeType = kCodeSjis;  // the code files are read in by path
-    std::string CheckDir;           // folder of the result files, with a trailing '/'
+    // The one set of settings: the settings file's values, which the windows
+    // show and the settings window edits. A comparison runs under its Check
+    // options; files read by path are read in its CodeType.
+    options::Settings Settings;
+    std::string CheckDir;  // folder of the result files, with a trailing '/'
 
     // Observers are not owned; each removes itself before it goes.
     void AddObserver(SessionObserver* observer);
@@ -107,13 +110,13 @@ public:
     // views (ResultClearing), and then tells them it is gone.
     void ClearResults();
 
-    // Clears the result, compares the two line lists under Options and keeps
+    // Clears the result, compares the two line lists under Settings.Check and keeps
     // the lists. Returns "" or the engine's message (a text keeping no line;
     // the result then stays cleared).
     std::string CompareLines(const LineSource& LinesA, const LineSource& LinesB, const std::string& NameA,
                              const std::string& NameB, bool ShowProgress);
 
-    // Loads two files with CodeType and compares them. "" or the message of
+    // Loads two files in Settings.CodeType and compares them. "" or the message of
     // a missing file (nothing cleared then) or of the comparison. A file
     // that cannot be read raises FileError before anything is cleared; one
     // shortened while it was compared raises it after the result was
@@ -126,9 +129,9 @@ public:
     std::string WriteResultFile(const std::string& FileName) const;
     std::string ReadResultFile(const std::string& FileName);
 
-    // The unattended check with CodeType and Options.
-    CheckReportResult WriteCheckReport(const std::string& PathA, const std::string& PathB,
-                                       const std::string& ReportPath) const;
+    // Takes the settings an editor of a copy hands back and tells the views
+    // (OptionsChanged).
+    void ChangeSettings(const options::Settings& Edited);
 
     // The notices for changes made directly to the fields.
     void NotifySideChanged(SideId id);

@@ -1,6 +1,6 @@
-// The settings window's filling and handlers: each control writes its value
-// at once through the target, into the main window's option fields or into
-// both panes.
+// The settings window's filling and handlers: each control edits a copy of
+// the target's settings and hands it back at once; the main window applies
+// it to its panes and option fields.
 #include "settings/tform4.h"
 
 #include <algorithm>
@@ -23,7 +23,6 @@
 
 using tovali::TColor;
 using tovali::options::Settings;
-using tovali::options::SettingsChange;
 
 TForm4* Form4 = nullptr;
 
@@ -72,13 +71,15 @@ void TForm4::showEvent(QShowEvent* event)
     if (!event->spontaneous()) FormShow(this);
 }
 
-// Read anew for every change, so nothing the window holds goes stale.
-template <typename Edit> void TForm4::Write(SettingsChange Change, Edit edit)
+// A copy read anew for every change, so nothing the window holds goes stale;
+// a copy that the edit left as it was is not handed back (a control filled
+// with the value it shows changes nothing).
+template <typename Edit> void TForm4::Write(Edit edit)
 {
     if (!target_) return;
     Settings s = target_->CurrentSettings();
     edit(s);
-    target_->ApplySettingsChange(s, Change);
+    if (s != target_->CurrentSettings()) target_->ChangeSettings(s);
 }
 
 void TForm4::ConnectClick(QAbstractButton* button, Handler handler)
@@ -139,7 +140,7 @@ void TForm4::FormShow(QObject*)
 }
 
 // The order matters: the handlers that are not held back by Loading run as
-// their control changes and write back the value just shown.
+// their control changes, and find the value just shown already held.
 void TForm4::FillControls()
 {
     const Settings s = target_ ? target_->CurrentSettings() : Settings();
@@ -167,10 +168,10 @@ void TForm4::FillControls()
     }
 
     ChkDSpcShow->setChecked(s.DSpcShow);
-    ChkTrim->setChecked(s.TrimLR);
-    ChkTrimR->setChecked(s.TrimR);
-    ChkSpc->setChecked(s.Blank);
-    ChkUpper->setChecked(s.Text);
+    ChkTrim->setChecked(s.Check.TrimLR);
+    ChkTrimR->setChecked(s.Check.TrimR);
+    ChkSpc->setChecked(s.Check.Blank);
+    ChkUpper->setChecked(s.Check.Text);
     ChkMove->setChecked(s.FMove);
     ChkRetShow->setChecked(s.RetShow);
     ChkFreeCur->setChecked(s.FreeCur);
@@ -190,7 +191,7 @@ void TForm4::BtnInsClick(QObject* Sender)
     SetButtonColor(clicked, chosen);
 
     // Every colour from its button, so all six stay in step with them.
-    Write(SettingsChange::Colours, [this](Settings& s) {
+    Write([this](Settings& s) {
         s.InsColor = ButtonColor(BtnIns);
         s.UpdColor = ButtonColor(BtnChg);
         s.MovColor = ButtonColor(BtnMov);
@@ -204,7 +205,7 @@ void TForm4::BtnInsClick(QObject* Sender)
 void TForm4::ChkTabShowClick(QObject*)
 {
     if (Loading) return;
-    Write(SettingsChange::Marks, [this](Settings& s) {
+    Write([this](Settings& s) {
         s.TabShow = ChkTabShow->isChecked();
         s.DSpcShow = ChkDSpcShow->isChecked();
         s.RetShow = ChkRetShow->isChecked();
@@ -213,7 +214,7 @@ void TForm4::ChkTabShowClick(QObject*)
 
 void TForm4::ChkHScrClick(QObject*)
 {
-    Write(SettingsChange::ScrollBars, [this](Settings& s) {
+    Write([this](Settings& s) {
         s.VScroll = ChkVScr->isChecked();
         s.HScroll = ChkHScr->isChecked();
     });
@@ -221,23 +222,23 @@ void TForm4::ChkHScrClick(QObject*)
 
 void TForm4::ChkRulerClick(QObject*)
 {
-    Write(SettingsChange::Ruler, [this](Settings& s) { s.RulerShow = ChkRuler->isChecked(); });
+    Write([this](Settings& s) { s.RulerShow = ChkRuler->isChecked(); });
 }
 
 void TForm4::ChkRowNumClick(QObject*)
 {
-    Write(SettingsChange::LineNumbers, [this](Settings& s) { s.RowNumShow = ChkRowNum->isChecked(); });
+    Write([this](Settings& s) { s.RowNumShow = ChkRowNum->isChecked(); });
 }
 
 void TForm4::RdoTab2Click(QObject* Sender)
 {
-    Write(SettingsChange::TabWidth, [Sender](Settings& s) { s.TabIndent = TagOf(Sender); });
+    Write([Sender](Settings& s) { s.TabIndent = TagOf(Sender); });
 }
 
 void TForm4::ChkFreeCurClick(QObject*)
 {
     if (Loading) return;
-    Write(SettingsChange::FreeCaret, [this](Settings& s) { s.FreeCur = ChkFreeCur->isChecked(); });
+    Write([this](Settings& s) { s.FreeCur = ChkFreeCur->isChecked(); });
 }
 
 // The box lists the installed faces, and the face the panes hold when that
@@ -283,12 +284,12 @@ void TForm4::ComboFontChange(QObject*)
     if (!isVisible()) return;
     const QString family = ComboFont->currentText();
     ComboFont->setToolTip(family);
-    Write(SettingsChange::FontName, [&family](Settings& s) { s.FontName = family.toStdString(); });
+    Write([&family](Settings& s) { s.FontName = family.toStdString(); });
 }
 
 void TForm4::SpinSizeChange(QObject*)
 {
-    Write(SettingsChange::FontSize, [this](Settings& s) { s.FontSize = SpinSize->value(); });
+    Write([this](Settings& s) { s.FontSize = SpinSize->value(); });
 }
 
 // Only the code for reading files where none is chosen; the panes keep the
@@ -302,28 +303,28 @@ void TForm4::RdoCodeAutoClick(QObject* Sender)
     case 4: code = tovali::kCodeUtf8; break;
     default: break;
     }
-    Write(SettingsChange::CodeType, [code](Settings& s) { s.CodeType = code; });
+    Write([code](Settings& s) { s.CodeType = code; });
 }
 
 // The next comparison uses the new values; nothing is compared again here.
 void TForm4::ChkSpcClick(QObject*)
 {
     if (Loading) return;
-    Write(SettingsChange::CheckOptions, [this](Settings& s) {
-        s.TrimLR = ChkTrim->isChecked();
-        s.TrimR = ChkTrimR->isChecked();
-        s.Blank = ChkSpc->isChecked();
-        s.Text = ChkUpper->isChecked();
+    Write([this](Settings& s) {
+        s.Check.TrimLR = ChkTrim->isChecked();
+        s.Check.TrimR = ChkTrimR->isChecked();
+        s.Check.Blank = ChkSpc->isChecked();
+        s.Check.Text = ChkUpper->isChecked();
         s.FMove = ChkMove->isChecked();
     });
 }
 
 void TForm4::ChkUpdDlgClick(QObject*)
 {
-    Write(SettingsChange::SaveQuestion, [this](Settings& s) { s.UpdateDlg = ChkUpdDlg->isChecked(); });
+    Write([this](Settings& s) { s.UpdateDlg = ChkUpdDlg->isChecked(); });
 }
 
 void TForm4::SpinExChange(QObject*)
 {
-    Write(SettingsChange::ExportContext, [this](Settings& s) { s.AddRow = SpinEx->value(); });
+    Write([this](Settings& s) { s.AddRow = SpinEx->value(); });
 }

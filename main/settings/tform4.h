@@ -5,8 +5,9 @@
 //
 // Construction builds every control (tform4_form.cpp), wires each to its
 // handler and runs FormCreate. Every time the window becomes visible,
-// FormShow fills the controls from the settings its target holds (the main
-// window and its panes), and each change goes to the target at once.
+// FormShow fills the controls from the settings its target holds (the
+// session's, through the main window), and each change hands the target an
+// edited copy at once.
 #pragma once
 
 #include <QDialog>
@@ -149,9 +150,8 @@ protected:
 
 private:
     tovali::options::SettingsTarget* target_ = nullptr;
-    // The target's settings with one group edited, written back as that
-    // change.
-    template <typename Edit> void Write(tovali::options::SettingsChange Change, Edit edit);
+    // A copy of the target's settings, edited and handed back.
+    template <typename Edit> void Write(Edit edit);
 
     void ShowFontName(const QString& Face);
     // Form data.

@@ -128,7 +128,7 @@ void TForm1::FormCreate()
     Application::SetHelpFile(AppDir + QLatin1String(kHelpFileName));
     LoadSettings();
     ClearResults();
-    if (ReadCommandLine(CommandLine)) return;
+    ReadCommandLine(CommandLine);
     PrepareCheckDir();
 }
 

@@ -25,7 +25,6 @@
 
 #include "engine/diffengine.h"
 #include "options/settingstarget.h"
-#include "options/unattendedcheck.h"
 #include "platform/editor/teditor.h"
 #include "platform/ipc/pathmessages.h"
 #include "platform/text/stringlist.h"
@@ -61,9 +60,6 @@ class Range;
 }
 namespace ipc {
 struct Message;
-}
-namespace options {
-struct Settings;
 }
 }  // namespace tovali
 
@@ -204,7 +200,7 @@ public:
     // ------------------------------------------------------------------------
     // Lifetime (tform1.cpp)
 
-    // The texts' sides, the result and the options this window is a view
+    // The texts' sides, the result and the settings this window is a view
     // over. DiffsA and DiffsB name the session's lists.
     tovali::Session Session;
     tovali::DiffList& DiffsA = Session.DiffsA;
@@ -261,39 +257,49 @@ public:
     void RepaintPanes();
 
     // ------------------------------------------------------------------------
-    // Settings file (tform1_settings.cpp)
+    // Settings (tform1_settings.cpp)
 
-    // Check options: the engine's own fields.
-    bool& TrimLR = Session.Options.TrimLR;
-    bool& TrimR = Session.Options.TrimR;
-    bool& Blank = Session.Options.Blank;
-    bool& Text = Session.Options.Text;
-    bool& FMove = Session.Options.FMove;
+    // The option fields: the session's Settings under the names the window's
+    // code reads; the window holds no copy of its own.
+    // Check options.
+    bool& TrimLR = Session.Settings.Check.TrimLR;
+    bool& TrimR = Session.Settings.Check.TrimR;
+    bool& Blank = Session.Settings.Check.Blank;
+    bool& Text = Session.Settings.Check.Text;
+    bool& FMove = Session.Settings.FMove;
     // Editor options.
-    tovali::TColor InsColor = 0;
-    tovali::TColor MovColor = 0;
-    tovali::TColor UpdColor = 0;
-    bool TabShow = false;
-    bool DSpcShow = false;
-    tovali::TextCode& CodeType = Session.CodeType;  // 0 .. 3
-    bool UpdateDlg = false;
+    tovali::TColor& InsColor = Session.Settings.InsColor;
+    tovali::TColor& MovColor = Session.Settings.MovColor;
+    tovali::TColor& UpdColor = Session.Settings.UpdColor;
+    bool& TabShow = Session.Settings.TabShow;
+    bool& DSpcShow = Session.Settings.DSpcShow;
+    tovali::TextCode& CodeType = Session.Settings.CodeType;  // 0 .. 3
+    bool& UpdateDlg = Session.Settings.UpdateDlg;
     // Export option.
-    int AddRow = 0;
+    int& AddRow = Session.Settings.AddRow;
 
     QString SettingsPath() const;  // AppDir + "TovaliDiff.INI"
+    // Reads the file into the session's Settings, shows them and places the
+    // window as they say.
     void LoadSettings();
-    // Throws ProfileWriteError when the file refuses the write; it then keeps
-    // its previous contents.
+    // Writes the session's Settings with the window's place. Throws
+    // ProfileWriteError when the file refuses the write; it then keeps its
+    // previous contents.
     void SaveSettings();
-    // The file's values onto both panes, the details pane's tab width, the
-    // option fields and the window's place; and back, as the file stores them.
-    void ApplySettings(const tovali::options::Settings& Settings);
-    tovali::options::Settings CurrentSettings() const override;
-    // The settings window's changes, each written at once.
-    void ApplySettingsChange(const tovali::options::Settings& Settings,
-                             tovali::options::SettingsChange Change) override;
+    // The settings on both panes (TextA's first) and the details pane's tab
+    // width; again on every OptionsChanged notice, with a repaint.
+    void ShowSettings();
+    void OptionsChanged() override;
+    // What the settings window reads and hands back: the session's.
+    const tovali::options::Settings& CurrentSettings() const override { return Session.Settings; }
+    void ChangeSettings(const tovali::options::Settings& Edited) override { Session.ChangeSettings(Edited); }
     std::string ProgramFolder() const override { return AppDir.toStdString(); }
 
+private:
+    // The Settings as the file stores them: with the window's place.
+    tovali::options::Settings WithWindowPlace() const;
+
+public:
     // ------------------------------------------------------------------------
     // Pane files (tform1_files.cpp)
     // The two dialogs of both panes; each lends PnlCode while it runs.
@@ -430,19 +436,13 @@ public:
     // ------------------------------------------------------------------------
     // Command line (tform1_commandline.cpp)
 
-    // Loads and compares the files the arguments name, or runs the unattended
-    // check; true when it did the latter and creation must stop.
-    bool ReadCommandLine(const std::vector<std::string>& Args);
-
-    // The exit statuses of the unattended check.
-    static constexpr int ExitCompared = tovali::kExitCompared;
-    static constexpr int ExitReportFailed = tovali::kExitReportFailed;
-    static constexpr int ExitInputFailed = tovali::kExitInputFailed;
+    // Loads the files the arguments name and compares them when both loaded.
+    // The unattended check never reaches a window: the programs run it
+    // (options::RunUnattendedCheck) before one is created, so a report file
+    // named here is no more than an argument the window does not use.
+    void ReadCommandLine(const std::vector<std::string>& Args);
 
 private:
-    // Writes the report and asks the program to end with one of the exit
-    // statuses above; the reason of a failure goes to the error output.
-    void RunUnattendedCheck(const std::string& TextA, const std::string& TextB, const std::string& Ret);
     void LoadFromCommandLine(tovali::TEditor* Pane, QLabel* Label, const std::string& File);
 
 public:
@@ -661,6 +661,7 @@ private:
     void SetCreationDefaults();
 };
 
-// The one main window, set while it exists; the other windows reach the main
-// window's fields and methods through it.
+// The main window while it exists: the application-wide drop hook asks it
+// whether the window is being destroyed. The other windows know the main
+// window only through the session and the interfaces they are handed.
 extern TForm1* Form1;

@@ -1,6 +1,9 @@
-// The settings file: read once while the window is created, written once
-// when it is destroyed. The file's keys are options/settingsfile's; here the
-// values go onto the panes and the option fields, and come back from them.
+// The settings: the session's one Settings, read from the settings file once
+// while the window is created and written back once when it is destroyed.
+// The window shows them: the panes and the details pane take them at the
+// start and again on every OptionsChanged notice; the option fields are the
+// session's own values under their names. Nothing is read back out of a
+// widget but the window's place, which only the window has.
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -13,8 +16,8 @@ namespace options = tovali::options;
 
 namespace {
 
-// The pane settings of the file onto one pane, in the order the settings
-// window relies on as well.
+// The pane settings onto one pane, in the order the panes have always taken
+// them.
 void ApplyPaneSettings(const options::Settings& s, TEditor& pane)
 {
     pane.SetFontName(QString::fromStdString(s.FontName));
@@ -42,137 +45,44 @@ options::Screen PrimaryScreen()
 
 QString TForm1::SettingsPath() const { return AppDir + QLatin1String(options::kSettingsFileName); }
 
-void TForm1::LoadSettings() { ApplySettings(options::ReadSettings(SettingsPath().toStdString(), PrimaryScreen())); }
-
-void TForm1::SaveSettings() { options::WriteSettings(SettingsPath().toStdString(), CurrentSettings()); }
-
-void TForm1::ApplySettings(const options::Settings& s)
+void TForm1::LoadSettings()
 {
-    ApplyPaneSettings(s, *MemoA);
-    ApplyPaneSettings(s, *MemoB);
-    InfoMemo->Caret().SetTabSpaceCount(MemoA->Caret().TabSpaceCount());
-    InsColor = s.InsColor;
-    MovColor = s.MovColor;
-    UpdColor = s.UpdColor;
-    TabShow = s.TabShow;
-    DSpcShow = s.DSpcShow;
-    CodeType = Session.A.Code = Session.B.Code = s.CodeType;
-    UpdateDlg = s.UpdateDlg;
-    TrimLR = s.TrimLR;
-    TrimR = s.TrimR;
-    Blank = s.Blank;
-    Text = s.Text;
-    FMove = s.FMove;
-    AddRow = s.AddRow;
-
+    Session.Settings = options::ReadSettings(SettingsPath().toStdString(), PrimaryScreen());
+    Session.A.Code = Session.B.Code = CodeType;
+    ShowSettings();
     // Not larger than the screen nor off it, whatever the file says; the
     // next end stores what it got.
-    PlaceWindow(s);
-
-    if (!s.EditTate) BtnFormClick(nullptr);
+    PlaceWindow(Session.Settings);
+    if (!Session.Settings.EditTate) BtnFormClick(nullptr);
 }
 
-options::Settings TForm1::CurrentSettings() const
+void TForm1::SaveSettings() { options::WriteSettings(SettingsPath().toStdString(), WithWindowPlace()); }
+
+// Both panes, TextA's first; the details pane takes TextA's tab width.
+void TForm1::ShowSettings()
 {
-    const TEditor& pane = *MemoA;
-    options::Settings s;
-    s.FontName = pane.FontName().toStdString();
-    s.FontSize = pane.FontSize();
-    s.FontColor = pane.FontColor();
-    s.BackColor = pane.Color();
-    s.FindColor = pane.Colors().ReserveColor();
-    s.TabIndent = pane.Caret().TabSpaceCount();
-    s.RetShow = pane.Marks().RetMarkVisible();
-    const options::ScrollBars bars = tovali::ScrollBarsOf(pane.ScrollBars());
-    s.VScroll = options::HasVertical(bars);
-    s.HScroll = options::HasHorizontal(bars);
-    s.RulerShow = pane.RulerVisible();
-    s.RowNumShow = pane.LeftbarVisible();
-    s.FreeCur = pane.Caret().FreeCaret();
-    s.InsColor = InsColor;
-    s.MovColor = MovColor;
-    s.UpdColor = UpdColor;
-    s.TabShow = TabShow;
-    s.DSpcShow = DSpcShow;
-    s.CodeType = static_cast<tovali::TextCode>(CodeType);
-    s.UpdateDlg = UpdateDlg;
-    s.TrimLR = TrimLR;
-    s.TrimR = TrimR;
-    s.Blank = Blank;
-    s.Text = Text;
-    s.FMove = FMove;
-    s.AddRow = AddRow;
+    ApplyPaneSettings(Session.Settings, *MemoA);
+    ApplyPaneSettings(Session.Settings, *MemoB);
+    InfoMemo->Caret().SetTabSpaceCount(MemoA->Caret().TabSpaceCount());
+}
+
+// The panes repaint with the new colours and marks, and the overview bar is
+// laid out and painted again in the new colours. Nothing is compared again:
+// the next comparison uses the new check options.
+void TForm1::OptionsChanged()
+{
+    ShowSettings();
+    RepaintPanes();
+    PnlErrResize(nullptr);
+}
+
+options::Settings TForm1::WithWindowPlace() const
+{
+    options::Settings s = Session.Settings;
     s.Maximized = isMaximized();
     s.Top = pos().y();
     s.Left = pos().x();
     s.W = width();
     s.H = height();
-    s.EditTate = SideBySide;
     return s;
-}
-
-// Each group as the settings window's control writes it: both panes, TextA's
-// first, or the option fields.
-void TForm1::ApplySettingsChange(const options::Settings& s, options::SettingsChange Change)
-{
-    using Change_ = options::SettingsChange;
-    const auto bothPanes = [this](auto apply) {
-        apply(*MemoA);
-        apply(*MemoB);
-    };
-    switch (Change) {
-    case Change_::Colours:
-        InsColor = s.InsColor;
-        UpdColor = s.UpdColor;
-        MovColor = s.MovColor;
-        bothPanes([&s](TEditor& p) { p.SetFontColor(s.FontColor); });
-        bothPanes([&s](TEditor& p) { p.SetColor(s.BackColor); });
-        bothPanes([&s](TEditor& p) { p.Colors().SetReserveColor(s.FindColor); });
-        RepaintPanes();
-        PnlErrResize(nullptr);
-        break;
-    case Change_::Marks:
-        // The details pane draws with the new marks the next time it paints.
-        TabShow = s.TabShow;
-        DSpcShow = s.DSpcShow;
-        bothPanes([&s](TEditor& p) {
-            p.Marks().SetRetMarkVisible(s.RetShow);
-            p.Marks().SetEofMarkVisible(s.RetShow);
-        });
-        RepaintPanes();
-        break;
-    case Change_::ScrollBars: {
-        const tovali::TScrollStyle bars = tovali::ScrollStyleOf(options::ScrollBarsOf(s.VScroll, s.HScroll));
-        bothPanes([bars](TEditor& p) { p.SetScrollBars(bars); });
-        break;
-    }
-    case Change_::Ruler: bothPanes([&s](TEditor& p) { p.SetRulerVisible(s.RulerShow); }); break;
-    case Change_::LineNumbers: bothPanes([&s](TEditor& p) { p.SetLeftbarVisible(s.RowNumShow); }); break;
-    case Change_::TabWidth: {
-        // The other panes take the width TextA's pane took.
-        MemoA->Caret().SetTabSpaceCount(s.TabIndent);
-        const int width = MemoA->Caret().TabSpaceCount();
-        MemoB->Caret().SetTabSpaceCount(width);
-        InfoMemo->Caret().SetTabSpaceCount(width);
-        break;
-    }
-    case Change_::FreeCaret: bothPanes([&s](TEditor& p) { p.Caret().SetFreeCaret(s.FreeCur); }); break;
-    case Change_::FontName: {
-        const QString family = QString::fromStdString(s.FontName);
-        bothPanes([&family](TEditor& p) { p.SetFontName(family); });
-        break;
-    }
-    case Change_::FontSize: bothPanes([&s](TEditor& p) { p.SetFontSize(s.FontSize); }); break;
-    case Change_::CodeType: CodeType = s.CodeType; break;
-    case Change_::CheckOptions:
-        TrimLR = s.TrimLR;
-        TrimR = s.TrimR;
-        Blank = s.Blank;
-        Text = s.Text;
-        FMove = s.FMove;
-        break;
-    case Change_::SaveQuestion: UpdateDlg = s.UpdateDlg; break;
-    case Change_::ExportContext: AddRow = s.AddRow; break;
-    }
-    Session.NotifyOptionsChanged();
 }

@@ -46,8 +46,8 @@ TEST_F(SettingsTable, AMissingFileGivesTheDefaultsInTheMiddleOfTheScreen)
     EXPECT_EQ(s.MovColor, 14548957);
     EXPECT_EQ(s.UpdColor, 14540287);
     EXPECT_EQ(s.FindColor, 16711680);
-    EXPECT_TRUE(s.TabShow && s.DSpcShow && s.TrimR && s.Blank && s.FMove && s.EditTate);
-    EXPECT_FALSE(s.TrimLR || s.Text || s.UpdateDlg || s.Maximized || s.RetShow || s.VScroll || s.HScroll);
+    EXPECT_TRUE(s.TabShow && s.DSpcShow && s.Check.TrimR && s.Check.Blank && s.FMove && s.EditTate);
+    EXPECT_FALSE(s.Check.TrimLR || s.Check.Text || s.UpdateDlg || s.Maximized || s.RetShow || s.VScroll || s.HScroll);
     EXPECT_EQ(s.AddRow, 5);
     EXPECT_EQ(dir.Names().size(), 0u) << "reading creates nothing";
 }
@@ -95,8 +95,8 @@ TEST_F(SettingsTable, WrittenValuesReadBackTheSame)
     s.RulerShow = s.RowNumShow = s.FreeCur = false;
     s.CodeType = tovali::kCodeUtf8;
     s.UpdateDlg = true;
-    s.TrimLR = s.Text = true;
-    s.TrimR = s.Blank = s.FMove = false;
+    s.Check.TrimLR = s.Check.Text = true;
+    s.Check.TrimR = s.Check.Blank = s.FMove = false;
     s.AddRow = 150;
     s.Top = -20;
     s.Left = 10;
@@ -148,12 +148,12 @@ const ReadCase kReadCases[] = {
      [](const Settings& s) { EXPECT_EQ(s.UpdColor, 14540287); }},
     {"BooleanTRUEIsTheDefault", "[Check]\nTrimLR=TRUE\nTrimR=TRUE\n",
      [](const Settings& s) {
-         EXPECT_FALSE(s.TrimLR);
-         EXPECT_TRUE(s.TrimR);
+         EXPECT_FALSE(s.Check.TrimLR);
+         EXPECT_TRUE(s.Check.TrimR);
      }},
     {"Boolean2AndMinus1AreTrue", "[Check]\nText=2\nFMove=0\n[Form]\nMaximized=-1\n",
      [](const Settings& s) {
-         EXPECT_TRUE(s.Text);
+         EXPECT_TRUE(s.Check.Text);
          EXPECT_FALSE(s.FMove);
          EXPECT_TRUE(s.Maximized);
      }},

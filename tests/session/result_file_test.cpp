@@ -205,7 +205,7 @@ TEST_F(CompareFiles, ReadsBothFilesInTheCodeType)
     const std::string utf8 = dir.Write("utf8.txt", "\xe3\x81\x82\xe3\x81\x84\n");
     const std::string sjis = dir.Write("sjis.txt", "\x82\xa0\x82\xa2\r\n");
     std::string msg;
-    engine.CodeType = kCodeAuto;
+    engine.Settings.CodeType = kCodeAuto;
     msg = engine.CompareFiles(utf8, sjis);
     EXPECT_EQ(msg, "");
     EXPECT_TRUE(engine.DiffsA.empty() && engine.DiffsB.empty());

@@ -130,6 +130,23 @@ TEST(Session, TellsOfChangedSidesAndOptions)
     EXPECT_EQ(view.log, (Log{"sideA", "sideB", "options"}));
 }
 
+// The settings handed back by an editor of a copy are the session's, the
+// views hear of them, and the next comparison runs under them.
+TEST(Session, TakesChangedSettingsAndTellsTheViews)
+{
+    Session session;
+    RecordingView view(session);
+    options::Settings edited = session.Settings;
+    edited.Check.Text = true;
+    edited.CodeType = kCodeEuc;
+    session.ChangeSettings(edited);
+    EXPECT_EQ(session.Settings, edited);
+    EXPECT_EQ(view.log, (Log{"options"}));
+    view.log.clear();
+    EXPECT_EQ(session.CompareLines(VectorLines({"same", "word"}), VectorLines({"same", "WORD"}), "A", "B", false), "");
+    EXPECT_FALSE(session.HasResult()) << "letter case ignored";
+}
+
 TEST(Session, LooksTheSidesUpByTheirId)
 {
     Session session;

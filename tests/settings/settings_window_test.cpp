@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include "options/unattendedcheck.h"
 #include "settings/settings_fixture.h"
+#include "support/unusual_settings.h"
 
 using tovali::TColor;
 using tovali::TEditor;
@@ -120,31 +122,9 @@ INSTANTIATE_TEST_SUITE_P(Controls, WriteThroughTest, ::testing::ValuesIn(kWriteC
 TEST_F(SettingsWindowTest, ShowingFillsEveryControl)
 {
     TForm1& w = *form;
-    w.InsColor = 0x010203;
-    w.UpdColor = 0x040506;
-    w.MovColor = 0x070809;
-    w.TabShow = false;
-    w.DSpcShow = true;
-    w.TrimLR = true;
-    w.TrimR = false;
-    w.Blank = false;
-    w.Text = true;
-    w.FMove = false;
-    w.UpdateDlg = true;
-    w.AddRow = 7;
-    w.CodeType = static_cast<tovali::TextCode>(3);
-    for (TEditor* p : {w.MemoA, w.MemoB}) {
-        p->SetFontColor(0x112233);
-        p->SetColor(0x445566);
-        p->Colors().SetReserveColor(0x778899);
-        p->SetFontSize(12);
-        p->SetScrollBars(TScrollStyle::ssVertical);
-        p->SetRulerVisible(false);
-        p->SetLeftbarVisible(true);
-        p->Caret().SetTabSpaceCount(8);
-        p->Marks().SetRetMarkVisible(true);
-        p->Caret().SetFreeCaret(false);
-    }
+    // Every value away from its default, as the session holds it and the
+    // panes show it.
+    w.Session.ChangeSettings(tovali::test::UnusualSettings());
 
     TForm4& s = Show();
     EXPECT_FALSE(s.Loading);
@@ -159,11 +139,11 @@ TEST_F(SettingsWindowTest, ShowingFillsEveryControl)
     EXPECT_FALSE(s.ChkHScr->isChecked());
     EXPECT_TRUE(s.ChkVScr->isChecked());
     EXPECT_FALSE(s.ChkRuler->isChecked());
-    EXPECT_TRUE(s.ChkRowNum->isChecked());
+    EXPECT_FALSE(s.ChkRowNum->isChecked());
     EXPECT_TRUE(s.RdoTab8->isChecked());
     EXPECT_TRUE(s.RdoCodeUTF8->isChecked());
     EXPECT_FALSE(s.ChkTabShow->isChecked());
-    EXPECT_TRUE(s.ChkDSpcShow->isChecked());
+    EXPECT_FALSE(s.ChkDSpcShow->isChecked());
     EXPECT_TRUE(s.ChkRetShow->isChecked());
     EXPECT_FALSE(s.ChkFreeCur->isChecked());
     EXPECT_TRUE(s.ChkTrim->isChecked());
@@ -176,6 +156,7 @@ TEST_F(SettingsWindowTest, ShowingFillsEveryControl)
     EXPECT_FALSE(s.ChkSend->isChecked());
 
     // Filling wrote nothing but the values just shown.
+    EXPECT_EQ(w.Session.Settings, tovali::test::UnusualSettings());
     EXPECT_TRUE(w.TrimLR);
     EXPECT_FALSE(w.TrimR);
     EXPECT_FALSE(w.Blank);
@@ -395,6 +376,39 @@ TEST_F(SettingsWindowTest, SettingsButtonOnAnOpenWindowOnlyBringsItToTheFront)
     EXPECT_FALSE(form->Text);
     Show();
     EXPECT_FALSE(s.ChkUpper->isChecked());
+}
+
+// One Settings: a change made in the settings window reaches both panes, the
+// main window's next comparison and, through the file the window writes at
+// its end, the next unattended check.
+TEST_F(SettingsWindowTest, AChangeReachesThePanesTheWindowAndTheNextCheck)
+{
+    TForm4& s = Show();
+    s.SpinSize->stepBy(2);
+    colours.Choose(QColor(0x10, 0x20, 0x30));
+    s.BtnWord->click();
+    s.ChkUpper->click();  // letter case ignored
+    ExpectBothPanes(
+        *form, [](const TEditor& p) { return p.FontSize(); }, 12);
+    ExpectBothPanes(
+        *form, [](const TEditor& p) { return p.FontColor(); }, TColor{0x302010});
+    EXPECT_TRUE(form->Session.Settings.Check.Text);
+
+    Fill(*form, {"one", "two"}, {"one", "TWO"});
+    form->BtnChkClick(nullptr);
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"違いはありませんでした"});
+
+    s.close();
+    settings.reset();
+    Finish();
+    folder.WriteFile(QStringLiteral("a.txt"), "one\r\ntwo\r\n");
+    folder.WriteFile(QStringLiteral("b.txt"), "one\r\nTWO\r\n");
+    folder.WriteFile(QStringLiteral("report.txt"), "");
+    const auto file = [this](const char* name) { return folder.File(QString::fromLatin1(name)).toStdString(); };
+    const tovali::CommandValues check{file("a.txt"), file("b.txt"), file("report.txt"), ""};
+    EXPECT_EQ(tovali::RunUnattendedCheck(folder.Path().toStdString(), check), tovali::kExitCompared);
+    const std::string report = folder.ReadFile(QStringLiteral("report.txt"));
+    EXPECT_NE(report.find("\r\nErrA=0 \x8D\x73\r\nErrB=0 \x8D\x73\r\n"), std::string::npos) << report;
 }
 
 TEST_F(SettingsWindowTest, FormData)

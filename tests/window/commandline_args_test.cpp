@@ -1,12 +1,6 @@
 // The command line read while the main window is created: which files the
-// arguments name, what is loaded and compared, and the unattended check.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
-
+// arguments name and what is loaded and compared. The unattended check is
+// the programs' own, run before any window (options/unattended_check_test).
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -71,6 +65,11 @@ TEST_F(CommandLineTest, LoadsAndComparesTheFilesTheArgumentsName)
          false},
         {"ret without both texts", {"ret=F/report.txt", "texta=F/a.txt"}, "one", "<empty>", false},
         {"a report file that does not exist", {"texta=F/a.txt", "textb=F/b.txt", "ret=F/new.txt"}, "one", "one", true},
+        {"a report file: the check ran before any window",
+         {"texta=F/a.txt", "textb=F/b.txt", "ret=F/report.txt"},
+         "one",
+         "one",
+         true},
     };
     for (const Case& c : cases) {
         QStringList args;
@@ -129,97 +128,6 @@ TEST_F(CommandLineTest, ComparesAsTheCompareButtonDoes)
     Start({QStringLiteral("texta=") + F() + QStringLiteral("/a.txt"),
            QStringLiteral("textb=") + F() + QStringLiteral("/a2.txt")});
     EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"違いはありませんでした"});
-}
-
-std::string ExpectedReport(const QString& a, const QString& b)
-{
-    return "[INFO]\r\nTextA=" + a.toStdString() + "\r\nTextB=" + b.toStdString() +
-           "\r\nMsg=\r\nErrA=1 \x8D\x73\r\nErrB=2 \x8D\x73\r\n[RESULT]\r\n[TextA]\r\n"
-           "UDT:A1>two\r\n    B1>TWO\r\nINS:B2>three\r\n";
-}
-
-TEST_F(CommandLineTest, TheUnattendedCheckRewritesTheReportAndEnds)
-{
-    TForm1& w = Start({QStringLiteral("texta=") + F() + QStringLiteral("/a.txt"),
-                       QStringLiteral("textb=") + F() + QStringLiteral("/b.txt"),
-                       QStringLiteral("ret=") + F() + QStringLiteral("/report.txt")});
-    EXPECT_EQ(folder.ReadFile(QStringLiteral("report.txt")),
-              ExpectedReport(folder.File(QStringLiteral("a.txt")), folder.File(QStringLiteral("b.txt"))));
-    EXPECT_TRUE(Application::Terminated());
-    EXPECT_EQ(Application::Run(), 0);
-    EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.MemoA->Lines().Count(), 0);
-    EXPECT_EQ(w.MemoB->Lines().Count(), 0);
-    EXPECT_TRUE(dialogs.Shown().empty());
-    EXPECT_FALSE(QFileInfo::exists(folder.File(QStringLiteral("check")))) << "the result folder is left alone";
-    Finish();
-    EXPECT_NE(folder.ReadIni(), "<missing>") << "the settings file is still written";
-}
-
-// A report that cannot be written ends the program with status 1, without a
-// box that would keep it waiting for nobody.
-TEST_F(CommandLineTest, AReportThatCannotBeWrittenEndsWithStatusOne)
-{
-    Start({QStringLiteral("texta=") + F() + QStringLiteral("/a.txt"),
-           QStringLiteral("textb=") + F() + QStringLiteral("/b.txt"), QStringLiteral("ret=/proc/version")});
-    EXPECT_TRUE(Application::Terminated());
-    EXPECT_EQ(Application::Run(), TForm1::ExitReportFailed);
-    EXPECT_TRUE(dialogs.Shown().empty());
-}
-
-// A text that cannot be read gives the report of two equal texts, which a
-// calling program could not tell from one; the status says it.
-TEST_F(CommandLineTest, ATextThatCannotBeReadEndsWithStatusTwo)
-{
-    const int fd = ::open(folder.File(QStringLiteral("a.txt")).toLocal8Bit().constData(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::flock(fd, LOCK_EX), 0) << "a writer holds the file";
-    testing::internal::CaptureStderr();
-    Start({QStringLiteral("texta=") + F() + QStringLiteral("/a.txt"),
-           QStringLiteral("textb=") + F() + QStringLiteral("/b.txt"),
-           QStringLiteral("ret=") + F() + QStringLiteral("/report.txt")});
-    const std::string errors = testing::internal::GetCapturedStderr();
-    ::close(fd);
-    EXPECT_EQ(Application::Run(), TForm1::ExitInputFailed);
-    EXPECT_NE(errors.find("a.txt"), std::string::npos) << errors;
-    const std::string report = folder.ReadFile(QStringLiteral("report.txt"));
-    EXPECT_NE(report.find("\r\nMsg=\r\nErrA=0 \x8D\x73\r\nErrB=0 \x8D\x73\r\n[RESULT]\r\n[TextA]\r\n"),
-              std::string::npos)
-        << report;
-    EXPECT_TRUE(dialogs.Shown().empty());
-}
-
-// Nothing on the road of the unattended check waits for a user: a settings
-// file that cannot be written when the window goes is said on the error
-// output, not in a box.
-TEST_F(CommandLineTest, TheUnattendedCheckShowsNoBoxWhenTheSettingsCannotBeWritten)
-{
-    ASSERT_TRUE(QDir(folder.Path()).mkdir(QStringLiteral("TovaliDiff.INI")));
-    Start({QStringLiteral("texta=") + F() + QStringLiteral("/a.txt"),
-           QStringLiteral("textb=") + F() + QStringLiteral("/b.txt"),
-           QStringLiteral("ret=") + F() + QStringLiteral("/report.txt")});
-    EXPECT_EQ(Application::Run(), TForm1::ExitCompared);
-    testing::internal::CaptureStderr();
-    Finish();
-    const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(dialogs.Shown().empty()) << dialogs.Texts().front();
-    EXPECT_NE(errors.find("TovaliDiff.INI に書き込めません"), std::string::npos) << errors;
-}
-
-// The arguments are bytes: a file name that is not valid UTF-8 is found.
-TEST_F(CommandLineTest, TakesTheArgumentBytesAsTheyAre)
-{
-    const std::string dir = folder.Path().toStdString();
-    const std::string name = dir + "caf\xE9.txt";
-    {
-        std::ofstream out(name, std::ios::binary);
-        out << kTextA;
-    }
-    Start(std::vector<std::string>{"texta=" + name, "textb=" + dir + "b.txt", "ret=" + dir + "report.txt"});
-    EXPECT_EQ(Application::Run(), TForm1::ExitCompared);
-    const std::string report = folder.ReadFile(QStringLiteral("report.txt"));
-    EXPECT_NE(report.find("UDT:A1>two\r\n    B1>TWO\r\n"), std::string::npos) << report;
-    std::remove(name.c_str());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "options/settingsfile.h"
 #include "platform/text/codepage.h"
 #include "platform/ui/statusbar.h"
+#include "support/unusual_settings.h"
 #include "support/window_fixture.h"
 
 using tovali::DialogKind;
@@ -343,47 +344,35 @@ TEST_F(WindowSettingsTest, WrittenFileKeepsRetShowAndHandWrittenKeys)
     EXPECT_FALSE(form->SideBySide);  // every start applies EditTate again
 }
 
+// The session's Settings changed while the window runs: the panes show them
+// on the notice, and the next start has them back; the panes' own values
+// are never read back.
 TEST_F(WindowSettingsTest, ValuesChangedWhileRunningComeBackNextTime)
 {
     TForm1& w = Start();
-    w.TrimLR = true;
-    w.TrimR = false;
-    w.Blank = false;
-    w.Text = true;
-    w.FMove = false;
-    w.InsColor = 1;
-    w.MovColor = 2;
-    w.UpdColor = 3;
-    w.TabShow = false;
-    w.DSpcShow = false;
-    w.CodeType = static_cast<tovali::TextCode>(3);
-    w.UpdateDlg = true;
-    w.AddRow = 9;
-    w.MemoA->SetFontName(QStringLiteral("Noto Sans Mono CJK JP"));
-    w.MemoA->SetFontSize(12);
-    w.MemoA->SetFontColor(0x102030);
-    w.MemoA->SetColor(0x405060);
-    w.MemoA->Caret().SetTabSpaceCount(8);
-    w.MemoA->Marks().SetRetMarkVisible(true);
-    w.MemoA->SetScrollBars(TScrollStyle::ssVertical);
-    w.MemoA->SetRulerVisible(false);
-    w.MemoA->SetLeftbarVisible(false);
-    w.MemoA->Caret().SetFreeCaret(false);
+    tovali::options::Settings s = tovali::test::UnusualSettings();
+    s.FontName = "Noto Sans Mono CJK JP";
+    w.Session.ChangeSettings(s);
+    PaneSettings shown{"Noto Sans Mono CJK JP",  12,    0x112233, 0x445566, 0x778899, 8, true, true,
+                       TScrollStyle::ssVertical, false, false,    false};
+    EXPECT_EQ(SettingsOf(*w.MemoA), shown);
+    ExpectPanesAlike(w);
+    w.MemoA->SetFontSize(20);  // what a pane shows is never read back
     w.resize(640, 480);
     w.move(10, 20);
     Finish();
 
     const TForm1& again = Start();
-    EXPECT_TRUE(again.TrimLR && again.Text && again.UpdateDlg);
-    EXPECT_FALSE(again.TrimR || again.Blank || again.FMove || again.TabShow || again.DSpcShow);
-    EXPECT_EQ(again.InsColor, 1);
-    EXPECT_EQ(again.MovColor, 2);
-    EXPECT_EQ(again.UpdColor, 3);
-    ExpectCodes(again, 3);
-    EXPECT_EQ(again.AddRow, 9);
-    const PaneSettings changed{"Noto Sans Mono CJK JP",  12,    0x102030, 0x405060, 16711680, 8, true, true,
-                               TScrollStyle::ssVertical, false, false,    false};
-    EXPECT_EQ(SettingsOf(*again.MemoA), changed);
+    tovali::options::Settings expected = s;
+    expected.FindColor = tovali::options::Settings().FindColor;  // never written
+    expected.Left = 10;
+    expected.Top = 20;
+    expected.W = 640;
+    expected.H = 480;
+    EXPECT_EQ(again.Session.Settings, expected);
+    ExpectCodes(again, tovali::kCodeUtf8);
+    shown.search = expected.FindColor;
+    EXPECT_EQ(SettingsOf(*again.MemoA), shown);
     ExpectPanesAlike(again);
     EXPECT_EQ(again.geometry(), QRect(10, 20, 640, 480));
 }

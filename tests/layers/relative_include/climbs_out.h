@@ -1,0 +1,2 @@
+// The relative-include check's control: this include must be refused.
+#include "../options/settingsfile.h"
