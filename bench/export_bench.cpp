@@ -34,6 +34,7 @@
 #include "benchstatus.h"
 #include "platform/automation/desktopapps.h"
 #include "platform/automation/spreadsheetserver.h"
+#include "platform/text/threadparts.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "window/tform1.h"
@@ -43,9 +44,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Two 10^6-line texts go out within this, all rows (less for fewer lines, in
-// proportion), and the export's rows take no more than this on top of the
+// proportion), on the whole machine, and within the second on two processors
+// (taskset -c 6,7); the export's rows take no more than this on top of the
 // memory the window held before: a million rows must not be held at once.
 constexpr double kTargetSecondsPerMillionLines = 5.0;
+constexpr double kTwoProcessorsSecondsPerMillionLines = 7.0;
 constexpr double kTargetGrowthMb = 150;
 constexpr double kEditedShare = 0.05;
 
@@ -210,7 +213,9 @@ int main(int argc, char** argv)
 {
     const Options o = ParseOptions(argc, argv);
     if (!o.child.empty()) return RunChild(argc, argv, o);
-    const double targetSeconds = kTargetSecondsPerMillionLines * o.lines / 1e6;
+    const double targetSeconds =
+        (tovali::AllowedProcessors() <= 2 ? kTwoProcessorsSecondsPerMillionLines : kTargetSecondsPerMillionLines) *
+        o.lines / 1e6;
     // The shell that starts a child is /proc/self/exe to it, so the path is
     // taken here.
     char self[4096] = {};

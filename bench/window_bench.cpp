@@ -23,6 +23,8 @@
 // memory of a window that loads the two files into its panes and compares
 // them, in a fresh child process that holds nothing else (--hold A B, which
 // prints its peak before the load and at the end).
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -45,6 +47,7 @@
 #include "benchstats.h"
 #include "benchstatus.h"
 #include "engine/diffengine.h"
+#include "platform/text/threadparts.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "textcodes/loadtextlines.h"
@@ -264,27 +267,45 @@ double RunProgram(const QString& program, const QStringList& args, int expectedS
 
 using benchstatus::StatusKb;
 
-// The sort of TextA alone, its pane filled anew before each run.
+// The processor time of the whole process so far, every thread's.
+double ProcessorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The sort of TextA alone, its pane filled anew before each run: wall time
+// beside processor time, so that a run that waited for the machine's other
+// work shows as such.
 int SortOnly(const Texts& t, int runs, const QString& programDir)
 {
     const std::unique_ptr<TForm1> shown = ShownWindow(programDir);
     TForm1& form = *shown;
     std::vector<double> times;
+    std::vector<double> processor;
     for (int i = 0; i < runs; ++i) {
         form.MemoA->Lines().Assign(t.a);
         form.MemoA->SetModified(false);
         QApplication::processEvents();
+        const double before = ProcessorSeconds();
         times.push_back(SecondsOf([&] {
             form.PopSortAClick(nullptr);
             form.repaint();
             QApplication::processEvents();
         }));
+        processor.push_back(ProcessorSeconds() - before);
     }
     const Spread spread = SpreadOf(times);
+    const Spread cpu = SpreadOf(processor);
     const double perLine = 1e6 / double(std::max<std::size_t>(1, t.a.size()));
-    const double limit = 8.0 * double(t.a.size()) / 1e7;  // 8 s for 10^7 lines
-    std::printf("%-44s %9.3f s  worst %.3f s  %6.2f us/line (target %.1f s) %s\n", "sort TextA (Japanese collation)",
-                spread.median, spread.worst, spread.median * perLine, limit, spread.median <= limit ? "ok" : "MISSED");
+    // 8 s for 10^7 lines on the whole machine, 10 s on two processors.
+    const double limit = (tovali::AllowedProcessors() <= 2 ? 10.0 : 8.0) * double(t.a.size()) / 1e7;
+    std::printf("%-44s %9.3f s  worst %.3f s  %6.2f us/line (target %.1f s on %zu processors) %s\n",
+                "sort TextA (Japanese collation)", spread.median, spread.worst, spread.median * perLine, limit,
+                tovali::AllowedProcessors(), spread.median <= limit ? "ok" : "MISSED");
+    std::printf("%-44s %9.3f s  worst %.3f s\n", "  its processor time", cpu.median, cpu.worst);
     return 0;
 }
 

@@ -31,6 +31,10 @@ template <typename T> struct BigMemoryAllocator {
 
 template <typename T> using BigVector = std::vector<T, BigMemoryAllocator<T>>;
 
+// Empties the vector and gives its memory back, which assigning {} to it
+// would not: that assigns an empty list and keeps the room.
+template <typename T> void GiveBack(BigVector<T>& v) { BigVector<T>().swap(v); }
+
 // A table whose entries start as all zero bytes, for tables where zero is
 // the value an entry has until a pass sets it. A table of millions of
 // entries is mapped alone and zero already: it is never filled, and the pages

@@ -1,4 +1,5 @@
 // The comparison itself: the steps in their order.
+#include <algorithm>
 #include <string>
 
 #include "engine/comparesteps.h"
@@ -9,10 +10,10 @@ namespace tovali {
 
 void WorkLines::Release()
 {
-    LineNo = {};
-    TextId = {};
-    PartnerSeq = {};
-    State = {};
+    GiveBack(LineNo);
+    GiveBack(TextId);
+    GiveBack(PartnerSeq);
+    GiveBack(State);
 }
 
 CompareResult CompareLines(const LineSource& LinesA, const LineSource& LinesB, const CheckOptions& Options,
@@ -31,7 +32,7 @@ CompareResult CompareLines(const LineSource& LinesA, const LineSource& LinesB, c
     progress();
     TextCounts counts;
     {
-        TextTable table(LinesA.LineCount() + LinesB.LineCount());
+        TextTable table(LinesA.LineCount() + LinesB.LineCount(), std::max(LinesA.LineCount(), LinesB.LineCount()));
         TextArena arena;
         NormaliseSide(LinesA, Options, table, arena, workA);
         if (workA.empty()) {
@@ -59,6 +60,9 @@ CompareResult CompareLines(const LineSource& LinesA, const LineSource& LinesB, c
     check("ExtendForward");
     ExtendBackward(workA, workB, counts);
     check("ExtendBackward");
+    // No pass asks for the counts after the extension: their memory is given
+    // back before the moved blocks take theirs.
+    counts = {};
     progress();
     {
         // Seqs of each side's unpaired repeated lines in a stretch: the
@@ -68,6 +72,13 @@ CompareResult CompareLines(const LineSource& LinesA, const LineSource& LinesB, c
         ResolveRepeated(workA, workB, pendingA, pendingB);
     }
     check("ResolveRepeated");
+    // Moved and changed lines are placed by their partners alone: the texts
+    // go before the moved blocks take their tables. The debug build's checks
+    // still compare partners' texts.
+    if constexpr (!kCheckInvariants) {
+        GiveBack(workA.TextId);
+        GiveBack(workB.TextId);
+    }
     progress();
     MarkMovedBlocks(workA, workB);
     check("MarkMovedBlocks");

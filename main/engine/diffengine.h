@@ -33,12 +33,15 @@ struct WorkLines {
     // Index in the given line list. While lines are interned it holds the
     // lines left out instead, fewer than the kept ones in any ordinary text.
     BigVector<std::int32_t> LineNo;
-    BigVector<std::int32_t> TextId;      // the normalised text, interned for the call
+    // The normalised text, interned for the call; given back once no pass
+    // compares texts any more.
+    BigVector<std::int32_t> TextId;
     BigVector<std::int32_t> PartnerSeq;  // Seq of the paired line, -1 while unpaired
     BigVector<std::uint8_t> State;       // a WorkState
 
-    std::size_t size() const { return TextId.size(); }
-    bool empty() const { return TextId.empty(); }
+    // The kept lines: interned first, then paired, which outlives the texts.
+    std::size_t size() const { return State.empty() ? TextId.size() : State.size(); }
+    bool empty() const { return size() == 0; }
     // Empties the lists and gives their memory back.
     void Release();
 };

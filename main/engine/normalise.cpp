@@ -100,7 +100,7 @@ void NormaliseSide(const LineSource& lines, const CheckOptions& options, TextTab
 void CountTextsA(const WorkLines& a, std::int32_t textCount, TextCounts& counts)
 {
     counts.resize(static_cast<std::size_t>(textCount));
-    for (std::size_t seq = 0; seq < a.size(); ++seq) counts.CountA(a.TextId[seq], static_cast<std::int32_t>(seq));
+    for (const std::int32_t id : a.TextId) counts.CountA(id);
 }
 
 void CountTextsB(const WorkLines& b, std::int32_t textCount, TextCounts& counts)

@@ -116,12 +116,18 @@ void PairStretch(WorkLines& a, WorkLines& b, std::vector<std::int32_t>& pendingA
 
 void ClassifyLines(WorkLines& a, WorkLines& b, const TextCounts& texts)
 {
+    // The line of TextA of each text found once on each side, which its line
+    // of TextB pairs with: noted here rather than while the lines are
+    // counted, so that it takes its memory after the interner gave its back.
+    ZeroedTable<std::int32_t> anchorA(texts.size());
     for (std::int32_t seq = 0; seq < Size(a); ++seq) {
         const std::int32_t text = a.TextId[seq];
         if (texts.InB(text) == 0)
             a.State[seq] = kWorkUnmatched;
         else if (texts.InA(text) > 1 || texts.InB(text) > 1)
             a.State[seq] = kWorkAmbiguous;
+        else
+            anchorA[static_cast<std::size_t>(text)] = seq;
     }
     for (std::int32_t seq = 0; seq < Size(b); ++seq) {
         const std::int32_t text = b.TextId[seq];
@@ -130,7 +136,7 @@ void ClassifyLines(WorkLines& a, WorkLines& b, const TextCounts& texts)
         else if (texts.InA(text) > 1 || texts.InB(text) > 1)
             b.State[seq] = kWorkAmbiguous;
         else
-            Pair(a, texts.FirstA(text), b, seq, kWorkMatched);
+            Pair(a, anchorA[static_cast<std::size_t>(text)], b, seq, kWorkMatched);
     }
 }
 

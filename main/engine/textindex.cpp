@@ -15,6 +15,16 @@ constexpr std::size_t kBatch = 32;
 // Slots per distinct text at most; linear probing stays short below this load.
 constexpr std::size_t kSlotsPerText = 3;
 constexpr std::size_t kSlotsDivisor = 2;
+// The slots are first made for the texts of the longer text and a quarter of
+// the shorter one's: two versions of one text share most of their lines, and
+// the slots for every line of both, half of them never used, would be the
+// largest table of the comparison. Past three quarters full they grow, once,
+// to the slots for every line.
+constexpr std::size_t kExpectedShareOfShorter = 4;
+constexpr std::size_t kGrowNumerator = 3;
+constexpr std::size_t kGrowDenominator = 4;
+
+std::size_t SlotsFor(std::size_t texts) { return std::max<std::size_t>(16, texts * kSlotsPerText / kSlotsDivisor + 1); }
 // Arena blocks grow from the first size to the last, so that a short text
 // costs little and a long one needs few blocks.
 constexpr std::size_t kFirstArenaBlock = 1 << 12;
@@ -69,16 +79,31 @@ std::uint64_t HashText(std::string_view text)
 
 }  // namespace
 
-TextTable::TextTable(std::size_t maxTexts)
+TextTable::TextTable(std::size_t maxTexts, std::size_t expected)
 {
-    const std::size_t capacity = std::max<std::size_t>(16, maxTexts * kSlotsPerText / kSlotsDivisor + 1);
+    maxSlots_ = SlotsFor(maxTexts);
     idBits_ = static_cast<unsigned>(std::bit_width(maxTexts + 1));
     // Ids, with the tag bits above them, fill a 32-bit slot: more distinct
     // texts than this would need far more memory than any machine holds.
-    if (idBits_ > 31 || capacity > std::numeric_limits<std::uint32_t>::max())
+    if (idBits_ > 31 || maxSlots_ > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("too many lines to compare");
-    slots_.resize(capacity);
+    const std::size_t first = std::min(maxSlots_, SlotsFor(expected + (maxTexts - expected) / kExpectedShareOfShorter));
+    slots_.resize(first);
+    growAt_ = first < maxSlots_ ? first * kGrowNumerator / kGrowDenominator : std::numeric_limits<std::size_t>::max();
     texts_.reserve(maxTexts);
+}
+
+// The home slot comes from the low half of the hash, the tag from the high
+// half.
+std::size_t TextTable::Home(std::uint64_t hash) const
+{
+    return static_cast<std::size_t>((hash & 0xffffffffu) * slots_.size() >> 32);
+}
+
+std::uint32_t TextTable::Slot(std::uint64_t hash, std::int32_t id) const
+{
+    const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32) >> idBits_;
+    return tag << idBits_ | static_cast<std::uint32_t>(id + 1);
 }
 
 std::int32_t TextTable::Find(std::string_view text, std::uint64_t hash, std::size_t home)
@@ -90,7 +115,7 @@ std::int32_t TextTable::Find(std::string_view text, std::uint64_t hash, std::siz
         const std::uint32_t slot = slots_[pos];
         if (slot == 0) {
             const std::int32_t id = Count();
-            slots_[pos] = tag << idBits_ | static_cast<std::uint32_t>(id + 1);
+            slots_[pos] = Slot(hash, id);
             texts_.push_back({text.data(), static_cast<std::uint32_t>(text.size())});
             return id;
         }
@@ -102,18 +127,35 @@ std::int32_t TextTable::Find(std::string_view text, std::uint64_t hash, std::siz
     }
 }
 
+// Texts that differ more than most: every text interned so far is placed
+// again in the slots for every line. Their texts are all distinct, so each
+// takes the first free slot from its home.
+void TextTable::Grow()
+{
+    slots_ = ZeroedTable<std::uint32_t>(maxSlots_);
+    growAt_ = std::numeric_limits<std::size_t>::max();
+    const std::size_t capacity = slots_.size();
+    for (std::size_t id = 0; id < texts_.size(); ++id) {
+        const std::uint64_t hash = HashText(texts_[id].View());
+        std::size_t pos = Home(hash);
+        while (slots_[pos] != 0)
+            if (++pos == capacity) pos = 0;
+        slots_[pos] = Slot(hash, static_cast<std::int32_t>(id));
+    }
+}
+
 void TextTable::InternBatch(const std::string_view* texts, std::size_t count, std::int32_t* ids)
 {
-    const std::uint64_t capacity = slots_.size();
     std::uint64_t hashes[kBatch];
     std::size_t homes[kBatch];
     for (std::size_t start = 0; start < count; start += kBatch) {
         const std::size_t n = std::min(kBatch, count - start);
+        // A batch adds at most n texts: the slots grow before, never while
+        // its homes are in use.
+        if (texts_.size() + n > growAt_) Grow();
         for (std::size_t i = 0; i < n; ++i) {
             hashes[i] = HashText(texts[start + i]);
-            // The home slot comes from the low half of the hash, the tag
-            // from the high half.
-            homes[i] = static_cast<std::size_t>((hashes[i] & 0xffffffffu) * capacity >> 32);
+            homes[i] = Home(hashes[i]);
             __builtin_prefetch(&slots_[homes[i]]);
         }
         for (std::size_t i = 0; i < n; ++i) ids[start + i] = Find(texts[start + i], hashes[i], homes[i]);

@@ -13,21 +13,18 @@
 namespace tovali::compare {
 
 // How often each side holds one distinct text, as far as the passes ask:
-// not at all, once, or more than once; and for a text of TextA, its first
-// line there. Five bytes a text, zero until a line is counted.
+// not at all, once, or more than once. A byte a text, zero until a line is
+// counted: the counts live while the interner's tables do, when the
+// comparison holds the most.
 class TextCounts {
 public:
     // Texts 0 .. count-1 can be counted; texts added are in neither side.
-    void resize(std::size_t count)
-    {
-        firstA_.resize(count);
-        seen_.resize(count);
-    }
+    void resize(std::size_t count) { seen_.resize(count); }
+    std::size_t size() const { return seen_.size(); }
 
-    void CountA(std::int32_t text, std::int32_t seq)
+    void CountA(std::int32_t text)
     {
         std::uint8_t& seen = seen_[static_cast<std::size_t>(text)];
-        if ((seen & kMask) == 0) firstA_[static_cast<std::size_t>(text)] = seq;
         if ((seen & kMask) < kMany) ++seen;
     }
     void CountB(std::int32_t text)
@@ -39,15 +36,12 @@ public:
     // 0, 1, or 2 for two lines or more.
     int InA(std::int32_t text) const { return seen_[static_cast<std::size_t>(text)] & kMask; }
     int InB(std::int32_t text) const { return seen_[static_cast<std::size_t>(text)] >> kShiftB; }
-    // The Seq of the text's first line in TextA, once InA is not 0.
-    std::int32_t FirstA(std::int32_t text) const { return firstA_[static_cast<std::size_t>(text)]; }
 
 private:
     static constexpr unsigned kMany = 2;  // counts stop here: no pass asks further
     static constexpr unsigned kShiftB = 2;
     static constexpr unsigned kMask = (1u << kShiftB) - 1;
 
-    ZeroedTable<std::int32_t> firstA_;
     ZeroedTable<std::uint8_t> seen_;  // TextA's count in the low bits, TextB's above
 };
 
@@ -57,8 +51,9 @@ private:
 // the table, which is needed only while lines are interned.
 class TextTable {
 public:
-    // maxTexts: an upper bound of the number of distinct texts.
-    explicit TextTable(std::size_t maxTexts);
+    // maxTexts: an upper bound of the number of distinct texts; expected: as
+    // many as most comparisons meet, which the slots are sized for first.
+    TextTable(std::size_t maxTexts, std::size_t expected);
 
     void InternBatch(const std::string_view* texts, std::size_t count, std::int32_t* ids);
 
@@ -77,12 +72,17 @@ private:
     static_assert(sizeof(Text) == 12);
 
     std::int32_t Find(std::string_view text, std::uint64_t hash, std::size_t home);
+    std::size_t Home(std::uint64_t hash) const;
+    std::uint32_t Slot(std::uint64_t hash, std::int32_t id) const;
+    void Grow();
 
     // Each used slot holds a few bits of its text's hash above the text's
     // id + 1, so that most probes of other texts never read a text.
     ZeroedTable<std::uint32_t> slots_;
     unsigned idBits_ = 0;
-    BigVector<Text> texts_;  // by id
+    std::size_t growAt_ = 0;    // the count of texts at which the slots grow
+    std::size_t maxSlots_ = 0;  // the slots for maxTexts
+    BigVector<Text> texts_;     // by id
 };
 
 // Storage for the normalised texts that differ from their line (upper-cased

@@ -17,6 +17,7 @@
 #include "platform/automation/spreadsheetmodel.h"
 #include "platform/automation/xlsxfile.h"
 #include "support/file_size_limit.h"
+#include "support/open_descriptors.h"
 #include "support/temp_dir.h"
 #include "support/xlsx_reader.h"
 
@@ -136,7 +137,8 @@ TEST_F(AutomationStreamTest, AStreamDroppedUnfinishedLeavesNothing)
 // A disk that fills while the rows are written, or while the closing copies
 // them into the sheet, fails the export: the library itself lets those
 // writes fail unseen, and a sheet with rows missing from its middle would
-// reach the spreadsheet application as done.
+// reach the spreadsheet application as done. Every file the export opened
+// is closed: one left open, already deleted, would keep the disk full.
 TEST_F(AutomationStreamTest, AFullDiskFailsTheFileWithNothingLeft)
 {
     automation::WorkbookModel book;
@@ -148,11 +150,14 @@ TEST_F(AutomationStreamTest, AFullDiskFailsTheFileWithNothingLeft)
     const std::size_t sheetSize = tovali::test::UnzipEntry(Path(), "xl/worksheets/sheet1.xml").size();
     ASSERT_GT(sheetSize, std::size_t(1) << 20);
     std::filesystem::remove(Path());
-    // Half the sheet: the row file fills. The sheet less a few bytes: the
-    // row file fits, the sheet the closing makes of it does not.
-    for (const std::size_t limit : {sheetSize / 2, sheetSize - 64}) {
+    // No room at all: the row file fills at once, and the closing fails at
+    // the workbook's first part, before it reaches the row file. Half the
+    // sheet: the row file fills. The sheet less a few bytes: the row file
+    // fits, the sheet the closing makes of it does not.
+    for (const std::size_t limit : {std::size_t(0), sheetSize / 2, sheetSize - 64}) {
         SCOPED_TRACE(limit);
         std::string message;
+        const std::size_t descriptors = tovali::testing::OpenDescriptors();
         {
             const tovali::testing::FileSizeLimit full(limit);
             try {
@@ -163,5 +168,6 @@ TEST_F(AutomationStreamTest, AFullDiskFailsTheFileWithNothingLeft)
         }
         EXPECT_EQ(message, "ブックを保存できません: " + Path() + ": " + std::strerror(EFBIG));
         EXPECT_TRUE(FolderNames().empty());
+        EXPECT_EQ(tovali::testing::OpenDescriptors(), descriptors);
     }
 }

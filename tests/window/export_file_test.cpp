@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_desktop.h"
+#include "support/file_size_limit.h"
+#include "support/open_descriptors.h"
 #include "support/window_fixture.h"
 #include "support/xlsx_reader.h"
 
@@ -168,6 +170,36 @@ TEST_F(ExportFileTest, AWorkbookThatCannotBeWrittenIsNoFinishedExport)
         EXPECT_TRUE(std::string(e.what()).starts_with("ブックを保存できません: " + desktop.Target)) << e.what();
     }
     EXPECT_TRUE(dialogs.Texts().empty());
+    EXPECT_TRUE(desktop.Opened.empty());
+}
+
+// An export onto a full disk fails, and each failure closes every file it
+// opened: the cache folder's disk has its room back at once.
+TEST_F(ExportFileTest, AFullDiskLeavesNoFileOpen)
+{
+    constexpr int kLines = 20000;
+    std::vector<std::string> a;
+    std::vector<std::string> b;
+    for (int i = 0; i < kLines; ++i) {
+        a.push_back("line " + std::to_string(i) + " of a text long enough to fill a small disk");
+        b.push_back(i % 10 ? a.back() : "another line " + std::to_string(i));
+    }
+    TForm1& w = StartCompared(a, b);
+    const std::size_t descriptors = tovali::testing::OpenDescriptors();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::string message;
+        {
+            const tovali::testing::FileSizeLimit full(0);
+            try {
+                w.PopAExAllClick(w.PopAExAll);
+            } catch (const tovali::automation::AutomationError& e) {
+                message = e.what();
+            }
+        }
+        EXPECT_TRUE(message.starts_with("ブックを保存できません: ")) << attempt << ": " << message;
+        EXPECT_TRUE(QDir(QString::fromStdString(desktop.Folder())).entryList(QDir::Files).isEmpty());
+        EXPECT_EQ(tovali::testing::OpenDescriptors(), descriptors) << attempt;
+    }
     EXPECT_TRUE(desktop.Opened.empty());
 }
 

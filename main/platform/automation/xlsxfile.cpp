@@ -42,39 +42,48 @@ constexpr std::size_t kMaxNumberDigits = 15;
 // out a row of one line.
 constexpr double kRowHeightPerPoint = 1.25;
 constexpr int kStandardFontSize = 11;
-// The library prints every row into its row file through stdio, whose
-// buffer of a page makes a write call every few cells; a buffer of this size
+// The library writes through stdio: every row into its row file, and while
+// the workbook closes each row file into a new sheet file in pieces of a few
+// kilobytes, which it then reads back into the zip. A stream's own buffer of
+// a page makes a write call every few cells or pieces; a buffer of this size
 // makes one every few thousand rows.
-constexpr std::size_t kRowFileBuffer = std::size_t(1) << 20;
+constexpr std::size_t kLibraryFileBuffer = std::size_t(1) << 20;
 
-// Closing the workbook, the library copies each row file into a new sheet
-// file through stdio in pieces of a few kilobytes and reads that back into
-// the zip; the file's own buffer of a page makes each piece a write call.
-// Files the library opens while this thread closes a workbook get a buffer
-// of this size, kept until the close ends.
-constexpr std::size_t kClosingFileBuffer = std::size_t(1) << 20;
-
-// The files the library opens while this thread closes a workbook. The
-// library checks none of its writes: a full disk would leave a sheet with
-// rows missing from its middle, which it then zips as if whole. These files
-// write through the program, which notes the first failure.
-class ClosingFiles {
+// The files the library opens for a workbook: the row files as the sheets
+// are added, and those it writes while the workbook closes. The library
+// checks none of its writes: a full disk would leave a sheet with rows
+// missing from its middle, which it then zips as if whole. These files write
+// through the program, which notes the first failure. A closing that fails
+// returns without closing the files it had open (a row file, the sheet file
+// it was at), and their descriptors, of files already deleted, would keep the
+// disk full until the program ends: the workbook is freed by then, and they
+// are closed here.
+class LibraryFiles {
 public:
-    ClosingFiles() { Current() = this; }
-    ClosingFiles(const ClosingFiles&) = delete;
-    ClosingFiles& operator=(const ClosingFiles&) = delete;
-    ~ClosingFiles()
+    LibraryFiles() = default;
+    LibraryFiles(const LibraryFiles&) = delete;
+    LibraryFiles& operator=(const LibraryFiles&) = delete;
+    // For a workbook closed (and so freed) or never made.
+    ~LibraryFiles()
     {
-        Current() = nullptr;
-        // A file the library left open keeps what it writes through.
         for (std::unique_ptr<File>& file : files_)
-            if (!file->Closed) static_cast<void>(file.release());
+            if (!file->Closed) std::fclose(file->Stream);
     }
 
-    // The closing going on in this thread, if any.
-    static ClosingFiles*& Current()
+    // While it lives, the files that the library opens in this thread are
+    // opened through these.
+    class Opening {
+    public:
+        explicit Opening(LibraryFiles& files) { Current() = &files; }
+        ~Opening() { Current() = nullptr; }
+        Opening(const Opening&) = delete;
+        Opening& operator=(const Opening&) = delete;
+    };
+
+    // The files of the library call going on in this thread, if any.
+    static LibraryFiles*& Current()
     {
-        thread_local ClosingFiles* current = nullptr;
+        thread_local LibraryFiles* current = nullptr;
         return current;
     }
 
@@ -86,10 +95,11 @@ public:
 
 private:
     struct File {
-        ClosingFiles* Owner;
+        LibraryFiles* Owner;
         int Fd;
         bool Closed = false;
         std::unique_ptr<char[]> Buffer;
+        FILE* Stream = nullptr;
     };
 
     static ssize_t Read(void* cookie, char* buffer, std::size_t size);
@@ -105,21 +115,25 @@ private:
     int error_ = 0;
 };
 
-FILE* ClosingFiles::Open(int fd, const char* mode) noexcept
+FILE* LibraryFiles::Open(int fd, const char* mode) noexcept
 {
     try {
-        auto file = std::make_unique<File>(File{this, fd, false, std::make_unique<char[]>(kClosingFileBuffer)});
-        FILE* stream = ::fopencookie(file.get(), mode, cookie_io_functions_t{Read, Write, Seek, Close});
-        if (!stream) return nullptr;
-        std::setvbuf(stream, file->Buffer.get(), _IOFBF, kClosingFileBuffer);
-        files_.push_back(std::move(file));
-        return stream;
+        files_.push_back(std::make_unique<File>(File{this, fd, false, std::make_unique<char[]>(kLibraryFileBuffer)}));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
+    File& file = *files_.back();
+    FILE* stream = ::fopencookie(&file, mode, cookie_io_functions_t{Read, Write, Seek, Close});
+    if (!stream) {
+        files_.pop_back();
+        return nullptr;
+    }
+    std::setvbuf(stream, file.Buffer.get(), _IOFBF, kLibraryFileBuffer);
+    file.Stream = stream;
+    return stream;
 }
 
-ssize_t ClosingFiles::Read(void* cookie, char* buffer, std::size_t size)
+ssize_t LibraryFiles::Read(void* cookie, char* buffer, std::size_t size)
 {
     auto* file = static_cast<File*>(cookie);
     for (;;) {
@@ -131,7 +145,7 @@ ssize_t ClosingFiles::Read(void* cookie, char* buffer, std::size_t size)
     }
 }
 
-ssize_t ClosingFiles::Write(void* cookie, const char* buffer, std::size_t size)
+ssize_t LibraryFiles::Write(void* cookie, const char* buffer, std::size_t size)
 {
     auto* file = static_cast<File*>(cookie);
     std::size_t done = 0;
@@ -147,7 +161,7 @@ ssize_t ClosingFiles::Write(void* cookie, const char* buffer, std::size_t size)
     return ssize_t(done);
 }
 
-int ClosingFiles::Seek(void* cookie, off64_t* offset, int whence)
+int LibraryFiles::Seek(void* cookie, off64_t* offset, int whence)
 {
     auto* file = static_cast<File*>(cookie);
     const off64_t at = ::lseek64(file->Fd, *offset, whence);
@@ -159,13 +173,28 @@ int ClosingFiles::Seek(void* cookie, off64_t* offset, int whence)
     return 0;
 }
 
-int ClosingFiles::Close(void* cookie)
+int LibraryFiles::Close(void* cookie)
 {
     auto* file = static_cast<File*>(cookie);
     file->Closed = true;
     const int result = ::close(file->Fd);
     if (result != 0) file->Owner->Failed(errno);
     return result;
+}
+
+// What closing a workbook gave: the library's error, and the first write
+// that failed meanwhile (errno), which the library does not see.
+struct ClosingResult {
+    lxw_error Error = LXW_NO_ERROR;
+    int WriteError = 0;
+};
+
+// Closing writes the file and frees the workbook, also after an error.
+ClosingResult CloseWorkbook(lxw_workbook* book, LibraryFiles& files)
+{
+    const LibraryFiles::Opening opening(files);
+    const lxw_error error = workbook_close(book);
+    return {error, files.Error()};
 }
 
 // A row file whose writes failed (a full disk) holds fewer rows than were
@@ -381,7 +410,7 @@ struct XlsxStream::State {
     {
         StopWriter(true);
         if (!Out) return;
-        workbook_close(Out);
+        CloseWorkbook(Out, Files);
         ::unlink(Temporary.c_str());
     }
 
@@ -452,14 +481,14 @@ struct XlsxStream::State {
         if (Failure) std::rethrow_exception(Failure);
     }
 
+    // Declared first, so that it goes last: after the body has closed the
+    // workbook.
+    LibraryFiles Files;
     lxw_workbook* Out = nullptr;
     std::string Temporary;
     std::unique_ptr<Formats> Styles;
     std::map<const SheetModel*, lxw_worksheet*> Sheets;
     std::string Buffer;  // a text with its escapes
-    // The row files' buffers: the files are closed when the workbook is, so
-    // the buffers are freed only after that (members go after the body).
-    std::vector<std::unique_ptr<char[]>> RowFileBuffers;
 
 private:
     // Enough rows that the writer rarely waits for the caller, few enough
@@ -541,18 +570,17 @@ XlsxStream::XlsxStream(const WorkbookModel& book, std::string path) : state_(std
     }
     s.Styles = std::make_unique<Formats>(s.Out);
     for (const SheetModel& sheet : book.Sheets) {
-        lxw_worksheet* out = workbook_add_worksheet(s.Out, sheet.Name.c_str());
-        if (!out) Fail(path_, lxw_strerror(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
-        // Nothing went into the row file yet, so its buffer can still change.
-        if (out->file) {
-            s.RowFileBuffers.push_back(std::make_unique<char[]>(kRowFileBuffer));
-            std::setvbuf(out->file, s.RowFileBuffers.back().get(), _IOFBF, kRowFileBuffer);
-            // One thread at a time writes the file (the row writer, then the
-            // closing once it ended), so its stream goes without the lock
-            // that a program with a second thread otherwise takes for every
-            // piece of every cell.
-            ::__fsetlocking(out->file, FSETLOCKING_BYCALLER);
+        lxw_worksheet* out = nullptr;
+        {
+            const LibraryFiles::Opening opening(s.Files);
+            out = workbook_add_worksheet(s.Out, sheet.Name.c_str());
         }
+        if (!out) Fail(path_, lxw_strerror(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
+        // One thread at a time writes the row file (the row writer, then the
+        // closing once it ended), so its stream goes without the lock that a
+        // program with a second thread otherwise takes for every piece of
+        // every cell.
+        if (out->file) ::__fsetlocking(out->file, FSETLOCKING_BYCALLER);
         if (sheet.FontSize != kStandardFontSize)
             worksheet_set_default_row(out, sheet.FontSize * kRowHeightPerPoint, LXW_FALSE);
         s.Sheets.emplace(&sheet, out);
@@ -598,19 +626,12 @@ void XlsxStream::Finish(const WorkbookModel& book)
         error = WriteColumns(out, sheet, *s.Styles);
         if (error) break;
     }
-    // Closing writes the file and frees the workbook, also after an error.
-    lxw_error closed = LXW_NO_ERROR;
-    int closingError = 0;
-    {
-        ClosingFiles files;
-        closed = workbook_close(s.Out);
-        closingError = files.Error();
-    }
+    const ClosingResult closed = CloseWorkbook(s.Out, s.Files);
     s.Out = nullptr;
-    if (!error) error = closed;
-    if (error || closingError) {
+    if (!error) error = closed.Error;
+    if (error || closed.WriteError) {
         ::unlink(s.Temporary.c_str());
-        Fail(path_, error ? lxw_strerror(error) : std::strerror(closingError));
+        Fail(path_, error ? lxw_strerror(error) : std::strerror(closed.WriteError));
     }
     if (std::rename(s.Temporary.c_str(), path_.c_str()) != 0) {
         const int saved = errno;
@@ -629,14 +650,14 @@ void WriteXlsxFile(const WorkbookModel& book, const std::string& path)
 
 // The library opens its temporary files with fdopen: the program stands in
 // for it (the automation library's link option exports the definition), so
-// that those opened while a workbook closes write through ClosingFiles.
-// Every other call is the C library's alone.
+// that those of a workbook write through its LibraryFiles. Every other call
+// is the C library's alone.
 extern "C" FILE* fdopen(int fd, const char* mode) noexcept
 {
     using Fdopen = FILE* (*)(int, const char*);
     static const auto real = reinterpret_cast<Fdopen>(::dlsym(RTLD_NEXT, "fdopen"));
-    if (tovali::automation::ClosingFiles* closing = tovali::automation::ClosingFiles::Current()) {
-        if (FILE* file = closing->Open(fd, mode)) return file;
+    if (tovali::automation::LibraryFiles* files = tovali::automation::LibraryFiles::Current()) {
+        if (FILE* file = files->Open(fd, mode)) return file;
     }
     if (!real) {
         errno = ENOSYS;

@@ -53,7 +53,7 @@ const Zlib& RealZlib()
 }
 
 // The threads that deflate one stream's blocks, at most one fewer than the
-// cores. Closing the file of a 10^6-line export took 1.2-1.4 s with two, 0.9-1.0
+// processors the program may use. Closing the file of a 10^6-line export took 1.2-1.4 s with two, 0.9-1.0
 // s with four and 0.82 s with six: by then the caller's own reading of the
 // sheet file and its checksum are the slower side.
 constexpr std::size_t kMaxWorkers = 6;
@@ -340,8 +340,9 @@ int BlockStream::Run(z_streamp strm, int flush)
 
 void BlockStream::StartWorkers()
 {
-    // One core stays for the caller, which feeds and gives out the blocks.
-    const std::size_t count = std::max<std::size_t>(1, tovali::WorkThreads(kMaxWorkers + 1) - 1);
+    // One processor stays for the caller, which feeds and gives out the
+    // blocks; with only that one no thread starts.
+    const std::size_t count = tovali::WorkThreads(kMaxWorkers + 1) - 1;
     try {
         workers_.reserve(count);
         for (std::size_t i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); });

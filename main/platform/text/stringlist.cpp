@@ -183,8 +183,8 @@ void StringList::ConvertLinesInto(StringList& to, LineConverter convert) const
     // writes from where its lines would start if none got shorter, so no part
     // reaches the next one's room, plus one byte, for the one a conversion
     // may store past a line.
-    const std::size_t parts = std::min(WorkThreads(kMostConvertThreads),
-                                       std::max<std::size_t>(1, bytes_.size() / detail::g_convertPartBytes));
+    const std::size_t sized = bytes_.size() / detail::g_convertPartBytes;
+    const std::size_t parts = sized > 1 ? std::min(WorkThreads(kMostConvertThreads), sized) : 1;
     std::vector<std::size_t> firstLine(parts + 1);
     std::vector<std::uint64_t> room(parts + 1);
     std::uint64_t total = 0;

@@ -7,16 +7,36 @@
 #include <cstddef>
 #include <exception>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 namespace tovali {
 
-// The threads worth starting for such work: one a core, and never more than
-// most: past that the memory, not the cores, sets the pace.
+// The processors this process may run on: those of its affinity mask
+// (taskset, a container's cpuset), fewer where its cgroup's processor quota
+// allows less time than they have; at least one.
+std::size_t AllowedProcessors();
+
+// The processors' worth of time a cgroup's cpu.max text allows ("quota
+// period" in microseconds, "max" for none), rounded up: threads share the
+// quota, so that 1.5 processors get more done on two threads than on one.
+// 0 when the text sets no limit or is no such text.
+std::size_t QuotaProcessors(std::string_view cpuMax);
+
+// The least quota of a cgroup and the groups above it up to the hierarchy's
+// root, as QuotaProcessors gives it: group is the cgroup's path below the
+// folder the hierarchy is mounted on ("/user.slice/x.scope"). 0 when none of
+// them sets a limit.
+std::size_t GroupQuotaProcessors(const std::string& mountPoint, std::string_view group);
+
+// The threads worth starting for such work: one a processor this process
+// may use, never more than most (past that the memory, not the processors,
+// sets the pace); 1, no thread besides the caller's, on one processor.
 inline std::size_t WorkThreads(std::size_t most)
 {
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::max<std::size_t>(1, most));
+    return std::clamp<std::size_t>(AllowedProcessors(), 1, std::max<std::size_t>(1, most));
 }
 
 // Runs work(thread, part) for every part 0 .. parts-1, on at most threads
