@@ -60,10 +60,14 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
     connectViewEvents();
     connectKeyEvents();
     connectExportEvents();
+    // Before creation, which may show a box (a file of the command line that
+    // cannot be read) and so run the event loop: a launcher meanwhile finds
+    // this window and is served, and none starts a second one.
+    ListenForPathMessages();
     RunCreation();
     // A window that ends in its creation (the unattended check) is no
     // window a sender could wait on.
-    if (!Application::Terminated()) ListenForPathMessages();
+    if (Application::Terminated()) StopPathMessages();
 }
 
 TForm1::~TForm1()

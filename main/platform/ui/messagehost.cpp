@@ -87,9 +87,23 @@ void WindowMessageHost::AcceptWaiting()
 {
     DropIdle();
     const std::size_t batch = std::max<std::size_t>(limits_.maxSenders / 2, 1);
+    // Out of descriptors, the newcomer is taken as when the table is full:
+    // the quietest senders make room, so that senders that trickle bytes
+    // cannot keep every later one out. Two: one for the newcomer, one for
+    // the file its path names.
+    const auto makeRoom = [this] {
+        bool made = false;
+        for (int i = 0; i < 2; ++i) {
+            Peer* quietest = QuietestPeer();
+            if (!quietest) break;
+            Drop(quietest);
+            made = true;
+        }
+        return made;
+    };
     for (std::size_t i = 0; i < batch; ++i) {
         FileDescriptor fd;
-        switch (listener_.Accept(fd)) {
+        switch (listener_.Accept(fd, makeRoom)) {
         case ipc::WindowListener::Accepted::None: return;
         case ipc::WindowListener::Accepted::Refused:
         case ipc::WindowListener::Accepted::Dropped: break;

@@ -7,9 +7,10 @@
 //
 // No sender can hold the window: each wake-up reads a bounded amount, a
 // flooding sender is dropped, the senders kept are capped, and one that has
-// sent nothing for a while is let go. When the table is full, the sender
-// that has been quiet longest makes room for a new one; one that has never
-// sent a frame goes before one in the middle of its messages.
+// sent nothing for a while is let go. When the table is full, or no
+// descriptor is left, the sender that has been quiet longest makes room for
+// a new one; one that has never sent a frame goes before one in the middle
+// of its messages.
 #pragma once
 
 #include <chrono>
