@@ -19,8 +19,6 @@
 
 using tovali::Dialogs;
 
-TForm2* Form2 = nullptr;
-
 namespace {
 
 const char* const kNotChecked = "ﾁｪｯｸ未";
@@ -64,7 +62,6 @@ QString ResultBase(const QString& fileA)
 TForm2::TForm2(tovali::Session& Session, tovali::PairOpener& Opener, QWidget* parent)
     : QWidget(parent, Qt::Window), Session(Session), Opener(Opener)
 {
-    Form2 = this;
     createControls();
     connectEvents();
     FormCreate();
@@ -72,11 +69,7 @@ TForm2::TForm2(tovali::Session& Session, tovali::PairOpener& Opener, QWidget* pa
 
 // The hook goes first: the children's events of the destruction must not
 // reach a window that is half destroyed.
-TForm2::~TForm2()
-{
-    delete DropHook;
-    if (Form2 == this) Form2 = nullptr;
-}
+TForm2::~TForm2() { delete DropHook; }
 
 void TForm2::ConnectClick(QToolButton* button, Handler handler)
 {

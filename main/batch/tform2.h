@@ -189,6 +189,3 @@ private:
     // ListBoxL or ListBoxR at the point, or null.
     QListWidget* CandidateListAt(QPoint GlobalPos) const;
 };
-
-// The one batch window, set while it exists.
-extern TForm2* Form2;

@@ -24,8 +24,6 @@
 using tovali::Application;
 using tovali::Dialogs;
 
-TForm1* Form1 = nullptr;
-
 namespace {
 
 const char* const kHelpFileName = "TovaliDiff.HLP";
@@ -47,7 +45,6 @@ void ShowWindowAtFront(QWidget* window)
 
 TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(parent), CommandLine(options.Arguments)
 {
-    Form1 = this;
     Session.AddObserver(this);
     AppDir = options.ProgramDir;
     createControls();
@@ -78,7 +75,11 @@ TForm1::~TForm1()
         Application::ShowException(tovali::DescribeException(std::current_exception()));
     }
     Session.RemoveObserver(this);
-    if (Form1 == this) Form1 = nullptr;
+    // The hook goes before the children: their events of the destruction
+    // still pass the application's filters, and must not reach a window
+    // that is half destroyed.
+    delete DropHook;
+    DropHook = nullptr;
 }
 
 int TForm1::TagOf(const QObject* control) { return control ? control->property("Tag").toInt() : 0; }

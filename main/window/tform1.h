@@ -557,6 +557,7 @@ public:
     // Installs ApplicationMessage as the application-wide hook and lets the
     // window take drops.
     void InstallDropHook();
+    QObject* DropHook = nullptr;  // the application-wide filter, owned
     // Takes the caption's name, unless another main window holds it.
     void ListenForPathMessages();
     // Gives the name up.
@@ -651,7 +652,3 @@ private:
     void MoveProgressIntoStatus();
     void SetCreationDefaults();
 };
-
-// The one main window, set while it exists; the other windows reach the main
-// window's fields and methods through it.
-extern TForm1* Form1;

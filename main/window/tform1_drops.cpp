@@ -37,13 +37,7 @@ const char* const kDropQuestion = "変更されています。ファイルを開
 class ApplicationHook : public QObject {
 public:
     explicit ApplicationHook(TForm1* form) : QObject(form), form_(form) {}
-    // The window's destructor clears Form1 before its children go; their
-    // events still pass the application's filters then, and must not reach
-    // the window that is half destroyed.
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        return Form1 == form_ && form_->ApplicationMessage(watched, event);
-    }
+    bool eventFilter(QObject* watched, QEvent* event) override { return form_->ApplicationMessage(watched, event); }
 
 private:
     TForm1* form_;
@@ -72,7 +66,8 @@ bool IsDropEvent(QEvent::Type type)
 
 void TForm1::InstallDropHook()
 {
-    qApp->installEventFilter(new ApplicationHook(this));
+    DropHook = new ApplicationHook(this);
+    qApp->installEventFilter(DropHook);
     setAcceptDrops(true);
 }
 
