@@ -85,6 +85,8 @@ private:
     QTimer* sweep_ = nullptr;
     bool acceptPaused_ = false;
     std::vector<std::unique_ptr<Peer>> peers_;
+    // The senders the process's descriptors leave room for.
+    std::size_t descriptorRoom_ = SIZE_MAX;
 };
 
 }  // namespace tovali
