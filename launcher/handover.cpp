@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "platform/ipc/pathmessages.h"
+#include "platform/text/pathparts.h"
 
 extern char** environ;
 
@@ -20,21 +22,27 @@ namespace {
 // A main window comes up in about a second; on a loaded machine, or with
 // large files on its command line, in several. Looked for this often, for
 // this long at most: a window that holds the lock and never listens (it
-// hangs in its start) is given up on, and a second program started.
+// hangs in its start) is given up on, and a second program started; one
+// that lives but keeps dropping this launcher (a crowd of other senders
+// holds its descriptors) is given up on with a word to the user.
 constexpr auto kPause = std::chrono::milliseconds(25);
-constexpr int kMostPauses = 400;  // 10 s
-// A window that goes away while the paths go (it closed, or dropped this
-// launcher among a crowd of others) is tried again this often.
-constexpr int kMostLosses = 3;
+constexpr auto kMostWaiting = std::chrono::seconds(10);
+
+PathSent Failed(const ipc::WindowConnection& window)
+{
+    return window.TimedOut() ? PathSent::Unanswered : PathSent::Gone;
+}
 
 }  // namespace
 
-bool SendPath(ipc::WindowConnection& window, int side, const std::string& path)
+PathSent SendPath(ipc::WindowConnection& window, int side, const std::string& path)
 {
-    if (!window.Send({ipc::kPathCharMessage, 0, 0})) return false;
+    if (!window.Send({ipc::kPathCharMessage, 0, 0})) return Failed(window);
     for (const char c : path)
-        if (!window.Send({ipc::kPathCharMessage, 0, static_cast<unsigned char>(c)})) return false;
-    return window.Send({ipc::kPathCharMessage, side, 0});
+        if (!window.Send({ipc::kPathCharMessage, 0, static_cast<unsigned char>(c)})) return Failed(window);
+    std::int64_t reply = ipc::kPathNotTaken;
+    if (!window.Send({ipc::kPathCharMessage, side, 0}, &reply)) return Failed(window);
+    return reply == ipc::kPathTaken ? PathSent::Taken : PathSent::NotTaken;
 }
 
 std::vector<std::string> MainProgramArguments(const std::string& program, const LaunchFiles& files)
@@ -45,7 +53,7 @@ std::vector<std::string> MainProgramArguments(const std::string& program, const 
     return argv;
 }
 
-void StartMainProgram(const std::vector<std::string>& argv, const std::string& environmentEntry)
+std::string StartMainProgram(const std::vector<std::string>& argv, const std::string& environmentEntry)
 {
     std::vector<char*> pointers;
     for (const std::string& arg : argv) pointers.push_back(const_cast<char*>(arg.c_str()));
@@ -60,8 +68,9 @@ void StartMainProgram(const std::vector<std::string>& argv, const std::string& e
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     pid_t pid = 0;
-    posix_spawn(&pid, pointers[0], nullptr, &attributes, pointers.data(), environment.data());
+    const int failed = posix_spawn(&pid, pointers[0], nullptr, &attributes, pointers.data(), environment.data());
     posix_spawnattr_destroy(&attributes);
+    return failed ? std::strerror(failed) : std::string();
 }
 
 std::string AbsolutePath(const std::string& path, std::string* reason)
@@ -86,38 +95,58 @@ std::string AbsolutePath(const std::string& path, std::string* reason)
     return absolute;
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string OwnFolder(const char* argv0)
 {
     char self[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     std::string path = n > 0 ? std::string(self, static_cast<std::size_t>(n)) : AbsolutePath(argv0 ? argv0 : "");
     // A bare name stands in the working folder.
-    const std::string folder = FolderOf(path);
+    const std::string folder = FolderPart(path);
     return folder.empty() ? std::string("./") : folder;
 }
 
-HandedOver HandOver(const LaunchFiles& files, MainProgram& program)
+namespace {
+
+// The sides not yet held by a window, TextA's first, until one fails; Taken
+// when both are held.
+PathSent SendSides(LaunchFiles& left, MainProgram& program)
+{
+    for (auto [side, path] : {std::pair{1, &left.A}, std::pair{2, &left.B}}) {
+        if (path->empty()) continue;
+        const PathSent sent = program.Send(side, *path);
+        if (sent != PathSent::Taken) return sent;
+        path->clear();
+    }
+    return PathSent::Taken;
+}
+
+HandOverResult StartWith(const LaunchFiles& left, MainProgram& program)
+{
+    std::string reason = program.Start(left);
+    if (reason.empty()) return {HandedOver::Started, {}, {}};
+    return {HandedOver::NotStarted, left, std::move(reason)};
+}
+
+}  // namespace
+
+HandOverResult HandOver(const LaunchFiles& files, MainProgram& program)
 {
     LaunchFiles left = files;
-    for (int losses = 0;;) {
+    bool reached = false;
+    for (;;) {
         if (program.Connect()) {
-            if (!left.A.empty() && program.Send(1, left.A)) left.A.clear();
-            if (left.A.empty() && !left.B.empty() && program.Send(2, left.B)) left.B.clear();
-            if (left.Empty()) return HandedOver::Sent;
-            if (++losses >= kMostLosses) return HandedOver::Lost;
-            continue;
+            reached = true;
+            switch (SendSides(left, program)) {
+            case PathSent::Taken: return {HandedOver::Sent, {}, {}};
+            case PathSent::NotTaken: return {HandedOver::NotTaken, left, {}};
+            case PathSent::Unanswered: return {HandedOver::Unanswered, left, {}};
+            case PathSent::Gone: break;
+            }
         }
         // Without the lock (no runtime folder), no one can be waited for.
-        if (program.TakeLock() != ipc::NameLock::State::Held || !program.Pause()) {
-            program.Start(left);
-            return HandedOver::Started;
-        }
+        // A window that still holds it lives: it is tried again.
+        if (program.TakeLock() != ipc::NameLock::State::Held) return StartWith(left, program);
+        if (!program.Pause()) return reached ? HandOverResult{HandedOver::Lost, left, {}} : StartWith(left, program);
     }
 }
 
@@ -125,9 +154,13 @@ DesktopMainProgram::DesktopMainProgram(const std::string& programPath)
     : program_(programPath), address_(ipc::WindowAddress(ipc::kMainWindowCaption))
 {}
 
-bool DesktopMainProgram::Connect() { return !address_.empty() && window_.OpenAt(address_); }
+bool DesktopMainProgram::Connect()
+{
+    window_.SetWaitLimit(ipc::kPathReplyLimit);
+    return !address_.empty() && window_.OpenAt(address_);
+}
 
-bool DesktopMainProgram::Send(int side, const std::string& path) { return SendPath(window_, side, path); }
+PathSent DesktopMainProgram::Send(int side, const std::string& path) { return SendPath(window_, side, path); }
 
 ipc::NameLock::State DesktopMainProgram::TakeLock()
 {
@@ -135,14 +168,16 @@ ipc::NameLock::State DesktopMainProgram::TakeLock()
     return lock_.Take(address_);
 }
 
-void DesktopMainProgram::Start(const LaunchFiles& files)
+std::string DesktopMainProgram::Start(const LaunchFiles& files)
 {
-    StartMainProgram(MainProgramArguments(program_, files), lock_.HandOverEntry());
+    return StartMainProgram(MainProgramArguments(program_, files), lock_.HandOverEntry());
 }
 
 bool DesktopMainProgram::Pause()
 {
-    if (++pauses_ > kMostPauses) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (!waitingSince_) waitingSince_ = now;
+    if (now - *waitingSince_ >= kMostWaiting) return false;
     std::this_thread::sleep_for(kPause);
     return true;
 }

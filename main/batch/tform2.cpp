@@ -21,8 +21,6 @@
 
 using tovali::Dialogs;
 
-TForm2* Form2 = nullptr;
-
 namespace {
 
 // A candidate list keeps the order of the list it shows.
@@ -38,7 +36,6 @@ QListWidgetItem* NewCandidateItem(const tovali::Candidate& candidate)
 TForm2::TForm2(tovali::Session& Session, tovali::PairOpener& Opener, QWidget* parent)
     : QWidget(parent, Qt::Window), Session(Session), Opener(Opener)
 {
-    Form2 = this;
     createControls();
     connectEvents();
     FormCreate();
@@ -46,11 +43,7 @@ TForm2::TForm2(tovali::Session& Session, tovali::PairOpener& Opener, QWidget* pa
 
 // The hook goes first: the children's events of the destruction must not
 // reach a window that is half destroyed.
-TForm2::~TForm2()
-{
-    delete DropHook;
-    if (Form2 == this) Form2 = nullptr;
-}
+TForm2::~TForm2() { delete DropHook; }
 
 void TForm2::ConnectClick(QToolButton* button, Handler handler)
 {

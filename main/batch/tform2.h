@@ -190,6 +190,3 @@ private:
     // ListBoxL or ListBoxR at the point, or null.
     QListWidget* CandidateListAt(QPoint GlobalPos) const;
 };
-
-// The one batch window, set while it exists.
-extern TForm2* Form2;

@@ -7,8 +7,6 @@
 #include <QPushButton>
 #include <QUrl>
 
-TForm3* Form3 = nullptr;
-
 namespace {
 
 // The field's text as the browser gets it: as it stands, not checked.
@@ -23,15 +21,11 @@ TForm3::TForm3(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint)
 {
-    Form3 = this;
     createControls();
     connectEvents();
 }
 
-TForm3::~TForm3()
-{
-    if (Form3 == this) Form3 = nullptr;
-}
+TForm3::~TForm3() = default;
 
 void TForm3::connectEvents()
 {

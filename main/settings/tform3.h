@@ -64,6 +64,3 @@ private:
     void createLinks();
     void connectEvents();
 };
-
-// The one about window, set while it exists.
-extern TForm3* Form3;

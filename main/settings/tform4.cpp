@@ -24,8 +24,6 @@
 using tovali::TColor;
 using tovali::options::Settings;
 
-TForm4* Form4 = nullptr;
-
 namespace {
 
 // A colour button shows its colour as the colour of its caption; that
@@ -52,16 +50,12 @@ TForm4::TForm4(tovali::options::SettingsTarget* Target, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       target_(Target)
 {
-    Form4 = this;
     createControls();
     connectEvents();
     FormCreate(this);
 }
 
-TForm4::~TForm4()
-{
-    if (Form4 == this) Form4 = nullptr;
-}
+TForm4::~TForm4() = default;
 
 // Only the program's own showing fills the controls: a window the desktop
 // shows again after minimising keeps what the user left in it.

@@ -172,6 +172,3 @@ private:
 
     void FillControls();
 };
-
-// The one settings window, set while it exists.
-extern TForm4* Form4;

@@ -25,8 +25,6 @@
 using tovali::Application;
 using tovali::Dialogs;
 
-TForm1* Form1 = nullptr;
-
 namespace {
 
 const char* const kHelpFileName = "TovaliDiff.HLP";
@@ -52,7 +50,6 @@ void ShowWindowAtFront(QWidget* window)
 
 TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(parent), CommandLine(options.Arguments)
 {
-    Form1 = this;
     Session.AddObserver(this);
     AppDir = options.ProgramDir;
     createControls();
@@ -65,10 +62,14 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
     connectViewEvents();
     connectKeyEvents();
     connectExportEvents();
+    // Before creation, which may show a box (a file of the command line that
+    // cannot be read) and so run the event loop: a launcher meanwhile finds
+    // this window and is served, and none starts a second one.
+    ListenForPathMessages();
     RunCreation();
     // A window that ends in its creation (the unattended check) is no
     // window a sender could wait on.
-    if (!Application::Terminated()) ListenForPathMessages();
+    if (Application::Terminated()) StopPathMessages();
 }
 
 TForm1::~TForm1()
@@ -79,7 +80,11 @@ TForm1::~TForm1()
         Application::ShowException(tovali::DescribeException(std::current_exception()));
     }
     Session.RemoveObserver(this);
-    if (Form1 == this) Form1 = nullptr;
+    // The hook goes before the children: their events of the destruction
+    // still pass the application's filters, and must not reach a window
+    // that is half destroyed.
+    delete DropHook;
+    DropHook = nullptr;
 }
 
 int TForm1::TagOf(const QObject* control) { return control ? control->property("Tag").toInt() : 0; }

@@ -12,6 +12,7 @@
 // items and buttons whose commands are not wired stay inert.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -329,8 +330,8 @@ public:
     // the code used. After a failed conversion the pane is empty. A file
     // that cannot be read throws tovali::FileError, the pane's lines kept.
     // Path is in the file system's bytes, which need not be UTF-8; it is
-    // decoded only for the label.
-    void LoadEditorFile(int Code, tovali::TEditor* Pane, const std::string& Path, QLabel* FileLabel);
+    // decoded only for the label. True when the pane holds the file.
+    bool LoadEditorFile(int Code, tovali::TEditor* Pane, const std::string& Path, QLabel* FileLabel);
     void LoadEditorFile(int Code, tovali::TEditor* Pane, const QString& Path, QLabel* FileLabel);
     // The batch window's reopening of a pair: both panes loaded, the pair's
     // marks read, the panes repainted.
@@ -339,8 +340,10 @@ public:
 private:
     // Whether the side's text may be replaced: yes unless UpdateDlg is on,
     // the text holds edits never saved and the user says no to the side's
-    // name followed by Question.
-    bool MayReplaceText(tovali::SideId Id, const char* Question);
+    // name followed by Question (given up after GiveUpAfter, when not zero,
+    // as a no).
+    bool MayReplaceText(tovali::SideId Id, const char* Question,
+                        std::chrono::seconds GiveUpAfter = std::chrono::seconds(0));
     void OpenPaneFile(tovali::SideId Id);
     void SavePaneFile(tovali::SideId Id);
     void NewPaneFile(tovali::SideId Id);
@@ -556,8 +559,11 @@ public:
     // Installs ApplicationMessage as the application-wide hook and lets the
     // window take drops.
     void InstallDropHook();
+    QObject* DropHook = nullptr;  // the application-wide filter, owned
     // Takes the caption's name, unless another main window holds it.
     void ListenForPathMessages();
+    // Gives the name up.
+    void StopPathMessages();
     // The hook: every drop of files addressed to this window goes to the
     // pane under the cursor. True for the events it took.
     bool ApplicationMessage(QObject* Receiver, QEvent* Msg);
@@ -565,15 +571,22 @@ public:
     // load the path into TextA or TextB and compare when the other pane holds
     // lines. Other messages are ignored. PathBuffer is the path being
     // received from this one sender, in the file system's bytes; kept after
-    // an end message until the next begin.
-    void ReceivePathMessage(const tovali::ipc::Message& Msg, std::string& PathBuffer);
+    // an end message until the next begin. The result answers the sender:
+    // for an end, whether the pane holds the file now. The sender waits only
+    // for the load and the question about unsaved edits: the comparison and
+    // the boxes that only tell come after the answer.
+    std::int64_t ReceivePathMessage(const tovali::ipc::Message& Msg, std::string& PathBuffer);
 
 private:
+    // A comparison asked for by received paths, to run once the sender has
+    // its answer; one for any number of paths that arrive before it runs.
+    bool ReceivedCompareQueued = false;
+    void CompareReceivedPair();
     // MemoA or MemoB at the point, or null.
     QWidget* DropTargetAt(QPoint GlobalPos) const;
     // Files: the dropped files in the file system's bytes.
     void DropOnPane(tovali::SideId Id, const std::vector<std::string>& Files);
-    void LoadReceivedPath(const std::string& PathBuffer, tovali::SideId Id);
+    bool LoadReceivedPath(const std::string& PathBuffer, tovali::SideId Id);
 
 public:
     // ------------------------------------------------------------------------
@@ -660,8 +673,3 @@ private:
     void MoveProgressIntoStatus();
     void SetCreationDefaults();
 };
-
-// The main window while it exists: the application-wide drop hook asks it
-// whether the window is being destroyed. The other windows know the main
-// window only through the session and the interfaces they are handed.
-extern TForm1* Form1;

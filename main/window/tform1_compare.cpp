@@ -112,7 +112,7 @@ void TForm1::BtnChkClick(QObject*)
         failed = true;
         Dialogs::Message(tovali::DescribeException(std::current_exception()));
     }
-    if (!msg.empty()) Dialogs::Message(QString::fromStdString(msg));
+    if (!msg.empty()) Dialogs::PassingMessage(QString::fromStdString(msg));
     if (FMove) {
         MemoA->SetRow(0);
         MemoB->SetRow(0);
@@ -122,7 +122,9 @@ void TForm1::BtnChkClick(QObject*)
     Progress->setValue(0);
     TextAreaPaint(nullptr);
     if (failed || !msg.empty()) return;
-    if (const char* result = ResultMessage(DiffsA, DiffsB)) Dialogs::Message(QString::fromUtf8(result));
+    // The outcome's box speaks of the pair on screen: a path received while it
+    // is up replaces it.
+    if (const char* result = ResultMessage(DiffsA, DiffsB)) Dialogs::PassingMessage(QString::fromUtf8(result));
 }
 
 void TForm1::BtnADnClick(QObject* Sender)

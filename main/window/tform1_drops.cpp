@@ -9,9 +9,11 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QLabel>
+#include <QTimer>
 
 #include "engine/fileio.h"
 #include "platform/editor/teditor.h"
+#include "platform/ipc/pathmessages.h"
 #include "platform/ipc/windowmessages.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -35,13 +37,7 @@ const char* const kDropQuestion = "変更されています。ファイルを開
 class ApplicationHook : public QObject {
 public:
     explicit ApplicationHook(TForm1* form) : QObject(form), form_(form) {}
-    // The window's destructor clears Form1 before its children go; their
-    // events still pass the application's filters then, and must not reach
-    // the window that is half destroyed.
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        return Form1 == form_ && form_->ApplicationMessage(watched, event);
-    }
+    bool eventFilter(QObject* watched, QEvent* event) override { return form_->ApplicationMessage(watched, event); }
 
 private:
     TForm1* form_;
@@ -56,7 +52,8 @@ bool IsDropEvent(QEvent::Type type)
 
 void TForm1::InstallDropHook()
 {
-    qApp->installEventFilter(new ApplicationHook(this));
+    DropHook = new ApplicationHook(this);
+    qApp->installEventFilter(DropHook);
     setAcceptDrops(true);
 }
 
@@ -65,8 +62,7 @@ void TForm1::ListenForPathMessages()
     if (PathMessages) return;
     auto* host = new tovali::WindowMessageHost(
         [this](const tovali::ipc::Message& message, std::string& senderBytes) -> std::int64_t {
-            if (message.number == PathCharMessage) ReceivePathMessage(message, senderBytes);
-            return 0;
+            return message.number == PathCharMessage ? ReceivePathMessage(message, senderBytes) : 0;
         },
         this);
     // Without the name (another main window has it, or the user has no
@@ -77,6 +73,12 @@ void TForm1::ListenForPathMessages()
         return;
     }
     PathMessages = host;
+}
+
+void TForm1::StopPathMessages()
+{
+    delete PathMessages;
+    PathMessages = nullptr;
 }
 
 // Only the drops addressed to this window; a box of text in another window
@@ -130,7 +132,7 @@ void TForm1::DropOnPane(SideId Id, const std::vector<std::string>& files)
 
 // A path longer than any the system opens names no file, and is kept no
 // longer: a sender that never ends its path costs the window nothing more.
-void TForm1::ReceivePathMessage(const tovali::ipc::Message& Msg, std::string& PathBuffer)
+std::int64_t TForm1::ReceivePathMessage(const tovali::ipc::Message& Msg, std::string& PathBuffer)
 {
     switch (Msg.wParam) {
     case 0:
@@ -138,27 +140,55 @@ void TForm1::ReceivePathMessage(const tovali::ipc::Message& Msg, std::string& Pa
             PathBuffer.clear();
         else if (PathBuffer.size() < PATH_MAX)
             PathBuffer.push_back(static_cast<char>(Msg.lParam & 0xFF));
-        break;
-    case 1: LoadReceivedPath(PathBuffer, SideId::A); break;
-    case 2: LoadReceivedPath(PathBuffer, SideId::B); break;
-    default: break;
+        return 0;
+    case 1:
+    case 2: break;
+    default: return 0;
     }
+    // The sender waits for this answer: what only tells the user (a file
+    // that cannot be read, the comparison's outcome) waits for it instead.
+    const tovali::Dialogs::Later later;
+    bool taken = false;
+    try {
+        taken = LoadReceivedPath(PathBuffer, Msg.wParam == 1 ? SideId::A : SideId::B);
+    } catch (...) {
+        Application::ShowException(tovali::DescribeException(std::current_exception()));
+    }
+    return taken ? tovali::ipc::kPathTaken : tovali::ipc::kPathNotTaken;
 }
 
-// The sender learns nothing of the outcome: a path that names no file (gone
-// meanwhile, or holding a byte 0, which no path can) is passed over silently.
-// Edits never saved are asked about as for a drop (the sender waits for the
-// answer); a "no" leaves the pane as it is and compares nothing. The path
-// goes to the loader as the bytes received, and its code is detected.
-void TForm1::LoadReceivedPath(const std::string& PathBuffer, SideId Id)
+// A path that names no file (gone meanwhile, or holding a byte 0, which no
+// path can) is passed over silently. Edits never saved are asked about as
+// for a drop, within a time the sender can wait; a "no" leaves the pane as
+// it is and compares nothing. The path goes to the loader as the bytes
+// received, and its code is detected. A comparison's box that is up speaks
+// of the pair the path replaces: it goes.
+bool TForm1::LoadReceivedPath(const std::string& PathBuffer, SideId Id)
 {
-    if (PathBuffer.find('\0') != std::string::npos || !tovali::fileio::IsExistingFile(PathBuffer)) return;
-    if (!MayReplaceText(Id, kDropQuestion)) return;
-    LoadEditorFile(tovali::kCodeAuto, PaneOf(Id), PathBuffer, FileLabelOf(Id));
+    if (PathBuffer.find('\0') != std::string::npos || !tovali::fileio::IsExistingFile(PathBuffer)) return false;
+    if (!MayReplaceText(Id, kDropQuestion, tovali::ipc::kPathQuestionLimit)) return false;
+    Dialogs::WithdrawPassing();
+    const bool held = LoadEditorFile(tovali::kCodeAuto, PaneOf(Id), PathBuffer, FileLabelOf(Id));
     PnlErrResize(nullptr);
-    if (PaneOf(tovali::OtherSide(Id))->Lines().Count() > 0) BtnChkClick(nullptr);
+    if (PaneOf(tovali::OtherSide(Id))->Lines().Count() > 0 && !ReceivedCompareQueued) {
+        ReceivedCompareQueued = true;
+        QTimer::singleShot(0, this, &TForm1::CompareReceivedPair);
+    }
     if (windowState() & Qt::WindowMinimized) {
         setWindowState(windowState() & ~Qt::WindowMinimized);
         show();
+    }
+    return held;
+}
+
+// The pair as it is when the senders have their answers; an error is shown
+// as one that left any other handler.
+void TForm1::CompareReceivedPair()
+{
+    ReceivedCompareQueued = false;
+    try {
+        BtnChkClick(nullptr);
+    } catch (...) {
+        Application::ShowException(tovali::DescribeException(std::current_exception()));
     }
 }

@@ -120,10 +120,10 @@ void TForm1::OpenDialogClose(QObject*)
 
 void TForm1::SaveDialog1Close(QObject* Sender) { OpenDialogClose(Sender); }
 
-bool TForm1::MayReplaceText(SideId Id, const char* Question)
+bool TForm1::MayReplaceText(SideId Id, const char* Question, std::chrono::seconds GiveUpAfter)
 {
     return !UpdateDlg || !HasUnsavedEdits(PaneOf(Id)) ||
-           Dialogs::WarningYesNo(QString::fromUtf8(tovali::SideName(Id)) + QString::fromUtf8(Question));
+           Dialogs::WarningYesNo(QString::fromUtf8(tovali::SideName(Id)) + QString::fromUtf8(Question), GiveUpAfter);
 }
 
 void TForm1::OpenPaneFile(SideId Id)
@@ -182,7 +182,7 @@ void TForm1::OpenPair(const std::string& PathA, const std::string& PathB, const 
     PnlErrResize(nullptr);
 }
 
-void TForm1::LoadEditorFile(int Code, TEditor* Pane, const std::string& path, QLabel* FileLabel)
+bool TForm1::LoadEditorFile(int Code, TEditor* Pane, const std::string& path, QLabel* FileLabel)
 {
     if (Code < tovali::kCodeAuto || Code > tovali::kCodeUtf8) Code = tovali::kCodeAuto;
     ClearResults();
@@ -196,6 +196,7 @@ void TForm1::LoadEditorFile(int Code, TEditor* Pane, const std::string& path, QL
         ForgetUnsavedEdits(Pane);
         SideOf(Pane).Path = path;
     };
+    bool held = true;
     if (Code == tovali::kCodeSjis) {
         Pane->Lines().LoadFromFile(path);
         tovali::SetTag(FileLabel, tovali::kCodeSjis);
@@ -210,10 +211,12 @@ void TForm1::LoadEditorFile(int Code, TEditor* Pane, const std::string& path, QL
         } else {
             // The pane stays empty; the label still names the file it showed.
             Dialogs::Message(QString::fromUtf8(kConversionFailed));
+            held = false;
         }
     }
     SideOf(Pane).Code = static_cast<tovali::TextCode>(TagOf(FileLabel));
     Session.NotifySideChanged(SideIdOf(Pane));
+    return held;
 }
 
 // A text whose code was never settled (automatic detection chosen before any

@@ -570,7 +570,6 @@ TEST_F(CandidateTest, MainWindowsButtonShowsTheWindowAndClosingHidesIt)
     form->BtnChks->click();
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.isModal());
-    EXPECT_EQ(Form2, &w);
     w.close();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.ListView->topLevelItemCount(), 1);

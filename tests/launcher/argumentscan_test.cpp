@@ -110,13 +110,15 @@ TEST(LauncherArguments, ANameInAWorkingFolderTooDeepToNameIsRefusedNotPassedOnAs
 }
 
 // A window, a lock and a program, played by a script: what each Connect
-// finds, what each Send achieves, what the lock says, how long Pause waits.
+// finds, what becomes of each path sent, what the lock says, how long Pause
+// waits, whether the program starts.
 class ScriptedProgram : public MainProgram {
 public:
     std::vector<bool> connects;  // a window answers on the n-th look
-    std::vector<bool> sends;     // the n-th path is handled (else the window goes)
+    std::vector<PathSent> sends;
     std::vector<ipc::NameLock::State> locks;
     int pausesAllowed = 1000;
+    std::string startFailure;
 
     std::vector<std::string> log;
 
@@ -126,11 +128,12 @@ public:
         log.push_back(found ? "connect" : "no window");
         return found;
     }
-    bool Send(int side, const std::string& path) override
+    PathSent Send(int side, const std::string& path) override
     {
-        const bool handled = Next(sends, true);
-        log.push_back("send " + std::to_string(side) + " " + path + (handled ? "" : " lost"));
-        return handled;
+        const PathSent sent = Next(sends, PathSent::Taken);
+        static const char* const kShown[] = {"", " refused", " lost", " unanswered"};
+        log.push_back("send " + std::to_string(side) + " " + path + kShown[static_cast<int>(sent)]);
+        return sent;
     }
     ipc::NameLock::State TakeLock() override
     {
@@ -138,7 +141,11 @@ public:
         log.push_back(state == ipc::NameLock::State::Held ? "lock held" : "lock");
         return state;
     }
-    void Start(const LaunchFiles& files) override { log.push_back("start " + files.A + "|" + files.B); }
+    std::string Start(const LaunchFiles& files) override
+    {
+        log.push_back("start " + files.A + "|" + files.B);
+        return startFailure;
+    }
     bool Pause() override
     {
         log.push_back("pause");
@@ -155,18 +162,23 @@ private:
     }
 };
 
-TEST(LauncherHandOver, AWindowThatIsStartingIsWaitedForInsteadOfStartingASecond)
+// Exit status 0 stands for Sent and Started only: every other outcome names
+// the files that no window holds.
+TEST(LauncherHandOver, AWindowThatIsStartingIsWaitedForAndAFileIsHeldOrReportedNeverLost)
 {
     using State = ipc::NameLock::State;
     const LaunchFiles both{"/x", "/y"};
+    const LaunchFiles none;
     struct Case {
         const char* name;
         LaunchFiles files;
         std::vector<bool> connects;
-        std::vector<bool> sends;
+        std::vector<PathSent> sends;
         std::vector<State> locks;
         int pausesAllowed;
+        std::string startFailure;
         HandedOver outcome;
+        LaunchFiles left;
         std::vector<std::string> log;
     } const cases[] = {
         {"a running window gets both paths",
@@ -175,16 +187,29 @@ TEST(LauncherHandOver, AWindowThatIsStartingIsWaitedForInsteadOfStartingASecond)
          {},
          {},
          1000,
+         "",
          HandedOver::Sent,
+         none,
          {"connect", "send 1 /x", "send 2 /y"}},
-        {"only TextB's path goes", {"", "/y"}, {true}, {}, {}, 1000, HandedOver::Sent, {"connect", "send 2 /y"}},
+        {"only TextB's path goes",
+         {"", "/y"},
+         {true},
+         {},
+         {},
+         1000,
+         "",
+         HandedOver::Sent,
+         none,
+         {"connect", "send 2 /y"}},
         {"no window and a free lock: the program starts",
          both,
          {false},
          {},
          {State::Ours},
          1000,
+         "",
          HandedOver::Started,
+         none,
          {"no window", "lock", "start /x|/y"}},
         {"no runtime folder: the program starts",
          both,
@@ -192,7 +217,19 @@ TEST(LauncherHandOver, AWindowThatIsStartingIsWaitedForInsteadOfStartingASecond)
          {},
          {State::Failed},
          1000,
+         "",
          HandedOver::Started,
+         none,
+         {"no window", "lock", "start /x|/y"}},
+        {"a program that cannot start keeps its files",
+         both,
+         {false},
+         {},
+         {State::Ours},
+         1000,
+         "No such file or directory",
+         HandedOver::NotStarted,
+         both,
          {"no window", "lock", "start /x|/y"}},
         {"a window is starting: the launcher waits for its socket",
          both,
@@ -200,7 +237,9 @@ TEST(LauncherHandOver, AWindowThatIsStartingIsWaitedForInsteadOfStartingASecond)
          {},
          {State::Held, State::Held},
          1000,
+         "",
          HandedOver::Sent,
+         none,
          {"no window", "lock held", "pause", "no window", "lock held", "pause", "connect", "send 1 /x", "send 2 /y"}},
         {"the starting window ended: this launcher starts the program",
          both,
@@ -208,7 +247,9 @@ TEST(LauncherHandOver, AWindowThatIsStartingIsWaitedForInsteadOfStartingASecond)
          {},
          {State::Held, State::Ours},
          1000,
+         "",
          HandedOver::Started,
+         none,
          {"no window", "lock held", "pause", "no window", "lock", "start /x|/y"}},
         {"a window that never listens is waited for only so long",
          both,
@@ -216,32 +257,61 @@ TEST(LauncherHandOver, AWindowThatIsStartingIsWaitedForInsteadOfStartingASecond)
          {},
          {State::Held, State::Held},
          1,
+         "",
          HandedOver::Started,
+         none,
          {"no window", "lock held", "pause", "no window", "lock held", "pause", "start /x|/y"}},
-        {"a window that went away before TextB's path: it goes to the next window",
+        {"a window that dropped the launcher before TextB's path and lives: it is tried again",
          both,
          {true, true},
-         {true, false},
-         {},
+         {PathSent::Taken, PathSent::Gone},
+         {State::Held},
          1000,
+         "",
          HandedOver::Sent,
-         {"connect", "send 1 /x", "send 2 /y lost", "connect", "send 2 /y"}},
-        {"a window that went away for good: the program starts with what was not handled",
+         none,
+         {"connect", "send 1 /x", "send 2 /y lost", "lock held", "pause", "connect", "send 2 /y"}},
+        {"a window that went away for good: the program starts with what was not held",
          both,
-         {true, false},
-         {true, false},
+         {true},
+         {PathSent::Taken, PathSent::Gone},
          {State::Ours},
          1000,
+         "",
          HandedOver::Started,
-         {"connect", "send 1 /x", "send 2 /y lost", "no window", "lock", "start |/y"}},
-        {"windows that drop the launcher again and again",
+         none,
+         {"connect", "send 1 /x", "send 2 /y lost", "lock", "start |/y"}},
+        {"a living window that drops the launcher until the time is up",
          {"/x", ""},
-         {true, true, true, true},
-         {false, false, false, false},
+         {true, true, true},
+         {PathSent::Gone, PathSent::Gone, PathSent::Gone},
+         {State::Held, State::Held, State::Held},
+         2,
+         "",
+         HandedOver::Lost,
+         {"/x", ""},
+         {"connect", "send 1 /x lost", "lock held", "pause", "connect", "send 1 /x lost", "lock held", "pause",
+          "connect", "send 1 /x lost", "lock held", "pause"}},
+        {"a window that does not load TextA's file: TextB's is not sent either",
+         both,
+         {true},
+         {PathSent::NotTaken},
          {},
          1000,
-         HandedOver::Lost,
-         {"connect", "send 1 /x lost", "connect", "send 1 /x lost", "connect", "send 1 /x lost"}},
+         "",
+         HandedOver::NotTaken,
+         both,
+         {"connect", "send 1 /x refused"}},
+        {"a window that holds TextA and does not answer for TextB",
+         both,
+         {true},
+         {PathSent::Taken, PathSent::Unanswered},
+         {},
+         1000,
+         "",
+         HandedOver::Unanswered,
+         {"", "/y"},
+         {"connect", "send 1 /x", "send 2 /y unanswered"}},
     };
     for (const Case& c : cases) {
         ScriptedProgram program;
@@ -249,7 +319,11 @@ TEST(LauncherHandOver, AWindowThatIsStartingIsWaitedForInsteadOfStartingASecond)
         program.sends = c.sends;
         program.locks = c.locks;
         program.pausesAllowed = c.pausesAllowed;
-        EXPECT_EQ(HandOver(c.files, program), c.outcome) << c.name;
+        program.startFailure = c.startFailure;
+        const HandOverResult result = HandOver(c.files, program);
+        EXPECT_EQ(result.outcome, c.outcome) << c.name;
+        EXPECT_EQ(result.left.A, c.left.A) << c.name;
+        EXPECT_EQ(result.left.B, c.left.B) << c.name;
         EXPECT_EQ(program.log, c.log) << c.name;
     }
 }
@@ -264,7 +338,7 @@ TEST_F(SendPathTest, APathIsABeginItsBytesAndAnEndWithTheSide)
     ipc::WindowConnection window;
     ASSERT_TRUE(window.OpenAt(dir_ + "/w.window"));
     const std::string path = "/a \xE6\x97\xA5";
-    ASSERT_TRUE(SendPath(window, 2, path));
+    ASSERT_EQ(SendPath(window, 2, path), PathSent::Taken) << "the server answers lParam + 1: 1 for the end";
 
     const std::vector<ipc::Message> got = server.Received();
     const std::vector<std::pair<std::int64_t, std::int64_t>> expected{{0, 0},    {0, '/'},  {0, 'a'},  {0, ' '},

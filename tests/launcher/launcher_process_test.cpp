@@ -164,7 +164,7 @@ TEST_F(LauncherRun, NothingStartsWithoutAnExistingFileNorWithoutAMainProgram)
     EXPECT_TRUE(StartedWith(std::chrono::milliseconds(500)).empty());
 
     std::filesystem::remove(program_ + "/TovaliDiff");
-    EXPECT_EQ(RunTool({Data("a.txt")}), 0) << "a main program that cannot start is not reported";
+    EXPECT_EQ(RunTool({Data("a.txt")}), 1) << "a main program that cannot start is reported";
 }
 
 // "テスト.txt" in Shift_JIS, as an archive made on another system names it:

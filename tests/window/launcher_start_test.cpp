@@ -4,6 +4,7 @@
 // and so does one after a second main program has started. Two launches at
 // once start one program, not two.
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -201,6 +202,40 @@ TEST_F(LauncherStartTest, TwoLaunchesAtOnceWithNoWindowStartOneProgram)
     const QList<QByteArray> argv = CommandLineOf(window.WindowProcess());
     ASSERT_EQ(argv.size(), 2) << "one file came on the command line, the other by the socket";
     EXPECT_TRUE(argv[1] == "texta=" + QFile::encodeName(a) || argv[1] == "textb=" + QFile::encodeName(b));
+}
+
+// A start whose file of the command line cannot be read shows a box and
+// runs the event loop inside its creation: the window did not listen yet,
+// so a launch meanwhile took the free name and started a second program.
+// Now the name is held from the program's first step and the window listens
+// before its creation, which serves a launch while the box is up.
+TEST_F(LauncherStartTest, ALaunchWhileTheStartShowsABoxReachesThatWindow)
+{
+    const QString pipe = Data(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString c = Data(QStringLiteral("c.txt"));
+    WriteAll(c, "other\r\nnew\r\n");
+    QProcess program;
+    program.setProcessEnvironment(LauncherEnvironment());
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.setStandardErrorFile(QProcess::nullDevice());
+    program.start(folder_.filePath(QStringLiteral("TovaliDiff")), {QStringLiteral("texta=") + pipe});
+    ASSERT_TRUE(program.waitForStarted());
+    started_.push_back(static_cast<pid_t>(program.processId()));
+
+    tovali::ipc::WindowConnection window;
+    ASSERT_TRUE(WaitForWindow(window)) << "the starting window does not listen";
+    const pid_t first = window.WindowProcess();
+    window.Close();
+    // The box about the pipe comes up meanwhile, and stays: nobody closes it.
+    QTest::qWait(300);
+    EXPECT_EQ(RunLauncher({QStringLiteral("-b"), c}), 0) << "the window did not take the file";
+    std::vector<pid_t> running = ProcessesOf(folder_.filePath(QStringLiteral("TovaliDiff")));
+    for (pid_t pid : ProcessesOf(folder_.filePath(QStringLiteral("TovaliDiffWindow")))) running.push_back(pid);
+    started_.insert(started_.end(), running.begin(), running.end());
+    EXPECT_EQ(running, std::vector<pid_t>{first}) << "a second program was started";
+    program.kill();
+    program.waitForFinished();
 }
 
 }  // namespace

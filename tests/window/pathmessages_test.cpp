@@ -1,8 +1,13 @@
 // Paths sent to the main window: the messages one by one, and the real
 // launcher talking to a window of this test over the real socket.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,15 +16,20 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include "platform/ipc/pathmessages.h"
 #include "platform/ipc/windowmessages.h"
 #include "platform/ui/messagehost.h"
 #include "support/socket_file.h"
@@ -170,9 +180,15 @@ TEST_F(PathMessageTest, AnEndAsksAboutUnsavedEditsAsADropDoes)
         w.MemoA->SetModified(c.modified);
         if (c.answers) dialogs.Answer(c.answers == 1 ? tovali::DialogButton::Yes : tovali::DialogButton::No);
         std::string buffer = Data("x.txt");
-        w.ReceivePathMessage(Path(1, 0), buffer);
+        const std::int64_t reply = w.ReceivePathMessage(Path(1, 0), buffer);
         EXPECT_EQ(dialogs.Texts(), c.answers ? std::vector<std::string>{question} : std::vector<std::string>{});
         EXPECT_EQ(LinesOf(w.MemoA), c.after);
+        // The sender hears whether its file is in the pane; the question
+        // waits for the user only so long, the sender with it.
+        EXPECT_EQ(reply, c.answers == 2 ? tovali::ipc::kPathNotTaken : tovali::ipc::kPathTaken);
+        if (c.answers) {
+            EXPECT_EQ(dialogs.Shown()[0].giveUpAfter, tovali::ipc::kPathQuestionLimit);
+        }
     }
 }
 
@@ -181,7 +197,7 @@ TEST_F(PathMessageTest, AnEndLoadsTheFileWithItsDetectedCode)
     TForm1& w = Start();
     w.CodeType = static_cast<tovali::TextCode>(1);  // not used: a received path is always detected
     std::string buffer = Data("euc.txt");
-    w.ReceivePathMessage(Path(1, 0), buffer);
+    EXPECT_EQ(w.ReceivePathMessage(Path(1, 0), buffer), tovali::ipc::kPathTaken);
     EXPECT_TRUE(dialogs.Texts().empty());
     EXPECT_EQ(LinesOf(w.MemoA), Lines{"\x93\xFA\x96\x7B\x8C\xEA"});
     EXPECT_EQ(w.Session.A.Code, 2);
@@ -189,10 +205,12 @@ TEST_F(PathMessageTest, AnEndLoadsTheFileWithItsDetectedCode)
     EXPECT_EQ(buffer, Data("euc.txt")) << "an end keeps the buffer";
 
     // A second end without a begin loads the same path again, here into
-    // TextB, and compares with TextA's lines.
-    w.ReceivePathMessage(Path(2, 0), buffer);
+    // TextB, and compares with TextA's lines once the sender has its answer.
+    EXPECT_EQ(w.ReceivePathMessage(Path(2, 0), buffer), tovali::ipc::kPathTaken);
     EXPECT_EQ(LinesOf(w.MemoB), LinesOf(w.MemoA));
     EXPECT_EQ(w.Session.B.Code, 2);
+    EXPECT_TRUE(dialogs.Texts().empty()) << "the comparison waits for the answer to go";
+    QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"違いはありませんでした"});
 }
 
@@ -513,6 +531,162 @@ TEST_F(PathMessageTest, AFloodAndACrowdOfIdlePeersLeaveTwoLaunchersAtOnceServed)
     EXPECT_GT(siege.FloodsCutOff(), 0) << "the flooding peer was dropped";
     EXPECT_LE(w.PathMessages->SenderCount(), tovali::WindowMessageHost::Limits{}.maxSenders);
     std::printf("both files handed over in %lld ms\n", static_cast<long long>(took));
+}
+
+// Senders that trickle a byte a second, in a process of their own, until
+// the window has no descriptor left for one more.
+class TricklingCrowd {
+public:
+    TricklingCrowd(const std::string& address, int peers)
+    {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        sockaddr_un where{};
+        where.sun_family = AF_UNIX;
+        std::strncpy(where.sun_path, address.c_str(), sizeof where.sun_path - 1);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // Only system calls here: the forked copy of a threaded program.
+            rlimit room{static_cast<rlim_t>(peers + 64), static_cast<rlim_t>(peers + 64)};
+            ::getrlimit(RLIMIT_NOFILE, &room);
+            room.rlim_cur = room.rlim_max;
+            ::setrlimit(RLIMIT_NOFILE, &room);
+            int fds[1024];
+            const int count = std::min(peers, 1024);
+            for (int i = 0; i < count; ++i) {
+                fds[i] = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                if (fds[i] >= 0 && ::connect(fds[i], reinterpret_cast<sockaddr*>(&where), sizeof where) == 0)
+                    ::send(fds[i], "\x64", 1, MSG_NOSIGNAL);
+            }
+            ::write(ready[1], "x", 1);
+            // A byte each second: never quiet long enough to be let go.
+            for (;;) {
+                const timespec second{1, 0};
+                ::nanosleep(&second, nullptr);
+                for (int i = 0; i < count; ++i) ::send(fds[i], "\x64", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            }
+        }
+        ::close(ready[1]);
+        ready_ = ready[0];
+    }
+    ~TricklingCrowd()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(ready_);
+    }
+    // The crowd has connected, as far as the window let it.
+    bool Connected() const
+    {
+        pollfd in{ready_, POLLIN, 0};
+        return ::poll(&in, 1, 0) > 0;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int ready_ = -1;
+};
+
+int OpenDescriptors() { return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).count()) - 2; }
+
+// A window that ran out of descriptors took each later sender and closed it
+// at once; the launcher gave up after three tries and said nothing, with
+// status 0, while the pane kept its old file. Now the quietest senders make
+// room: the file arrives, or the launcher says that it did not.
+TEST_F(PathMessageTest, ALaunchToAWindowOutOfDescriptorsIsDeliveredOrRefusedAloud)
+{
+    TForm1& w = Start();
+    ASSERT_NE(w.PathMessages, nullptr);
+    w.MemoA->Lines().Assign(Lines{"old"});
+    std::optional<DescriptorLimit> limit(std::in_place, OpenDescriptors() + 20);
+    const TricklingCrowd crowd(w.PathMessages->Address(), 100);
+    QElapsedTimer timer;
+    timer.start();
+    while (!crowd.Connected() && timer.elapsed() < kTimeoutMs) QTest::qWait(5);
+    ASSERT_TRUE(crowd.Connected());
+    QTest::qWait(100);
+    ASSERT_LT(w.PathMessages->SenderCount(), tovali::WindowMessageHost::Limits{}.maxSenders)
+        << "the descriptors ran out before the table was full";
+
+    // Started without a descriptor of this process: none is left.
+    const std::string tool = tools.File(QStringLiteral("tovali_diff_tool")).toStdString();
+    const std::string errors = tools.File(QStringLiteral("errors.txt")).toStdString();
+    const std::string file = Data("x.txt");
+    char* argv[] = {const_cast<char*>(tool.c_str()), const_cast<char*>(file.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv, environ), 0);
+    ::posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    timer.restart();
+    while (::waitpid(pid, &status, WNOHANG) == 0 && timer.elapsed() < kTimeoutMs) QTest::qWait(5);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int exitCode = WEXITSTATUS(status);
+    limit.reset();
+    QFile said(QString::fromStdString(errors));
+    ASSERT_TRUE(said.open(QIODevice::ReadOnly));
+    const QByteArray message = said.readAll();
+    if (exitCode == 0)
+        EXPECT_EQ(LinesOf(w.MemoA), (Lines{"same", "lines"})) << "status 0, yet the file never arrived";
+    else
+        EXPECT_TRUE(exitCode == 1 && message.contains("x.txt")) << exitCode << " " << message.toStdString();
+    std::printf("launcher: status %d %s\n", exitCode, message.constData());
+}
+
+// The text of the box up now, or empty.
+std::string ModalText()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    return box ? box->text().toStdString() : std::string();
+}
+
+// With the real boxes: the comparison's box came up before the launcher had
+// its answer and held it until someone pressed OK. Now the launcher ends
+// while the box is up, and a path that comes while it is up takes its
+// place, so the box never speaks of a pair no longer on screen.
+TEST_F(PathMessageTest, ALauncherIsNotHeldByTheComparisonsBoxAndANewPathReplacesIt)
+{
+    TForm1& w = Start();
+    tovali::DialogBackend* scripted = tovali::Dialogs::SetBackend(nullptr);
+    const QString tool = tools.File(QStringLiteral("tovali_diff_tool"));
+    QProcess first;
+    QProcess second;
+    std::string boxWhenFirstEnded, boxWhenSecondEnded;
+    int firstExit = -1, secondExit = -1;
+    QElapsedTimer timer;
+    timer.start();
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (firstExit < 0 && first.state() == QProcess::NotRunning) {
+            firstExit = first.exitCode();
+            boxWhenFirstEnded = ModalText();
+            second.start(tool, {QStringLiteral("-b"), DataPath("y.txt")});
+        }
+        if (firstExit >= 0 && secondExit < 0 && second.state() == QProcess::NotRunning &&
+            ModalText() != boxWhenFirstEnded) {
+            secondExit = second.exitCode();
+            boxWhenSecondEnded = ModalText();
+        }
+        // Done, or given up on: the boxes go.
+        if (secondExit >= 0 || timer.elapsed() > kTimeoutMs)
+            if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    poll.start();
+    first.start(tool, {DataPath("x.txt"), DataPath("x.txt")});
+    while (secondExit < 0 && timer.elapsed() < kTimeoutMs + 1000) QTest::qWait(5);
+    while (QApplication::activeModalWidget() && timer.elapsed() < kTimeoutMs + 2000) QTest::qWait(5);
+    poll.stop();
+    tovali::Dialogs::SetBackend(scripted);
+    EXPECT_EQ(firstExit, 0);
+    EXPECT_EQ(boxWhenFirstEnded, "違いはありませんでした") << "the launcher ended only when the box had gone";
+    EXPECT_EQ(secondExit, 0);
+    EXPECT_EQ(boxWhenSecondEnded, kOnlyB) << "the box of the pair before stayed up";
+    EXPECT_EQ(LinesOf(w.MemoB), (Lines{"same", "lines", "more"}));
 }
 
 }  // namespace

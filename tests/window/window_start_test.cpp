@@ -38,7 +38,6 @@ using WindowStartTest = WindowTest;
 TEST_F(WindowStartTest, StartsIntoTheFullWindow)
 {
     TForm1& w = Start();
-    EXPECT_EQ(Form1, &w);
     EXPECT_EQ(Str(w.windowTitle()), "TovaliDiff");
     EXPECT_TRUE(dialogs.Shown().empty()) << dialogs.Texts().front();
 

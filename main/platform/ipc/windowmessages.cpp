@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -82,13 +83,27 @@ bool FillAddress(const std::string& path, sockaddr_un& address, std::string* rea
     return true;
 }
 
-// A connected socket to path, or none.
-FileDescriptor ConnectTo(const std::string& path)
+// Bounds every wait of the socket: a window whose queue is full, that
+// stopped reading or that never answers is not waited for beyond it.
+void LimitWaits(int fd, std::chrono::milliseconds limit)
 {
+    if (limit.count() <= 0) return;
+    timeval bound{};
+    bound.tv_sec = static_cast<time_t>(limit.count() / 1000);
+    bound.tv_usec = static_cast<suseconds_t>(limit.count() % 1000 * 1000);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+}
+
+// A connected socket to path, or none.
+FileDescriptor ConnectTo(const std::string& path, std::chrono::milliseconds limit = {})
+{
+    errno = 0;
     sockaddr_un address;
     if (!FillAddress(path, address, nullptr)) return FileDescriptor();
     FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd) return FileDescriptor();
+    LimitWaits(fd.get(), limit);
     int rc;
     do {
         rc = ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
@@ -120,6 +135,7 @@ bool ReadAll(int fd, unsigned char* data, std::size_t size)
     while (size > 0) {
         const ssize_t n = ::recv(fd, data, size, 0);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ECONNRESET;  // gone, not timed out
         if (n <= 0) return false;
         data += n;
         size -= static_cast<std::size_t>(n);
@@ -266,6 +282,19 @@ std::string NameLock::HandOverEntry()
     return std::string(kInheritedLockVariable) + "=" + std::to_string(fd_.get());
 }
 
+void HoldWindowName(const std::string& caption)
+{
+    const std::string address = WindowAddress(caption);
+    NameLock lock;
+    if (address.empty() || lock.Take(address) != NameLock::State::Ours) return;
+    const std::string entry = lock.HandOverEntry();
+    const std::size_t equals = entry.find('=');
+    if (equals == std::string::npos) return;
+    // Open past this lock object, and past the exec into the window program.
+    ::setenv(kInheritedLockVariable, entry.c_str() + equals + 1, 1);
+    lock.KeepOpen();
+}
+
 // ---------------------------------------------------------------------------
 // WindowListener
 
@@ -313,7 +342,7 @@ WindowListener::Claim WindowListener::ListenAt(const std::string& socketPath, st
     return Claim::Listening;
 }
 
-WindowListener::Accepted WindowListener::Accept(FileDescriptor& peer)
+WindowListener::Accepted WindowListener::Accept(FileDescriptor& peer, const std::function<bool()>& makeRoom)
 {
     peer = FileDescriptor();
     if (!fd_) return Accepted::None;
@@ -323,7 +352,12 @@ WindowListener::Accepted WindowListener::Accept(FileDescriptor& peer)
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK) return Accepted::None;
-        if (errno == EMFILE || errno == ENFILE) return AcceptWithoutDescriptors();
+        if (errno == EMFILE || errno == ENFILE) {
+            // One retry on the descriptor the caller freed; never a loop that
+            // empties the caller's table.
+            if (makeRoom && makeRoom()) return Accept(peer);
+            return AcceptWithoutDescriptors();
+        }
         // A sender that gave up while it waited in the queue.
         if (errno == ECONNABORTED) return Accepted::Dropped;
         return Accepted::Failed;
@@ -423,8 +457,11 @@ bool WindowConnection::Open(const std::string& caption)
 bool WindowConnection::OpenAt(const std::string& socketPath)
 {
     Close();
-    FileDescriptor fd = ConnectTo(socketPath);
-    if (!fd) return false;
+    FileDescriptor fd = ConnectTo(socketPath, waitLimit_);
+    if (!fd) {
+        timedOut_ = errno == EAGAIN || errno == EWOULDBLOCK;
+        return false;
+    }
     // A socket another user could have put there is no window of ours.
     ucred credentials{};
     if (!PeerCredentials(fd.get(), credentials) || credentials.uid != ::geteuid()) return false;
@@ -440,7 +477,9 @@ bool WindowConnection::Send(const Message& message, std::int64_t* result)
     EncodeFrame(message, frame);
     unsigned char reply[kReplySize];
     if (!SendAll(fd_.get(), frame, kFrameSize, 0) || !ReadAll(fd_.get(), reply, kReplySize)) {
+        const bool timedOut = errno == EAGAIN || errno == EWOULDBLOCK;
         Close();
+        timedOut_ = timedOut;
         return false;
     }
     if (result) *result = static_cast<std::int64_t>(GetLittleEndian(reply, kReplySize));
@@ -451,6 +490,7 @@ void WindowConnection::Close()
 {
     fd_ = FileDescriptor();
     windowPid_ = 0;
+    timedOut_ = false;
 }
 
 }  // namespace tovali::ipc

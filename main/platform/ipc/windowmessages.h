@@ -22,8 +22,10 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/text/wholefile.h"
@@ -82,10 +84,21 @@ public:
     std::string HandOverEntry();
     bool IsHeld() const { return static_cast<bool>(fd_); }
     void Release() { fd_ = FileDescriptor(); }
+    // Lets go of the descriptor without closing it: the lock stays held
+    // for whoever adopts it.
+    void KeepOpen() { fd_.release(); }
 
 private:
     FileDescriptor fd_;
 };
+
+// Takes the lock of the window with this caption for a program that will
+// listen there once its window exists, or adopts the one it was started
+// holding, and leaves it to be adopted again by the program this one
+// becomes or by the window's listener in this process: from now on a
+// launcher waits for this window instead of starting another. Nothing
+// happens when another program holds the name or there is no runtime folder.
+void HoldWindowName(const std::string& caption);
 
 // The window's end of the name: the listening socket and the lock that says
 // the name is held.
@@ -115,10 +128,12 @@ public:
     Claim ListenAt(const std::string& socketPath, std::string* reason = nullptr);
 
     // Takes one waiting connection, non-blocking, into peer. When the process
-    // has no descriptor left, a spare one kept for the purpose is given up to
-    // take the connection and close it, so that the socket does not stay
-    // readable with a queue no one can empty.
-    Accepted Accept(FileDescriptor& peer);
+    // has no descriptor left, makeRoom (when given) may close a connection
+    // of the caller's to free one, and true says it did: the connection is
+    // then taken after all. Otherwise a spare descriptor kept for the purpose
+    // is given up to take the connection and close it, so that the socket
+    // does not stay readable with a queue no one can empty.
+    Accepted Accept(FileDescriptor& peer, const std::function<bool()>& makeRoom = {});
 
     // Gives the name up: the socket file goes (when it is still ours), then
     // the lock.
@@ -188,9 +203,15 @@ public:
     // True when a window of this user listens under the caption.
     bool Open(const std::string& caption);
     bool OpenAt(const std::string& socketPath);
-    // Sends one message and waits, however long it takes, until the window
-    // has handled it; false when the window has gone.
+    // How long a connection made from now on waits for the window to take
+    // it, to take a frame and to answer one; zero (the start) waits however
+    // long it takes.
+    void SetWaitLimit(std::chrono::milliseconds limit) { waitLimit_ = limit; }
+    // Sends one message and waits until the window has handled it; false
+    // when the window has gone, or did not answer within the wait limit
+    // (TimedOut says which).
     bool Send(const Message& message, std::int64_t* result = nullptr);
+    bool TimedOut() const { return timedOut_; }
     // The window's process, from its credentials; 0 when not open.
     pid_t WindowProcess() const { return windowPid_; }
     void Close();
@@ -199,6 +220,8 @@ public:
 private:
     FileDescriptor fd_;
     pid_t windowPid_ = 0;
+    std::chrono::milliseconds waitLimit_{0};
+    bool timedOut_ = false;
 };
 
 }  // namespace tovali::ipc

@@ -1,6 +1,8 @@
 #include "platform/ui/dialogs.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -8,6 +10,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include "platform/ui/application.h"
 #include "platform/ui/dialogowner.h"
@@ -17,6 +20,35 @@ namespace tovali {
 namespace {
 
 QWidget* DialogParent() { return DialogOwner(); }
+
+// The passing messages shown now, innermost last.
+std::vector<QMessageBox*> g_passing;
+// Boxes kept while a Dialogs::Later lives, and how many live.
+int g_laterDepth = 0;
+std::vector<DialogRequest> g_later;
+
+bool IsQuestion(DialogKind kind)
+{
+    return kind == DialogKind::Warning || kind == DialogKind::Information || kind == DialogKind::Input;
+}
+
+// A passing box is listed while it is up, so that it can be withdrawn.
+class PassingEntry {
+public:
+    PassingEntry(QMessageBox& box, bool passing) : box_(passing ? &box : nullptr)
+    {
+        if (box_) g_passing.push_back(box_);
+    }
+    ~PassingEntry()
+    {
+        if (box_) g_passing.erase(std::remove(g_passing.begin(), g_passing.end(), box_), g_passing.end());
+    }
+    PassingEntry(const PassingEntry&) = delete;
+    PassingEntry& operator=(const PassingEntry&) = delete;
+
+private:
+    QMessageBox* box_;
+};
 
 // What a title bar needs beside its caption: the window's icon and the
 // window manager's close, minimise and maximise buttons, with their margins.
@@ -63,6 +95,10 @@ DialogButton RunMessageBox(const DialogRequest& request)
     box.setDefaultButton(first);
     if (second) box.setEscapeButton(second);
     KeepCaptionWhole(box);
+    const PassingEntry entry(box, request.passing);
+    // Closed unanswered: the box's escape answer.
+    if (request.giveUpAfter.count() > 0)
+        QTimer::singleShot(std::chrono::milliseconds(request.giveUpAfter), &box, [&box] { box.done(0); });
     box.exec();
     const bool firstChosen = box.clickedButton() == first;
     switch (request.kind) {
@@ -129,6 +165,16 @@ QString Dialogs::CaptionFor(DialogKind kind)
     }
 }
 
+DialogReply Dialogs::Run(DialogRequest request)
+{
+    if (g_unattended) return Report(request);
+    if (g_laterDepth > 0 && !IsQuestion(request.kind)) {
+        g_later.push_back(std::move(request));
+        return ClosedBox(g_later.back().kind);
+    }
+    return g_backend->Show(request);
+}
+
 DialogReply Dialogs::Run(DialogKind kind, const QString& text, const QString& caption, const QString& value)
 {
     DialogRequest request;
@@ -136,13 +182,46 @@ DialogReply Dialogs::Run(DialogKind kind, const QString& text, const QString& ca
     request.caption = caption.isNull() ? CaptionFor(kind) : caption;
     request.text = text;
     request.value = value;
-    if (g_unattended) return Report(request);
-    return g_backend->Show(request);
+    return Run(std::move(request));
 }
 
 void Dialogs::Message(const QString& text) { Run(DialogKind::Message, text); }
 
-bool Dialogs::WarningYesNo(const QString& text) { return Run(DialogKind::Warning, text).button == DialogButton::Yes; }
+bool Dialogs::WarningYesNo(const QString& text, std::chrono::seconds giveUpAfter)
+{
+    DialogRequest request;
+    request.kind = DialogKind::Warning;
+    request.caption = CaptionFor(request.kind);
+    request.text = text;
+    request.giveUpAfter = giveUpAfter;
+    return Run(std::move(request)).button == DialogButton::Yes;
+}
+
+void Dialogs::PassingMessage(const QString& text)
+{
+    DialogRequest request;
+    request.caption = CaptionFor(request.kind);
+    request.text = text;
+    request.passing = true;
+    Run(std::move(request));
+}
+
+void Dialogs::WithdrawPassing()
+{
+    // A box closed here leaves its own loop only once this returns.
+    for (QMessageBox* box : std::vector<QMessageBox*>(g_passing)) box->done(0);
+}
+
+Dialogs::Later::Later() { ++g_laterDepth; }
+
+Dialogs::Later::~Later()
+{
+    if (--g_laterDepth > 0 || g_later.empty()) return;
+    QTimer::singleShot(0, qApp, [held = std::move(g_later)] {
+        for (const DialogRequest& request : held) Run(request);
+    });
+    g_later.clear();
+}
 
 bool Dialogs::InformationOkCancel(const QString& text)
 {

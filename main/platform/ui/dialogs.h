@@ -3,6 +3,8 @@
 // the real boxes and see each text, caption and kind.
 #pragma once
 
+#include <chrono>
+
 #include <QString>
 
 namespace tovali {
@@ -28,6 +30,12 @@ struct DialogRequest {
     QString caption;
     QString text;   // the message, or the input dialog's prompt
     QString value;  // the input dialog's initial text
+    // A message about a state that may pass while it is shown: it goes when
+    // WithdrawPassing is called.
+    bool passing = false;
+    // A question not answered in this time is closed as a closed box is
+    // answered; zero waits for the user however long.
+    std::chrono::seconds giveUpAfter{0};
 };
 
 struct DialogReply {
@@ -48,7 +56,7 @@ class Dialogs {
 public:
     static void Message(const QString& text);
     // True when the user answers Yes.
-    static bool WarningYesNo(const QString& text);
+    static bool WarningYesNo(const QString& text, std::chrono::seconds giveUpAfter = std::chrono::seconds(0));
     // True when the user answers OK.
     static bool InformationOkCancel(const QString& text);
     static void ErrorOk(const QString& text);
@@ -56,6 +64,23 @@ public:
     // True with the edited text in value when the user presses OK; value is
     // left alone on Cancel.
     static bool InputQuery(const QString& caption, const QString& prompt, QString& value);
+
+    // A plain message about what the windows show now (a comparison's
+    // outcome): it goes, as if OK had been pressed, when that changes.
+    static void PassingMessage(const QString& text);
+    static void WithdrawPassing();
+
+    // While one lives, the boxes that only tell (message, error, application
+    // error) are kept and shown once control is back in the event loop, so
+    // that nothing waits for the user meanwhile (another program waiting for
+    // an answer); questions are still asked at once.
+    class Later {
+    public:
+        Later();
+        ~Later();
+        Later(const Later&) = delete;
+        Later& operator=(const Later&) = delete;
+    };
 
     // Installs a backend (nullptr: the real boxes again) and returns the one
     // it replaces. The caller keeps ownership.
@@ -72,6 +97,7 @@ public:
     static QString CaptionFor(DialogKind kind);
 
 private:
+    static DialogReply Run(DialogRequest request);
     static DialogReply Run(DialogKind kind, const QString& text, const QString& caption = QString(),
                            const QString& value = QString());
 };

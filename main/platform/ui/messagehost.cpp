@@ -1,6 +1,10 @@
 #include "platform/ui/messagehost.h"
 
+#include <dirent.h>
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 
 #include <QPointer>
@@ -14,6 +18,27 @@ namespace tovali {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Descriptors kept free of senders: the rest of the window needs some for
+// what a message asks (the file it names, the box that follows, the pipes of
+// that box's event loop), and the event loop cannot go on without them.
+constexpr int kDescriptorReserve = 16;
+
+// How many senders the descriptors this process may still open leave room
+// for, beside the reserve; unbounded when the system sets no limit.
+std::size_t SendersTheDescriptorsAllow()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+    std::size_t open = 0;
+    if (DIR* fds = ::opendir("/proc/self/fd")) {
+        while (const dirent* entry = ::readdir(fds))
+            if (entry->d_name[0] != '.') ++open;
+        ::closedir(fds);
+    }
+    const std::size_t used = open + kDescriptorReserve;
+    return limit.rlim_cur > used ? static_cast<std::size_t>(limit.rlim_cur - used) : 0;
+}
 
 // How often idle senders are looked for, and accepting that failed is tried
 // again: often enough that descriptors come back soon, rarely enough to cost
@@ -75,6 +100,9 @@ bool WindowMessageHost::StartAccepting(ipc::WindowListener::Claim claim, const s
         if (reasonOut) *reasonOut = QString::fromStdString(reason);
         return false;
     }
+    // Counted once, with the window up: the senders kept never take the
+    // descriptors the window itself goes on needing.
+    descriptorRoom_ = std::max<std::size_t>(SendersTheDescriptorsAllow(), 1);
     acceptNotifier_ = new QSocketNotifier(static_cast<qintptr>(listener_.Fd()), QSocketNotifier::Read, this);
     connect(acceptNotifier_, &QSocketNotifier::activated, this, &WindowMessageHost::AcceptWaiting);
     return true;
@@ -87,9 +115,23 @@ void WindowMessageHost::AcceptWaiting()
 {
     DropIdle();
     const std::size_t batch = std::max<std::size_t>(limits_.maxSenders / 2, 1);
+    // Out of descriptors, the newcomer is taken as when the table is full:
+    // the quietest senders make room, so that senders that trickle bytes
+    // cannot keep every later one out. Two: one for the newcomer, one for
+    // the file its path names.
+    const auto makeRoom = [this] {
+        bool made = false;
+        for (int i = 0; i < 2; ++i) {
+            Peer* quietest = QuietestPeer();
+            if (!quietest) break;
+            Drop(quietest);
+            made = true;
+        }
+        return made;
+    };
     for (std::size_t i = 0; i < batch; ++i) {
         FileDescriptor fd;
-        switch (listener_.Accept(fd)) {
+        switch (listener_.Accept(fd, makeRoom)) {
         case ipc::WindowListener::Accepted::None: return;
         case ipc::WindowListener::Accepted::Refused:
         case ipc::WindowListener::Accepted::Dropped: break;
@@ -106,7 +148,7 @@ void WindowMessageHost::AcceptWaiting()
 
 void WindowMessageHost::Admit(FileDescriptor fd)
 {
-    if (peers_.size() >= limits_.maxSenders) {
+    if (peers_.size() >= std::min(limits_.maxSenders, descriptorRoom_)) {
         Peer* quietest = QuietestPeer();
         // Every one is being handled (boxes inside boxes): the newcomer's
         // descriptor closes as it goes.

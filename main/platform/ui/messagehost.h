@@ -7,9 +7,10 @@
 //
 // No sender can hold the window: each wake-up reads a bounded amount, a
 // flooding sender is dropped, the senders kept are capped, and one that has
-// sent nothing for a while is let go. When the table is full, the sender
-// that has been quiet longest makes room for a new one; one that has never
-// sent a frame goes before one in the middle of its messages.
+// sent nothing for a while is let go. When the table is full, or no
+// descriptor is left, the sender that has been quiet longest makes room for
+// a new one; one that has never sent a frame goes before one in the middle
+// of its messages.
 #pragma once
 
 #include <chrono>
@@ -84,6 +85,8 @@ private:
     QTimer* sweep_ = nullptr;
     bool acceptPaused_ = false;
     std::vector<std::unique_ptr<Peer>> peers_;
+    // The senders the process's descriptors leave room for.
+    std::size_t descriptorRoom_ = SIZE_MAX;
 };
 
 }  // namespace tovali

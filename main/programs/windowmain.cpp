@@ -9,6 +9,8 @@
 #include "batch/tform2.h"
 #include "options/commandline.h"
 #include "options/unattendedcheck.h"
+#include "platform/ipc/pathmessages.h"
+#include "platform/ipc/windowmessages.h"
 #include "platform/ui/application.h"
 #include "settings/tform3.h"
 #include "settings/tform4.h"
@@ -32,6 +34,9 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     const tovali::CommandValues files = tovali::ExistingCommandFiles(tovali::ParseCommandArguments(options.Arguments));
     if (tovali::IsUnattendedCheck(files)) return tovali::RunUnattendedCheck(tovali::OwnFolder(), files);
+    // The name before the window system loads, which takes a while: a
+    // launcher meanwhile waits for this window's socket.
+    tovali::ipc::HoldWindowName(tovali::ipc::kMainWindowCaption);
     if (tovali::DisplayMissing()) return tovali::RefuseWithoutDisplay();
 
     tovali::Application app(qtArgc, qtArgv);

@@ -12,6 +12,8 @@
 
 #include "options/commandline.h"
 #include "options/unattendedcheck.h"
+#include "platform/ipc/pathmessages.h"
+#include "platform/ipc/windowmessages.h"
 
 namespace {
 
@@ -50,6 +52,9 @@ int main(int argc, char** argv)
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const tovali::CommandValues files = tovali::ExistingCommandFiles(tovali::ParseCommandArguments(arguments));
     if (tovali::IsUnattendedCheck(files)) return tovali::RunUnattendedCheck(tovali::OwnFolder(), files);
+    // A window is wanted: the name is this program's from now on, and the
+    // window program it becomes keeps it.
+    tovali::ipc::HoldWindowName(tovali::ipc::kMainWindowCaption);
 
     // A window shown where nobody can see it would wait for a user for ever.
     if (tovali::DisplayMissing()) return tovali::RefuseWithoutDisplay();
