@@ -352,7 +352,7 @@ private:
     // Writes the whole text or nothing: an existing file is replaced only
     // once the new one is complete. Throws tovali::FileError when the file
     // cannot be written.
-    void SaveEditorFile(int Code, tovali::TEditor* Pane, const QString& Path, QLabel* FileLabel);
+    void SaveEditorFile(int Code, tovali::TEditor* Pane, const std::string& Path, QLabel* FileLabel);
 
 public:
     // ------------------------------------------------------------------------

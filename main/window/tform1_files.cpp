@@ -13,6 +13,7 @@
 #include "platform/text/stringlist.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/filedialogs.h"
+#include "platform/ui/filenamebytes.h"
 #include "platform/ui/formparts.h"
 #include "platform/ui/pathparts_qt.h"
 #include "textcodes/loadtextlines.h"
@@ -42,7 +43,8 @@ const char* const kFileFilter =
 
 std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-QString ShownPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+// A name that is not UTF-8 reads as the dialogs show it.
+QString ShownPath(const std::string& path) { return tovali::ReadablePath(path); }
 
 QString CaptionPrefix(int code)
 {
@@ -129,11 +131,12 @@ bool TForm1::MayReplaceText(SideId Id, const char* Question, std::chrono::second
 void TForm1::OpenPaneFile(SideId Id)
 {
     if (!MayReplaceText(Id, kOpenQuestion)) return;
-    QLabel* label = FileLabelOf(Id);
-    OpenDialog->FileName = label->toolTip();
+    // The dialog starts at the pane's file by its bytes: its name need not
+    // be UTF-8.
+    OpenDialog->FilePath = Session.SideOf(Id).Path;
     CmbCode->setCurrentIndex(Session.SideOf(Id).Code);
     if (!OpenDialog->Execute()) return;
-    LoadEditorFile(CmbCode->currentIndex(), PaneOf(Id), OpenDialog->FileName, label);
+    LoadEditorFile(CmbCode->currentIndex(), PaneOf(Id), OpenDialog->FilePath, FileLabelOf(Id));
     PnlErrResize(nullptr);
 }
 
@@ -146,12 +149,14 @@ void TForm1::SavePaneFile(SideId Id)
         return;
     }
     CmbCode->setCurrentIndex(side.Code);
-    SaveDialog1->FileName = FileLabelOf(Id)->toolTip();
+    // Confirmed as it starts, the dialog saves into the file the text came
+    // from, whatever bytes name it.
+    SaveDialog1->FilePath = side.Path;
     if (!SaveDialog1->Execute()) return;
     // "自動判定" keeps the code the text already has.
     if (CmbCode->currentIndex() != tovali::kCodeAuto)
         side.Code = static_cast<tovali::TextCode>(CmbCode->currentIndex());
-    SaveEditorFile(side.Code, pane, SaveDialog1->FileName, FileLabelOf(Id));
+    SaveEditorFile(side.Code, pane, SaveDialog1->FilePath, FileLabelOf(Id));
 }
 
 void TForm1::NewPaneFile(SideId Id)
@@ -221,11 +226,10 @@ bool TForm1::LoadEditorFile(int Code, TEditor* Pane, const std::string& path, QL
 
 // A text whose code was never settled (automatic detection chosen before any
 // file was read) is written as it is held: in Shift_JIS.
-void TForm1::SaveEditorFile(int Code, TEditor* Pane, const QString& Path, QLabel* FileLabel)
+void TForm1::SaveEditorFile(int Code, TEditor* Pane, const std::string& path, QLabel* FileLabel)
 {
     const int code = Code == tovali::kCodeEuc || Code == tovali::kCodeUtf8 ? Code : tovali::kCodeSjis;
     tovali::SetTag(FileLabel, code);
-    const std::string path = FileSystemPath(Path);
     if (code == tovali::kCodeSjis) {
         // The pane's own writer's form: CR LF after every line but a last
         // line read without one.
@@ -247,7 +251,7 @@ void TForm1::SaveEditorFile(int Code, TEditor* Pane, const QString& Path, QLabel
     }
     Pane->SetModified(false);
     ForgetUnsavedEdits(Pane);
-    NameFile(FileLabel, code, Path);
+    NameFile(FileLabel, code, ShownPath(path));
     SideOf(Pane).Path = path;
     Session.NotifySideChanged(SideIdOf(Pane));
 }

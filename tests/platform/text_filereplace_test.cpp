@@ -24,6 +24,7 @@
 
 #include "platform/text/filereplace.h"
 #include "platform/text/wholefile.h"
+#include "support/byte_names.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
@@ -750,6 +751,53 @@ TEST(FileReplace, FullDiskLeavesEveryOldByte)
     if (WEXITSTATUS(status) == kCannotMount) GTEST_SKIP() << "no right to mount a small file system";
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(failures, "");
+}
+
+}  // namespace
+
+namespace {
+
+// A file with a second name (a hard link, made by the user or a backup tool)
+// is written where it stands, so that every name reads the new text; a text
+// beyond the room there is leaves every name on every old byte. The path
+// may also be a symbolic link to it, which stays a link.
+TEST(FileReplace, FileWithOtherNamesIsWrittenWhereItStands)
+{
+    const struct {
+        const char* how;
+        const std::string* bytes;
+        rlim_t sizeLimit;
+        Step step;
+    } writes[] = {
+        {"fits", &kNew, 0, Step::Done},
+        {"beyond the file-size limit", &kLonger, 100, Step::Write},
+    };
+    for (const auto& n : tovali::test::kByteNames) {
+        for (const auto& w : writes) {
+            for (const bool throughLink : {false, true}) {
+                const std::string what = std::string(n.shape) + ", " + w.how + (throughLink ? ", by a link" : "");
+                tovali::testing::TempDir temp;
+                const std::string path = temp.Path(n.name);
+                const std::string other = temp.Path("other name");
+                Write(path, kOld, 0640);
+                fs::create_hard_link(path, other);
+                std::string given = path;
+                if (throughLink) given = Link(temp.Root(), n.name.c_str());
+                const ino_t inode = StatOf(path).st_ino;
+
+                const FileReplaceResult result =
+                    RunInChild(given, *w.bytes, tovali::UserFileReplace(), {false, w.sizeLimit}, {});
+                EXPECT_EQ(result.step, w.step) << what << ": " << result.reason;
+                const std::string& expected = w.step == Step::Done ? *w.bytes : kOld;
+                EXPECT_EQ(Read(path), expected) << what;
+                EXPECT_EQ(Read(other), expected) << what;
+                EXPECT_EQ(StatOf(path).st_ino, inode) << what;
+                EXPECT_EQ(StatOf(path).st_mode & 07777, 0640u) << what;
+                EXPECT_EQ(fs::is_symlink(given), throughLink) << what;
+                EXPECT_EQ(Names(temp.Root()).size(), throughLink ? 3u : 2u) << what;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The real open and save dialogs, worked as the user would while they run:
 // their title, filters and extension, and the code panel shown below their
 // own controls and handed back to the window when they close.
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -82,7 +83,12 @@ void WorkTheDialog(Seen& seen, QWidget* panel, int code, const QString& name)
             dialog->reject();
             return;
         }
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+        // Typed: the name box has the focus, so the dialog leaves the text
+        // as typed whatever its view selects on the way.
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QApplication::setActiveWindow(dialog);
+        edit->setFocus();
+        edit->setText(name);
         static_cast<QDialog*>(dialog)->accept();
     });
 }
@@ -196,7 +202,7 @@ TEST_F(PaneDialogTest, TheDialogsColumnsAreNotCut)
         dialog->reject();
     });
     // The dialog starts at the pane's last file, in the test's folder.
-    w.LblAFile->setToolTip(folder.File(QStringLiteral("box.txt")));
+    w.Session.A.Path = QFile::encodeName(folder.File(QStringLiteral("box.txt"))).toStdString();
     w.BtnALoad->click();
     ASSERT_TRUE(fit.ran);
     ASSERT_EQ(fit.columns.size(), 4u);

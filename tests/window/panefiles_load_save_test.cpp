@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,8 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/byte_names.h"
 #include "support/file_size_limit.h"
+#include "support/modal_helpers.h"
 #include "support/scripted_file_dialogs.h"
+#include "support/temp_dir.h"
 #include "support/window_fixture.h"
 
 using tovali::TEditor;
@@ -476,6 +480,37 @@ TEST_F(PaneFilesTest, ANewTextIsShownFromItsFirstColumn)
         QTest::keyClicks(s.memo, "a");
         Save(s, folder.File(QStringLiteral("out.txt")), 1);
         EXPECT_EQ(folder.ReadFile(QStringLiteral("out.txt")), c.saved);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The real dialogs, not scripted.
+class PaneFilesRealDialogTest : public WindowTest {};
+
+// A pane is saved into the file it was opened from, whatever bytes name it:
+// the file opened from the command line, edited, saved through the dialog as
+// it comes up (Enter), gets the edit, and no other file appears.
+TEST_F(PaneFilesRealDialogTest, SavingAsTheDialogStartsWritesTheFileOpened)
+{
+    for (const auto& n : tovali::test::kByteNames) {
+        tovali::testing::TempDir texts;
+        const std::string path = texts.Write(n.name, "one\r\ntwo\r\n");
+        TForm1& w = Start(std::vector<std::string>{"texta=" + path});
+        ASSERT_EQ(w.Session.A.Path, path) << n.shape;
+        w.MemoA->Lines().Add("typed");
+        w.MemoA->SetModified(true);
+        tovali::test::WhenModalShows([](QWidget* modal) {
+            QMetaObject::invokeMethod(modal, "accept");
+            if (modal->isVisible()) qobject_cast<QDialog*>(modal)->reject();
+        });
+        w.BtnASave->click();
+        EXPECT_EQ(texts.Read(n.name), "one\r\ntwo\r\ntyped\r\n") << n.shape;
+        EXPECT_EQ(texts.Names(), std::vector<std::string>{n.name}) << n.shape;
+        EXPECT_EQ(w.Session.A.Path, path) << n.shape;
+        EXPECT_FALSE(w.MemoA->Modified()) << n.shape;
     }
 }
 

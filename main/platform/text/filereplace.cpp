@@ -167,6 +167,9 @@ FileReplaceResult ReplaceFileContents(const std::string& path, std::string_view 
     // Held until the new contents are in place.
     FileDescriptor guard;
     if (exists && !GuardAgainstWriters(target, guard)) return Failed(Step::Prepare, 0, kLockedByWriter);
+    // A new file in its place would leave the file's other names on the old
+    // contents.
+    if (exists && old.st_nlink > 1 && options.rewriteInPlace) return RewriteInPlace(target, bytes);
 
     // A folder that says it is read-only takes no new file from anybody,
     // though the system would let a superuser put one there.

@@ -20,10 +20,12 @@ struct FileReplaceOptions {
     // protection.
     bool refuseUnwritable = false;
     // Where no new file can take the old one's place (a folder that takes no
-    // new file by the rule of MayWrite, an owner that cannot be kept) the old
-    // file is rewritten where it stands, room for the new bytes reserved
-    // first. Without this such a folder refuses, and a file whose owner
-    // cannot be kept becomes the writer's.
+    // new file by the rule of MayWrite, an owner that cannot be kept), or
+    // should not (a file with other names, hard links, which would go on
+    // naming the old contents), the old file is rewritten where it stands,
+    // room for the new bytes reserved first. Without this such a folder
+    // refuses, a file whose owner cannot be kept becomes the writer's, and
+    // the other names of a file keep its old contents.
     bool rewriteInPlace = false;
     // A symbolic link at the path is replaced by the new file instead of
     // followed: for the program's own files, which nobody links on purpose,
@@ -82,10 +84,11 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, const FileRepl
 
 // The options for a file the user chose (a pane's file): a file that refuses
 // writing is refused, as replacing its entry would get round that; where no
-// new file can take the old one's place (a folder that takes no new file, an
-// owner that cannot be kept) the old file is rewritten where it stands, its
-// new contents being complete in memory by then and room for them reserved
-// before an old byte is overwritten.
+// new file can or should take the old one's place (a folder that takes no
+// new file, an owner that cannot be kept, a file with other names) the old
+// file is rewritten where it stands, its new contents being complete in
+// memory by then and room for them reserved before an old byte is
+// overwritten.
 FileReplaceOptions UserFileReplace();
 
 }  // namespace tovali

@@ -77,7 +77,8 @@ public:
     std::string FilePath;
     // Every chosen file's bytes after a confirmed run, in the dialog's order.
     std::vector<std::string> FilePaths;
-    // The same paths as shown. A FileName set since the last run is where
+    // The same paths as shown, in the readable form of a name that is not
+    // UTF-8 (filenamebytes.h). A FileName set since the last run is where
     // the next run starts, in place of FilePath.
     QString FileName;
     // An open dialog that takes several files; FilePaths then holds them all
