@@ -4,10 +4,8 @@
 #include <functional>
 #include <unordered_set>
 
-#include <QByteArray>
-#include <QFile>
-
 #include "platform/text/pathparts.h"
+#include "platform/ui/filenamebytes.h"
 
 namespace tovali {
 namespace {
@@ -31,13 +29,11 @@ std::string ResultBase(const std::string& fileA)
 
 }  // namespace
 
-QString ShownName(const std::string& Bytes) { return QFile::decodeName(QByteArray::fromStdString(Bytes)); }
-
 Candidate NewCandidate(const std::string& Name)
 {
-    Candidate c{Name, ShownName(Name), {}};
-    // Only a name that decodes without loss has letters to fold.
-    if (QFile::encodeName(c.Shown).toStdString() == Name) c.Folded = c.Shown.toCaseFolded();
+    Candidate c{Name, ReadablePath(Name), {}};
+    // Only a UTF-8 name has letters to fold.
+    if (tovali::IsUtf8(Name)) c.Folded = c.Shown.toCaseFolded();
     return c;
 }
 

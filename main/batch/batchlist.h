@@ -104,7 +104,4 @@ private:
     std::vector<BatchPair> PairList;
 };
 
-// A name or path of the file system's bytes as the windows show it.
-QString ShownName(const std::string& Bytes);
-
 }  // namespace tovali

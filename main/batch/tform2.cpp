@@ -17,6 +17,7 @@
 #include "platform/text/pathparts.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/filedialogs.h"
+#include "platform/ui/filenamebytes.h"
 #include "platform/ui/statusbar.h"
 
 using tovali::Dialogs;
@@ -231,7 +232,7 @@ void TForm2::ShowPair(int Row)
     item->setText(0, QString::fromStdString(pair.Caption));
     const std::string* shown[] = {&pair.FileA, &pair.FileB, &pair.DirA, &pair.DirB};
     for (int column = 1; column <= 4; ++column) {
-        const QString text = tovali::ShownName(*shown[column - 1]);
+        const QString text = tovali::ReadablePath(*shown[column - 1]);
         // The columns elide in the middle; the tooltip keeps the whole name.
         if (item->text(column) == text) continue;
         item->setText(column, text);

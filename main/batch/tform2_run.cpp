@@ -12,6 +12,7 @@
 #include "batch/tform2.h"
 #include "engine/fileio.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/filenamebytes.h"
 #include "platform/ui/statusbar.h"
 #include "session/pairopener.h"
 #include "session/session.h"
@@ -139,7 +140,7 @@ void TForm2::SetOutcome(int Row, const std::string& Caption, const std::string& 
     pair.StatusCode = Code;
     pair.Message = Message;
     ShowPair(Row);
-    if (Row == FollowedPair) Status->SetPanelText(2, tovali::ShownName(Message));
+    if (Row == FollowedPair) Status->SetPanelText(2, tovali::ReadablePath(Message));
 }
 
 void TForm2::StepProgress()
@@ -160,7 +161,7 @@ void TForm2::ListViewDblClick(QObject*)
     const tovali::BatchPair& pair = List.Pair(row);
     for (const std::string& path : {pair.PathA(), pair.PathB()}) {
         if (!tovali::fileio::IsExistingFile(path)) {
-            Dialogs::Message(QString::fromUtf8(kFileMissing) + QLatin1Char('\r') + tovali::ShownName(path));
+            Dialogs::Message(QString::fromUtf8(kFileMissing) + QLatin1Char('\r') + tovali::ReadablePath(path));
             return;
         }
     }
@@ -171,7 +172,7 @@ void TForm2::ListViewDblClick(QObject*)
 void TForm2::ListViewSelectItem(QObject*, QTreeWidgetItem* Item, bool)
 {
     const int row = Item ? RowOf(Item) : -1;
-    if (row >= 0) Status->SetPanelText(2, tovali::ShownName(List.Pair(row).Message));
+    if (row >= 0) Status->SetPanelText(2, tovali::ReadablePath(List.Pair(row).Message));
 }
 
 int TForm2::SelectedPair() const

@@ -3,12 +3,11 @@
 #include <string>
 #include <vector>
 
-#include <QByteArray>
-#include <QFile>
 #include <QLabel>
 
 #include "options/commandline.h"
 #include "platform/ui/application.h"
+#include "platform/ui/filenamebytes.h"
 #include "platform/ui/pathparts_qt.h"
 #include "window/tform1.h"
 
@@ -45,7 +44,7 @@ void TForm1::ReadCommandLine(const std::vector<std::string>& Args)
 void TForm1::LoadFromCommandLine(tovali::TEditor* Pane, QLabel* Label, const std::string& File)
 {
     LoadEditorFile(CodeType, Pane, File, Label);
-    const QString shown = QFile::decodeName(QByteArray::fromStdString(File));
+    const QString shown = tovali::ReadablePath(File);
     Label->setText(tovali::NamePart(shown));
     Label->setToolTip(shown);
 }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "batch/batch_fixture.h"
+#include "platform/ui/filenamebytes.h"
 #include "support/drop_events.h"
 #include "support/scripted_file_dialogs.h"
 
@@ -95,7 +96,8 @@ TEST_F(ByteNameBatchTest, ADroppedPairRunsAndReopensUnderItsOwnName)
         EXPECT_TRUE(tovali::test::Drop(batch->ListBoxR, {UrlOf(B(c.name))}).dropAccepted);
         ASSERT_EQ(batch->List.Candidates(false).size(), 1u);
         EXPECT_EQ(batch->List.Candidates(false)[0].Name, c.name);
-        EXPECT_EQ(batch->ListBoxR->item(0)->text(), QFile::decodeName(QByteArray::fromStdString(c.name)));
+        // Shown as the file dialogs show it.
+        EXPECT_EQ(batch->ListBoxR->item(0)->text(), tovali::ReadableName(c.name));
         // The automatic pairing finds the name in TextB's list.
         EXPECT_TRUE(tovali::test::Drop(batch->ListBoxL, {UrlOf(A(c.name))}).dropAccepted);
         ASSERT_EQ(Rows().size(), 1u);

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -544,9 +545,15 @@ public:
         sockaddr_un where{};
         where.sun_family = AF_UNIX;
         std::strncpy(where.sun_path, address.c_str(), sizeof where.sun_path - 1);
+        const pid_t parent = ::getpid();
         pid_ = ::fork();
         if (pid_ == 0) {
             // Only system calls here: the forked copy of a threaded program.
+            // It ends with the test, also one that crashed, which would
+            // otherwise leave it blocked in a connect, holding the test
+            // runner's output open.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) ::_exit(0);
             rlimit room{static_cast<rlim_t>(peers + 64), static_cast<rlim_t>(peers + 64)};
             ::getrlimit(RLIMIT_NOFILE, &room);
             room.rlim_cur = room.rlim_max;
@@ -597,6 +604,11 @@ int OpenDescriptors() { return static_cast<int>(QDir(QStringLiteral("/proc/self/
 // room: the file arrives, or the launcher says that it did not.
 TEST_F(PathMessageTest, ALaunchToAWindowOutOfDescriptorsIsDeliveredOrRefusedAloud)
 {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers' own checks open pipes; out of descriptors they report
+    // faults that are none.
+    GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
     TForm1& w = Start();
     ASSERT_NE(w.PathMessages, nullptr);
     w.MemoA->Lines().Assign(Lines{"old"});
