@@ -46,7 +46,6 @@ int main(int argc, char** argv)
     // The main window's creation runs before the other windows exist. They
     // all live until the loop ends, and go in the reverse order.
     auto form1 = std::make_unique<TForm1>(options);
-    if (tovali::Application::Terminated()) return tovali::Application::Run();
     auto form3 = std::make_unique<TForm3>();
     auto form2 = std::make_unique<TForm2>(form1->Session, *form1);
     auto form4 = std::make_unique<TForm4>(form1.get());

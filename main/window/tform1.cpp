@@ -67,9 +67,6 @@ TForm1::TForm1(const StartOptions& options, QWidget* parent) : QMainWindow(paren
     // this window and is served, and none starts a second one.
     ListenForPathMessages();
     RunCreation();
-    // A window that ends in its creation (the unattended check) is no
-    // window a sender could wait on.
-    if (Application::Terminated()) StopPathMessages();
 }
 
 TForm1::~TForm1()

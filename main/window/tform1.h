@@ -562,8 +562,6 @@ public:
     QObject* DropHook = nullptr;  // the application-wide filter, owned
     // Takes the caption's name, unless another main window holds it.
     void ListenForPathMessages();
-    // Gives the name up.
-    void StopPathMessages();
     // The hook: every drop of files addressed to this window goes to the
     // pane under the cursor. True for the events it took.
     bool ApplicationMessage(QObject* Receiver, QEvent* Msg);

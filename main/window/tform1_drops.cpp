@@ -75,12 +75,6 @@ void TForm1::ListenForPathMessages()
     PathMessages = host;
 }
 
-void TForm1::StopPathMessages()
-{
-    delete PathMessages;
-    PathMessages = nullptr;
-}
-
 // Only the drops addressed to this window; a box of text in another window
 // keeps its own handling, and the batch window takes its own.
 bool TForm1::ApplicationMessage(QObject* Receiver, QEvent* Msg)
